@@ -74,9 +74,13 @@ QIcon SpeedIcon(const char* picture)
     return icon;
 }
 
-QLabel* PictureLabel(const char* objectName, const char* picture, QWidget* parent)
+// The tool bars' widgets are made without a parent, as the main window's tool
+// bars make theirs: a tool bar takes each widget through a moment without
+// one, and a widget that leaves the main window walks the window's whole
+// focus chain.
+QLabel* PictureLabel(const char* objectName, const char* picture)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new QLabel;
     label->setObjectName(QLatin1String(objectName));
     label->setPixmap(QPixmap(QStringLiteral(":TandrelLoom/Resources/Animation/") + QLatin1String(picture)));
     return label;
@@ -137,17 +141,23 @@ AnimationEditor::AnimationEditor(HostWindow& window, QWidget* parent)
     ConnectWidgets();
 }
 
+AnimationEditor::~AnimationEditor()
+{
+    for (QToolBar* bar : {m_leftToolBar, m_rightToolBar})
+        Tandrel::DeleteInsertedWidgets(*bar);
+}
+
 void AnimationEditor::BuildLeftPane(QWidget* pane)
 {
     m_leftToolBar = new QToolBar(pane);
     m_leftToolBar->setObjectName(QStringLiteral("m_pLeftTool"));
     m_leftToolBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_leftToolBar->setMinimumHeight(kToolBarHeight);
-    auto* title = new QLabel(tr("ANIMATION EDITOR"), m_leftToolBar);
+    auto* title = new QLabel(tr("ANIMATION EDITOR"));
     title->setAlignment(Qt::AlignLeft);
     m_leftToolBar->addWidget(title);
 
-    m_zoomSlider = new QSlider(Qt::Horizontal, this);
+    m_zoomSlider = new QSlider(Qt::Horizontal);
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
     m_zoomSlider->setRange(kSliderFirst, kSliderLast);
     m_zoomSlider->setValue(m_sliderStep);
@@ -169,12 +179,12 @@ void AnimationEditor::BuildRightToolBar()
     m_rightToolBar->setMinimumHeight(kToolBarHeight);
     m_rightToolBar->setIconSize(QSize(42, 43));
 
-    m_unitLabel = new QLabel(tr("Display Unit "), this);
-    m_unitBox = new QComboBox(this);
+    m_unitLabel = new QLabel(tr("Display Unit "));
+    m_unitBox = new QComboBox;
     m_unitBox->setObjectName(QStringLiteral("displayUnitBox"));
     m_unitBox->addItems({tr("Frame"), tr("Second")});
-    m_qualityLabel = new QLabel(tr("Simulation Quality "), this);
-    m_qualityBox = new QComboBox(this);
+    m_qualityLabel = new QLabel(tr("Simulation Quality "));
+    m_qualityBox = new QComboBox;
     m_qualityBox->setObjectName(QStringLiteral("simulationQualityBox"));
     m_qualityBox->addItems({tr("Complete"), tr("Normal")});
     m_qualityBox->setCurrentIndex(1);
@@ -182,7 +192,7 @@ void AnimationEditor::BuildRightToolBar()
 
 QWidget* AnimationEditor::MakeSpacer(bool expanding)
 {
-    auto* spacer = new QWidget(this);
+    auto* spacer = new QWidget;
     if (expanding) {
         spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     } else {
@@ -199,7 +209,7 @@ QAction* AnimationEditor::FindAction(const char* objectName) const
 
 void AnimationEditor::BuildToolRow()
 {
-    m_playModeBox = new QComboBox(this);
+    m_playModeBox = new QComboBox;
     m_playModeBox->setObjectName(QStringLiteral("playModeBox"));
     m_playModeBox->addItems({tr("Frame Stepping"), tr("Real Time")});
 
@@ -213,27 +223,27 @@ void AnimationEditor::BuildToolRow()
             });
         }
     }
-    m_speedButton = new QToolButton(this);
+    m_speedButton = new QToolButton;
     m_speedButton->setObjectName(QStringLiteral("speedButton"));
     m_speedButton->setMenu(m_window.FindMenu(QStringLiteral("menuPlay_Speed")));
     m_speedButton->setPopupMode(QToolButton::InstantPopup);
     m_speedButton->setIcon(SpeedIcon("1x"));
 
-    m_startLabel = new QLabel(tr("Start Frame : "), this);
-    m_endLabel = new QLabel(tr("End Frame : "), this);
+    m_startLabel = new QLabel(tr("Start Frame : "));
+    m_endLabel = new QLabel(tr("End Frame : "));
     for (QLabel* label : {m_startLabel, m_endLabel})
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_startBox = new QDoubleSpinBox(this);
+    m_startBox = new QDoubleSpinBox;
     m_startBox->setObjectName(QStringLiteral("startBox"));
-    m_endBox = new QDoubleSpinBox(this);
+    m_endBox = new QDoubleSpinBox;
     m_endBox->setObjectName(QStringLiteral("endBox"));
     for (QDoubleSpinBox* box : {m_startBox, m_endBox}) {
         box->setDecimals(0);
         box->setRange(0.0, kLargestRangeValue);
         box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
-    QLabel* zoomIn = PictureLabel("zoomIn", "ani_img_zoomin.png", this);
-    QLabel* zoomOut = PictureLabel("zoomOut", "ani_img_zoomout.png", this);
+    QLabel* zoomIn = PictureLabel("zoomIn", "ani_img_zoomin.png");
+    QLabel* zoomOut = PictureLabel("zoomOut", "ani_img_zoomout.png");
 
     QToolBar* bar = m_rightToolBar;
     bar->addWidget(MakeSpacer(false));

@@ -41,6 +41,7 @@ public:
     // window: the main window whose actions, menus and 3D window the editor
     // uses; it also parents the dock.
     AnimationEditor(HostWindow& window, QWidget* parent);
+    ~AnimationEditor() override;
 
     // The start and end boxes from the playback controller.
     void UpdateStartEndFields();

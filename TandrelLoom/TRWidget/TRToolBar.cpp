@@ -1,12 +1,12 @@
 #include "TRWidget/TRToolBar.h"
 
+#include "TRWidget/ActionUtility.h"
 #include "TRWidget/TRPalette.h"
 #include "TRWidget/TRStyleSheet.h"
 #include "TRWidget/TRToolButton.h"
 
 #include <QAction>
 #include <QToolButton>
-#include <QWidgetAction>
 
 namespace Tandrel {
 
@@ -66,15 +66,7 @@ TRToolBar::TRToolBar(const QString& title, QWidget* parent, int mode)
 
 TRToolBar::~TRToolBar()
 {
-    // The widgets of the tool bar's own widget actions go with those actions
-    // in any case. Deleted first, they simply leave the layout; the layout
-    // would instead hand each back to its action, which takes it out of the
-    // window, and each such move walks the window's whole focus chain.
-    for (QAction* action : actions()) {
-        const auto* widgetAction = qobject_cast<const QWidgetAction*>(action);
-        if (widgetAction && widgetAction->parent() == this && widgetForAction(action) == widgetAction->defaultWidget())
-            delete widgetAction->defaultWidget();
-    }
+    DeleteInsertedWidgets(*this);
 }
 
 void TRToolBar::AddActionButton(QAction* action)
