@@ -104,16 +104,16 @@ void PropertyEditorUtil::Register(QWidget* editor)
 
 TRPropertyItem* PropertyEditorUtil::AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor)
 {
-    return AddRowBuiltInPlace(layout, [editor](QWidget*) { return editor; }, registerEditor);
+    return AddRowBuiltInPlace(layout, registerEditor, [editor](QWidget*) { return editor; });
 }
 
 TRPropertyItem* PropertyEditorUtil::AddSubRow(TRPropertyItem* group, QWidget* editor, bool registerEditor)
 {
-    return AddSubRowBuiltInPlace(group, [editor](QWidget*) { return editor; }, registerEditor);
+    return AddSubRowBuiltInPlace(group, registerEditor, [editor](QWidget*) { return editor; });
 }
 
-TRPropertyItem* PropertyEditorUtil::AddRowBuiltInPlace(QBoxLayout* layout, const EditorMaker& makeEditor,
-                                                       bool registerEditor)
+TRPropertyItem* PropertyEditorUtil::AddRowBuiltInPlace(QBoxLayout* layout, bool registerEditor,
+                                                       const EditorMaker& makeEditor)
 {
     auto* row = new TRPropertyItem(layout->parentWidget());
     QWidget* editor = makeEditor(row);
@@ -124,8 +124,8 @@ TRPropertyItem* PropertyEditorUtil::AddRowBuiltInPlace(QBoxLayout* layout, const
     return row;
 }
 
-TRPropertyItem* PropertyEditorUtil::AddSubRowBuiltInPlace(TRPropertyItem* group, const EditorMaker& makeEditor,
-                                                          bool registerEditor)
+TRPropertyItem* PropertyEditorUtil::AddSubRowBuiltInPlace(TRPropertyItem* group, bool registerEditor,
+                                                          const EditorMaker& makeEditor)
 {
     auto* row = new TRPropertyItem(group->SubItemParent());
     QWidget* editor = makeEditor(row);
@@ -136,9 +136,9 @@ TRPropertyItem* PropertyEditorUtil::AddSubRowBuiltInPlace(TRPropertyItem* group,
     return row;
 }
 
-TRPropertyItem* PropertyEditorUtil::AddPlainSubRow(TRPropertyItem* group, QWidget* editor)
+TRPropertyItem* PropertyEditorUtil::AddPlainSubRow(TRPropertyItem* group, const EditorMaker& makeEditor)
 {
-    TRPropertyItem* row = AddSubRow(group, editor, true);
+    TRPropertyItem* row = AddSubRowBuiltInPlace(group, true, makeEditor);
     row->lbNone->hide();
     row->lbClose->hide();
     row->lbOpen->hide();

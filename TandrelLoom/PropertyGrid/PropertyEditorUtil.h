@@ -44,13 +44,12 @@ public:
     // a finished editor moved into its row takes its style a second time, and
     // a colour row alone holds about a hundred widgets.
     using EditorMaker = std::function<QWidget*(QWidget* row)>;
-    Tandrel::TRPropertyItem* AddRowBuiltInPlace(QBoxLayout* layout, const EditorMaker& makeEditor,
-                                                bool registerEditor);
-    Tandrel::TRPropertyItem* AddSubRowBuiltInPlace(Tandrel::TRPropertyItem* group, const EditorMaker& makeEditor,
-                                                   bool registerEditor);
-    // A sub-row without the icon column; its editor always follows the
-    // selection.
-    Tandrel::TRPropertyItem* AddPlainSubRow(Tandrel::TRPropertyItem* group, QWidget* editor);
+    Tandrel::TRPropertyItem* AddRowBuiltInPlace(QBoxLayout* layout, bool registerEditor, const EditorMaker& makeEditor);
+    Tandrel::TRPropertyItem* AddSubRowBuiltInPlace(Tandrel::TRPropertyItem* group, bool registerEditor,
+                                                   const EditorMaker& makeEditor);
+    // A sub-row without the icon column, its editor built in it; the editor
+    // always follows the selection.
+    Tandrel::TRPropertyItem* AddPlainSubRow(Tandrel::TRPropertyItem* group, const EditorMaker& makeEditor);
     Tandrel::TRPropertyItem* AddGroup(const QString& title);
     Tandrel::TRPropertyItem* AddLabelRow(QBoxLayout* layout, const QString& title, QWidget* parent);
     // A text button of a header row: object name, text and the picture of

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QVBoxLayout>
 #include <cmath>
 
 using Tandrel::Arrangement;
@@ -75,71 +76,74 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : Property
 
     // Built without a setter: the choice is written, as one record of whole
     // arrangements, by ChoosePoint before the editor refreshes the page.
+    // Every editor is built in its row (see AddRowBuiltInPlace).
+    QVBoxLayout* base = GetBaseLayout();
+    auto* pointRow = new TRPropertyItem(base->parentWidget());
     m_pointEditor = new Choice(nullptr, &Pattern::GetArrangementPointIndex, &PointNames, TrArrangement("Point Name"),
-                               nullptr, false);
+                               pointRow, false);
     m_pointEditor->m_showNotAssigned = true;
     m_pointEditor->m_listener = this;
     connect(m_pointEditor, &Tandrel::TRComboBox::TRCurrentIndexChanged, this, &ArrangementPropertyWidget::ChoosePoint);
-    auto* pointRow = new TRPropertyItem(GetBaseLayout()->parentWidget());
     pointRow->AddEditor(m_pointEditor);
-    AppendToLayout(pointRow, GetBaseLayout());
+    AppendToLayout(pointRow, base);
 
-    auto* style = new Choice(
-        &Pattern::SetArrangementType, &Pattern::GetArrangementType,
-        [](Pattern&) {
-            return QStringList{TrArrangement("Flat"), TrArrangement("Curved")};
-        },
-        TrArrangement("Shape Style"));
-    m_dependentRows.push_back(AddRow(style, GetBaseLayout(), true));
+    m_dependentRows.push_back(AddRowBuiltInPlace(base, true, [](QWidget* row) {
+        return new Choice(
+            &Pattern::SetArrangementType, &Pattern::GetArrangementType,
+            [](Pattern&) {
+                return QStringList{TrArrangement("Flat"), TrArrangement("Curved")};
+            },
+            TrArrangement("Shape Style"), row);
+    }));
 
-    const auto groupRow = [this](GroupSlider* slider) {
+    const auto groupRow = [this, base](auto setter, auto getter, const char* caption) {
+        auto* row = new TRPropertyItem(base->parentWidget());
+        auto* slider = new GroupSlider(setter, getter, TrArrangement(caption), row);
         slider->SetRange(0, 100);
         m_listEditors.push_back(slider);
-        auto* row = new TRPropertyItem(GetBaseLayout()->parentWidget());
         row->AddEditor(slider);
-        AppendToLayout(row, GetBaseLayout());
+        AppendToLayout(row, base);
         m_dependentRows.push_back(row);
     };
-    groupRow(new GroupSlider(
-        [](PatternList& patterns, int level) {
-            patterns.MoveArrangementPositionX(float(level - kLevelCentre) * kPositionPerLevel);
-        },
-        [](PatternList& patterns) {
-            return PositionLevel(MeanOf(patterns, [](const Arrangement& a) { return a.GetPositionX(); }));
-        },
-        TrArrangement("Position X")));
-    groupRow(new GroupSlider(
-        [](PatternList& patterns, int level) {
-            patterns.MoveArrangementPositionY(float(level - kLevelCentre) * kPositionPerLevel);
-        },
-        [](PatternList& patterns) {
-            return PositionLevel(MeanOf(patterns, [](const Arrangement& a) { return a.GetPositionY(); }));
-        },
-        TrArrangement("Position Y")));
-    groupRow(new GroupSlider(
-        [](PatternList& patterns, int level) {
-            patterns.MoveArrangementOffset(float(level - kLevelCentre) * kOffsetPerLevel);
-        },
-        [](PatternList& patterns) {
-            const float mean = MeanOf(patterns, [](const Arrangement& a) { return a.GetOffset(); });
-            return static_cast<int>(std::trunc((mean + 100.0f) * 0.5f));
-        },
-        TrArrangement("Offset")));
+    groupRow([](PatternList& patterns,
+                int level) { patterns.MoveArrangementPositionX(float(level - kLevelCentre) * kPositionPerLevel); },
+             [](PatternList& patterns) {
+                 return PositionLevel(MeanOf(patterns, [](const Arrangement& a) { return a.GetPositionX(); }));
+             },
+             "Position X");
+    groupRow([](PatternList& patterns,
+                int level) { patterns.MoveArrangementPositionY(float(level - kLevelCentre) * kPositionPerLevel); },
+             [](PatternList& patterns) {
+                 return PositionLevel(MeanOf(patterns, [](const Arrangement& a) { return a.GetPositionY(); }));
+             },
+             "Position Y");
+    groupRow([](PatternList& patterns,
+                int level) { patterns.MoveArrangementOffset(float(level - kLevelCentre) * kOffsetPerLevel); },
+             [](PatternList& patterns) {
+                 const float mean = MeanOf(patterns, [](const Arrangement& a) { return a.GetOffset(); });
+                 return static_cast<int>(std::trunc((mean + 100.0f) * 0.5f));
+             },
+             "Offset");
 
-    auto* orientation = new ArrangementLevel(
-        [](Pattern& pattern, int level) { pattern.SetArrangementOrientation(float(level - kHalfTurn)); },
-        [](Pattern& pattern) { return static_cast<int>(std::trunc(pattern.GetArrangementOrientation())) + kHalfTurn; },
-        TrArrangement("Orientation"));
-    orientation->SetRange(0, 2 * kHalfTurn);
-    m_dependentRows.push_back(AddRow(orientation, GetBaseLayout(), true));
+    m_dependentRows.push_back(AddRowBuiltInPlace(base, true, [](QWidget* row) {
+        auto* orientation = new ArrangementLevel(
+            [](Pattern& pattern, int level) { pattern.SetArrangementOrientation(float(level - kHalfTurn)); },
+            [](Pattern& pattern) {
+                return static_cast<int>(std::trunc(pattern.GetArrangementOrientation())) + kHalfTurn;
+            },
+            TrArrangement("Orientation"), row);
+        orientation->SetRange(0, 2 * kHalfTurn);
+        return orientation;
+    }));
 
-    auto* spiral = new Choice(
-        &Pattern::SetArrangementSpiralType, &Pattern::GetArrangementSpiralType,
-        [](Pattern&) {
-            return QStringList{TrArrangement("Even"), TrArrangement("Down"), TrArrangement("Up")};
-        },
-        TrArrangement("Spiral Type"));
-    m_dependentRows.push_back(AddRow(spiral, GetBaseLayout(), true));
+    m_dependentRows.push_back(AddRowBuiltInPlace(base, true, [](QWidget* row) {
+        return new Choice(
+            &Pattern::SetArrangementSpiralType, &Pattern::GetArrangementSpiralType,
+            [](Pattern&) {
+                return QStringList{TrArrangement("Even"), TrArrangement("Down"), TrArrangement("Up")};
+            },
+            TrArrangement("Spiral Type"), row);
+    }));
 }
 
 ArrangementPropertyWidget::~ArrangementPropertyWidget() = default;

@@ -159,9 +159,10 @@ FabricPropertyWidget::FabricPropertyWidget(QWidget* parent, std::function<FileDi
     TRPropertyItem* row = nullptr;
     AppendHeader(CreateFabricHeader(), base, row);
 
-    AddRow(new FabricName([](Fabric& fabric, const QString& name) { fabric.SetNameAndNotify(name); },
-                          [](Fabric& fabric) { return fabric.GetName(); }, TrFabric("Name"), this),
-           base, true);
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return new FabricName([](Fabric& fabric, const QString& name) { fabric.SetNameAndNotify(name); },
+                              [](Fabric& fabric) { return fabric.GetName(); }, TrFabric("Name"), row);
+    });
 
     TRPropertyItem* material = nullptr;
     AppendHeader(CreateMaterialHeader(this), base, material);

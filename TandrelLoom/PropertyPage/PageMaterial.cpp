@@ -62,6 +62,21 @@ MaterialLevel* MaterialLevelRanged(MaterialLevel* row, int minimum, int maximum)
     return row;
 }
 
+// A level row under the group, built in its row (see AddSubRowBuiltInPlace).
+template <class Setter, class Getter>
+MaterialLevel* AddLevelSubRow(PropertyEditorUtil& page, TRPropertyItem* group, const char* caption, Setter setter,
+                              Getter getter, int minimum, int maximum, const char* objectName = nullptr)
+{
+    MaterialLevel* level = nullptr;
+    page.AddSubRowBuiltInPlace(group, true, [&](QWidget* row) {
+        level = MaterialLevelRanged(new MaterialLevel(setter, getter, TrMaterial(caption), row), minimum, maximum);
+        if (objectName)
+            level->setObjectName(QLatin1String(objectName));
+        return level;
+    });
+    return level;
+}
+
 // Bump rows need the shader renderer; the graphic options can turn it off.
 bool ShaderInUse()
 {
@@ -99,11 +114,13 @@ PageMaterial::PageMaterial(QWidget* parent, uint32_t faceSide) : PropertyEditorU
         new QGridLayout(this);
     setWindowFlags(Qt::FramelessWindowHint);
     const bool back = faceSide == Fabric::kBack;
-    m_useSameBox = new FabricSwitch(back ? &Fabric::SetBackSameAsFront : &Fabric::SetSideSameAsFront,
-                                    back ? &Fabric::IsBackSameAsFront : &Fabric::IsSideSameAsFront,
-                                    TrMaterial("Use same material as front"), false, true, this);
-    m_useSameBox->setObjectName(QStringLiteral("Use same material as front"));
-    AddRow(m_useSameBox, GetBaseLayout(), true);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        m_useSameBox = new FabricSwitch(back ? &Fabric::SetBackSameAsFront : &Fabric::SetSideSameAsFront,
+                                        back ? &Fabric::IsBackSameAsFront : &Fabric::IsSideSameAsFront,
+                                        TrMaterial("Use same material as front"), false, true, row);
+        m_useSameBox->setObjectName(QStringLiteral("Use same material as front"));
+        return m_useSameBox;
+    });
     // The setter acted on every selected fabric with its own record; the
     // face rows now show the face's own material or the front's.
     connect(m_useSameBox->checkBox, &QCheckBox::stateChanged, this, [this] { UpdateFromSelection(GetElements()); });
@@ -116,59 +133,62 @@ PageMaterial::~PageMaterial() = default;
 void PageMaterial::BuildFabricRows()
 {
     QVBoxLayout* base = GetBaseLayout();
-    m_textureEditor = new FaceImage([](FaceMaterial& m, Texture* t) { m.SetTexture(t); },
-                                    TextureOfKind<Texture::kBaseColor>, Texture::kBaseColor, true, m_face,
-                                    TrMaterial("Texture"), this);
-    m_textureEditor->setObjectName(QStringLiteral("Texture"));
-    TRPropertyItem* texture = AddRow(m_textureEditor, base, true);
+    TRPropertyItem* texture = AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        m_textureEditor =
+            new FaceImage([](FaceMaterial& m, Texture* t) { m.SetTexture(t); }, TextureOfKind<Texture::kBaseColor>,
+                          Texture::kBaseColor, true, m_face, TrMaterial("Texture"), row);
+        m_textureEditor->setObjectName(QStringLiteral("Texture"));
+        return m_textureEditor;
+    });
 
-    m_desaturationBox = new MaterialSwitch(&Material::SetDesaturation, &Material::IsDesaturated,
-                                           TrMaterial("Desaturation"), true, false, this);
-    m_desaturationBox->setObjectName(QStringLiteral("Desaturation"));
-    TRPropertyItem* desaturation = AddSubRow(texture, m_desaturationBox, true);
-    m_shadowIntensityEditor =
-        MaterialLevelRanged(new MaterialLevel(&Material::SetShadowIntensity, &Material::GetShadowIntensity,
-                                              TrMaterial("Shadow Intensity"), this),
-                            -50, 50);
-    m_shadowIntensityEditor->setObjectName(QStringLiteral("Shadow Intensity"));
-    AddSubRow(desaturation, m_shadowIntensityEditor, true);
-    m_shadowBrightnessEditor =
-        MaterialLevelRanged(new MaterialLevel(&Material::SetShadowBrightness, &Material::GetShadowBrightness,
-                                              TrMaterial("Shadow Brightness"), this),
-                            -50, 50);
-    m_shadowBrightnessEditor->setObjectName(QStringLiteral("Shadow Brightness"));
-    AddSubRow(desaturation, m_shadowBrightnessEditor, true);
+    TRPropertyItem* desaturation = AddSubRowBuiltInPlace(texture, true, [&](QWidget* row) {
+        m_desaturationBox = new MaterialSwitch(&Material::SetDesaturation, &Material::IsDesaturated,
+                                               TrMaterial("Desaturation"), true, false, row);
+        m_desaturationBox->setObjectName(QStringLiteral("Desaturation"));
+        return m_desaturationBox;
+    });
+    m_shadowIntensityEditor = AddLevelSubRow(*this, desaturation, "Shadow Intensity", &Material::SetShadowIntensity,
+                                             &Material::GetShadowIntensity, -50, 50, "Shadow Intensity");
+    m_shadowBrightnessEditor = AddLevelSubRow(*this, desaturation, "Shadow Brightness", &Material::SetShadowBrightness,
+                                              &Material::GetShadowBrightness, -50, 50, "Shadow Brightness");
     RefreshAfter(m_desaturationBox->checkBox, false);
     KeepPictureStepsWhileDragged(m_shadowIntensityEditor);
     KeepPictureStepsWhileDragged(m_shadowBrightnessEditor);
 
     if (ShaderInUse()) {
-        m_bumpBox = new MaterialSwitch(&Material::SetBumpEffect, &Material::HasBumpEffect, TrMaterial("Bump Effect"),
-                                       true, false, this);
-        m_bumpBox->setObjectName(QStringLiteral("Bump Effect"));
-        TRPropertyItem* bump = AddSubRow(texture, m_bumpBox, true);
-        auto* generated = new MaterialChoice(&Material::SetBumpAutoGenerated, &Material::IsBumpAutoGenerated,
-                                             TrMaterial("Auto Generation"), this);
-        generated->setObjectName(QStringLiteral("Auto Generation"));
+        TRPropertyItem* bump = AddSubRowBuiltInPlace(texture, true, [&](QWidget* row) {
+            m_bumpBox = new MaterialSwitch(&Material::SetBumpEffect, &Material::HasBumpEffect,
+                                           TrMaterial("Bump Effect"), true, false, row);
+            m_bumpBox->setObjectName(QStringLiteral("Bump Effect"));
+            return m_bumpBox;
+        });
+        MaterialChoice* generated = nullptr;
+        TRPropertyItem* generatedRow = AddSubRowBuiltInPlace(bump, true, [&](QWidget* row) {
+            generated = new MaterialChoice(&Material::SetBumpAutoGenerated, &Material::IsBumpAutoGenerated,
+                                           TrMaterial("Auto Generation"), row);
+            generated->setObjectName(QStringLiteral("Auto Generation"));
+            return generated;
+        });
         m_autoGenerationButton = generated;
-        TRPropertyItem* generatedRow = AddSubRow(bump, generated, true);
-        auto* intensity = MaterialLevelRanged(
-            new MaterialLevel(&Material::SetBumpIntensity, &Material::GetBumpIntensity, TrMaterial("Intensity"), this),
-            -10, 10);
-        intensity->setObjectName(QStringLiteral("Bump Intensity"));
+        MaterialLevel* intensity = AddLevelSubRow(*this, generatedRow, "Intensity", &Material::SetBumpIntensity,
+                                                  &Material::GetBumpIntensity, -10, 10, "Bump Intensity");
         m_bumpIntensityEditor = intensity;
-        AddSubRow(generatedRow, intensity, true);
         KeepPictureStepsWhileDragged(intensity);
-        auto* fromImage = new MaterialChoice(&Material::SetBumpFromImage, &Material::IsBumpFromImage,
-                                             TrMaterial("Bump Map"), this);
-        fromImage->setObjectName(QStringLiteral("Bump Map"));
+        MaterialChoice* fromImage = nullptr;
+        TRPropertyItem* imageRow = AddSubRowBuiltInPlace(bump, true, [&](QWidget* row) {
+            fromImage = new MaterialChoice(&Material::SetBumpFromImage, &Material::IsBumpFromImage,
+                                           TrMaterial("Bump Map"), row);
+            fromImage->setObjectName(QStringLiteral("Bump Map"));
+            return fromImage;
+        });
         m_bumpMapButton = fromImage;
-        TRPropertyItem* imageRow = AddSubRow(bump, fromImage, true);
-        m_normalMapEditor = new FaceImage([](FaceMaterial& m, Texture* t) { m.SetTexture(t); },
-                                          TextureOfKind<Texture::kNormalMap>, Texture::kNormalMap, true, m_face,
-                                          TrMaterial("Image"), this);
-        m_normalMapEditor->setObjectName(QStringLiteral("Image"));
-        AddSubRow(imageRow, m_normalMapEditor, true);
+        AddSubRowBuiltInPlace(imageRow, true, [&](QWidget* row) {
+            m_normalMapEditor =
+                new FaceImage([](FaceMaterial& m, Texture* t) { m.SetTexture(t); }, TextureOfKind<Texture::kNormalMap>,
+                              Texture::kNormalMap, true, m_face, TrMaterial("Image"), row);
+            m_normalMapEditor->setObjectName(QStringLiteral("Image"));
+            return m_normalMapEditor;
+        });
         RefreshAfter(m_bumpBox->checkBox, false);
         RefreshAfter(generated->radioButton, true);
         RefreshAfter(fromImage->radioButton, true);
@@ -178,24 +198,15 @@ void PageMaterial::BuildFabricRows()
 
     TRPropertyItem* colourRow = AddColourRow(base, "Color", &Material::SetColorFromQColor, &Material::GetColorAsQColor,
                                              kBaseColourType);
-    AddSubRow(colourRow,
-              MaterialLevelRanged(new MaterialLevel(&Material::SetAmbientIntensity, &Material::GetAmbientIntensity,
-                                                    TrMaterial("Ambient Intensity"), this),
-                                  0, 255),
-              true);
-    AddSubRow(colourRow,
-              MaterialLevelRanged(new MaterialLevel(&Material::SetDiffuseIntensity, &Material::GetDiffuseIntensity,
-                                                    TrMaterial("Diffuse Intensity"), this),
-                                  0, 255),
-              true);
+    AddLevelSubRow(*this, colourRow, "Ambient Intensity", &Material::SetAmbientIntensity,
+                   &Material::GetAmbientIntensity, 0, 255);
+    AddLevelSubRow(*this, colourRow, "Diffuse Intensity", &Material::SetDiffuseIntensity,
+                   &Material::GetDiffuseIntensity, 0, 255);
     TRPropertyItem* specularRow = AddColourRow(base, "Specular Color", &Material::SetSpecularQColor,
                                                &Material::GetSpecularQColor, kSpecularColourType);
     m_specularRow = specularRow;
-    auto* shininess = MaterialLevelRanged(
-        new MaterialLevel(&Material::SetShininessInt, &Material::GetShininessInt, TrMaterial("Shineness"), this), 0,
-        100);
-    shininess->setObjectName(QStringLiteral("Shineness"));
-    AddSubRow(specularRow, shininess, true);
+    MaterialLevel* shininess = AddLevelSubRow(*this, specularRow, "Shineness", &Material::SetShininessInt,
+                                              &Material::GetShininessInt, 0, 100, "Shineness");
     // The material keeps the shininess within its own limits (0 becomes 1):
     // the row shows what was stored.
     connect(shininess->spinBox, &QSpinBox::editingFinished, shininess,
@@ -219,9 +230,9 @@ void PageMaterial::BuildPlainRows()
     };
     const auto mapRow = [this, base](const char* caption, Texture* (*getter)(Material&),
                                      void (Material::*setter)(Texture*), int kind) {
-        auto* editor = new MaterialImage(setter, getter, kind, false, m_face, TrMaterial(caption), this);
-        editor->setObjectName(QString::fromLatin1(caption));
         auto* row = new TRPropertyItem(base->parentWidget());
+        auto* editor = new MaterialImage(setter, getter, kind, false, m_face, TrMaterial(caption), row);
+        editor->setObjectName(QString::fromLatin1(caption));
         row->AddEditor(editor);
         AppendToLayout(row, base);
         m_mapEditors.push_back(editor);
@@ -240,11 +251,13 @@ void PageMaterial::BuildCommonRows()
     m_emissionRow = AddColourRow(base, "Emission Color", &Material::SetEmissionQColor, &Material::GetEmissionQColor,
                                  kEmissionColourType);
     m_followFrontRows.push_back(m_emissionRow);
-    m_opacityEditor = MaterialLevelRanged(
-        new MaterialLevel(&Material::SetOpacityPercent, &Material::GetOpacityPercent, TrMaterial("Opacity"), this), 0,
-        100);
-    m_opacityEditor->setObjectName(QStringLiteral("Opacity"));
-    AddRow(m_opacityEditor, base, true);
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        m_opacityEditor = MaterialLevelRanged(
+            new MaterialLevel(&Material::SetOpacityPercent, &Material::GetOpacityPercent, TrMaterial("Opacity"), row),
+            0, 100);
+        m_opacityEditor->setObjectName(QStringLiteral("Opacity"));
+        return m_opacityEditor;
+    });
     m_transformGroup = AddGroup(TrMaterial("Texture Transformation"));
     m_transformPage = new PageTextureTransform(m_transformGroup->SubItemParent(), m_face);
     m_transformGroup->AddSubItem(m_transformPage);
@@ -255,14 +268,11 @@ TRPropertyItem* PageMaterial::AddColourRow(QVBoxLayout* base, const char* captio
                                            void (Material::*setter)(const QColor&),
                                            QColor (Material::*getter)() const, int type)
 {
-    return AddRowBuiltInPlace(
-        base,
-        [&](QWidget* row) {
-            auto* editor = new MaterialColour(setter, getter, TrMaterial(caption), type, true, 0, row);
-            editor->setObjectName(QString::fromLatin1(caption));
-            return editor;
-        },
-        true);
+    return AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        auto* editor = new MaterialColour(setter, getter, TrMaterial(caption), type, true, 0, row);
+        editor->setObjectName(QString::fromLatin1(caption));
+        return editor;
+    });
 }
 
 void PageMaterial::UseMaterialBackground()

@@ -121,17 +121,21 @@ PagePhysical::PagePhysical(QWidget* parent) : PropertyEditorUtil(parent)
     setWindowFlags(Qt::FramelessWindowHint);
     setStyleSheet(kPhysicalPageSheet);
 
-    auto* preset = new PresetComboBox(this);
-    preset->m_listener = this;
-    AddRow(preset, GetBaseLayout(), true);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [this](QWidget* row) {
+        auto* preset = new PresetComboBox(row);
+        preset->m_listener = this;
+        return preset;
+    });
 
     Tandrel::TRPropertyItem* detail = AddLabelRow(GetBaseLayout(), QStringLiteral("Detail"), this);
-    for (const PhysicalRow& row : kPhysicalRows) {
-        auto* slider = new FabricSlider(row.setter, row.getter, QString::fromLatin1(row.caption),
-                                        QString::fromLatin1(row.unit), row.scale, this);
-        slider->setObjectName(QString::fromLatin1(row.caption));
-        slider->m_realDecimals = row.decimals;
-        AddPlainSubRow(detail, slider);
+    for (const PhysicalRow& physical : kPhysicalRows) {
+        AddPlainSubRow(detail, [&physical](QWidget* row) {
+            auto* slider = new FabricSlider(physical.setter, physical.getter, QString::fromLatin1(physical.caption),
+                                            QString::fromLatin1(physical.unit), physical.scale, row);
+            slider->setObjectName(QString::fromLatin1(physical.caption));
+            slider->m_realDecimals = physical.decimals;
+            return slider;
+        });
     }
     detail->ShowSubItem(false);
 }

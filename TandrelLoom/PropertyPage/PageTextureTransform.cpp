@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <limits>
 
 using Tandrel::Element;
@@ -47,35 +48,49 @@ PageTextureTransform::PageTextureTransform(QWidget* parent, uint32_t faceSide) :
     setWindowFlags(Qt::FramelessWindowHint);
     const QString suffix = QStringLiteral(" (") + Tandrel::Library::Instance().GetDisplayUnitText() + QLatin1Char(')');
 
-    auto* angle = new TransformReal([faceSide](Fabric& f, float v) { f.SetTextureAngleOfFace(faceSide, v); },
-                                    [faceSide](Fabric& f) { return f.GetTextureAngle(faceSide); }, true,
-                                    TrTransform("Angle"), this);
-    angle->setObjectName(QStringLiteral("Angle"));
-    {
+    // Set before the rows: a sheet set on a built page styles each of its
+    // widgets again.
+    setStyleSheet(QStringLiteral("background: #353537;"));
+
+    QVBoxLayout* base = GetBaseLayout();
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        auto* angle = new TransformReal([faceSide](Fabric& f, float v) { f.SetTextureAngleOfFace(faceSide, v); },
+                                        [faceSide](Fabric& f) { return f.GetTextureAngle(faceSide); }, true,
+                                        TrTransform("Angle"), row);
+        angle->setObjectName(QStringLiteral("Angle"));
         const QSignalBlocker blocker(angle->doubleSpinBox);
         angle->SetRange(-kFullTurn, kFullTurn);
-    }
-    auto* width = SizeRow(new TransformReal(
-        [faceSide](Fabric& f, float v) { f.SetTextureWidthInDisplayUnit(faceSide, v); },
-        [faceSide](Fabric& f) { return f.GetTextureWidthInDisplayUnit(faceSide); }, false,
-        TrTransform("Width") + suffix, this));
-    width->setObjectName(QStringLiteral("Width"));
-    auto* height = SizeRow(new TransformReal(
-        [faceSide](Fabric& f, float v) { f.SetTextureHeightInDisplayUnit(faceSide, v); },
-        [faceSide](Fabric& f) { return f.GetTextureHeightInDisplayUnit(faceSide); }, false,
-        TrTransform("Height") + suffix, this));
-    height->setObjectName(QStringLiteral("Height"));
-    auto* lock = new TransformSwitch([faceSide](Fabric& f, bool v) { f.SetAspectRatioLocked(faceSide, v); },
-                                     [faceSide](Fabric& f) { return f.IsAspectRatioLocked(faceSide); },
-                                     TrTransform("Lock Aspectratio"), true, false, this);
-    lock->setObjectName(QStringLiteral("Lock Aspectratio"));
-    for (QWidget* row : std::initializer_list<QWidget*>{angle, width, height, lock})
-        AddRow(row, GetBaseLayout(), true);
+        return angle;
+    });
+    TransformReal* width = nullptr;
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        width =
+            SizeRow(new TransformReal([faceSide](Fabric& f, float v) { f.SetTextureWidthInDisplayUnit(faceSide, v); },
+                                      [faceSide](Fabric& f) { return f.GetTextureWidthInDisplayUnit(faceSide); }, false,
+                                      TrTransform("Width") + suffix, row));
+        width->setObjectName(QStringLiteral("Width"));
+        return width;
+    });
+    TransformReal* height = nullptr;
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        height =
+            SizeRow(new TransformReal([faceSide](Fabric& f, float v) { f.SetTextureHeightInDisplayUnit(faceSide, v); },
+                                      [faceSide](Fabric& f) { return f.GetTextureHeightInDisplayUnit(faceSide); },
+                                      false, TrTransform("Height") + suffix, row));
+        height->setObjectName(QStringLiteral("Height"));
+        return height;
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        auto* lock = new TransformSwitch([faceSide](Fabric& f, bool v) { f.SetAspectRatioLocked(faceSide, v); },
+                                         [faceSide](Fabric& f) { return f.IsAspectRatioLocked(faceSide); },
+                                         TrTransform("Lock Aspectratio"), true, false, row);
+        lock->setObjectName(QStringLiteral("Lock Aspectratio"));
+        return lock;
+    });
     // A locked ratio changes the other side too.
     width->m_dependents.push_back(height);
     height->m_dependents.push_back(width);
-    AddSpacer(GetBaseLayout());
-    setStyleSheet(QStringLiteral("background: #353537;"));
+    AddSpacer(base);
 }
 
 PageTextureTransform::~PageTextureTransform() = default;

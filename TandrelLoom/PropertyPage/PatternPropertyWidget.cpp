@@ -121,9 +121,10 @@ PatternPropertyWidget::~PatternPropertyWidget() = default;
 
 void PatternPropertyWidget::BuildRows()
 {
-    AddRow(new NameEditor([](Element& element, const QString& name) { element.SetName(name); },
-                          [](Element& element) { return element.GetName(); }, TrPattern("Name")),
-           GetBaseLayout(), true);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [](QWidget* row) {
+        return new NameEditor([](Element& element, const QString& name) { element.SetName(name); },
+                              [](Element& element) { return element.GetName(); }, TrPattern("Name"), row);
+    });
 
     m_foldGroup = AddGroup(TrPattern("Fold"));
     ShapeRowBuilder::AddFoldRows(*this, m_foldGroup, &Shape2D::SetInternalShapeFoldRendering);
@@ -150,52 +151,63 @@ void PatternPropertyWidget::BuildRows()
     m_miscGroup = AddGroup(TrPattern("Misc."));
     for (const auto& [caption, getter] :
          {std::pair{"Triangle Count", &Pattern::GetTriangleCountText}, std::pair{"Vertex Count", &Pattern::GetVertexCountText}}) {
-        auto* count = new CountEditor(nullptr, getter, TrPattern(caption));
-        count->SetReadOnly(true);
-        AddSubRow(m_miscGroup, count, true);
+        AddSubRowBuiltInPlace(m_miscGroup, true, [caption = caption, getter = getter](QWidget* row) {
+            auto* count = new CountEditor(nullptr, getter, TrPattern(caption), row);
+            count->SetReadOnly(true);
+            return count;
+        });
     }
 }
 
 void PatternPropertyWidget::BuildSimulationRows(TRPropertyItem* group)
 {
     const QString particleCaption = TrPattern("Particle Distance (mm)");
-    auto* particle = WithRange(new PatternReal([](Pattern& pattern, float mm) { pattern.SetMeshResolution(mm); },
-                                               &Pattern::GetMeshResolution, false, particleCaption, nullptr, true,
-                                               kParticleDistanceLevel),
-                               1.0, 700.0, 1);
-    particle->setObjectName(QStringLiteral("Particle Distance (mm)"));
-    m_particleDistanceRow = AddSubRow(group, particle, true);
+    // Every editor is built in its row (see AddRowBuiltInPlace).
+    m_particleDistanceRow = AddSubRowBuiltInPlace(group, true, [&](QWidget* row) {
+        auto* particle = WithRange(
+            new PatternReal([](Pattern& pattern, float mm) { pattern.SetMeshResolution(mm); },
+                            &Pattern::GetMeshResolution, false, particleCaption, row, true, kParticleDistanceLevel),
+            1.0, 700.0, 1);
+        particle->setObjectName(QStringLiteral("Particle Distance (mm)"));
+        return particle;
+    });
 
-    auto* layer = new PatternCount(
-        [](Pattern& pattern, unsigned int value) { pattern.SetLayer(static_cast<int32_t>(value), CurrentCloth()); },
-        [](Pattern& pattern) { return static_cast<unsigned int>(std::max(0, pattern.GetLayer())); },
-        TrPattern("Layer"));
-    layer->setObjectName(QStringLiteral("Layer"));
-    AddSubRow(group, layer, true);
+    AddSubRowBuiltInPlace(group, true, [](QWidget* row) {
+        auto* layer = new PatternCount(
+            [](Pattern& pattern, unsigned int value) { pattern.SetLayer(static_cast<int32_t>(value), CurrentCloth()); },
+            [](Pattern& pattern) { return static_cast<unsigned int>(std::max(0, pattern.GetLayer())); },
+            TrPattern("Layer"), row);
+        layer->setObjectName(QStringLiteral("Layer"));
+        return layer;
+    });
 
     const double thinnest = double(Library::Instance().ToDisplayUnit(0.1f));
-    const auto add = [this, group](PatternReal* editor) { AddSubRow(group, editor, true); };
-    add(WithRange(new PatternReal([](Pattern& p, float v) { p.SetShrinkageWeft(v, CurrentCloth()); },
-                                  &Pattern::GetShrinkageWeft, true, TrPattern("Shrinkage Weft")),
-                  0.01, 10.0, 2));
-    add(WithRange(new PatternReal([](Pattern& p, float v) { p.SetShrinkageWarp(v, CurrentCloth()); },
-                                  &Pattern::GetShrinkageWarp, true, TrPattern("Shrinkage Warp")),
-                  0.01, 10.0, 2));
-    add(WithRange(new PatternReal([](Pattern& p, float v) { p.SetSimulationThickness(v, CurrentCloth()); },
-                                  &Pattern::GetSimulationThickness, true, TrPattern("Thickness - Simulation (mm)")),
-                  thinnest, kLargestFloat, 2));
-    add(WithRange(new PatternReal(&Pattern::SetVisualThickness, &Pattern::GetVisualThickness, true,
-                                  TrPattern("Thickness - Rendering (mm)")),
-                  thinnest, kLargestFloat, 2));
+    const auto add = [this, group](PatternReal::Bound::Setter setter, PatternReal::Bound::Getter getter,
+                                   const char* caption, double minimum, double maximum) {
+        AddSubRowBuiltInPlace(group, true, [&](QWidget* row) {
+            return WithRange(new PatternReal(setter, getter, true, TrPattern(caption), row), minimum, maximum, 2);
+        });
+    };
+    add([](Pattern& p, float v) { p.SetShrinkageWeft(v, CurrentCloth()); }, &Pattern::GetShrinkageWeft,
+        "Shrinkage Weft", 0.01, 10.0);
+    add([](Pattern& p, float v) { p.SetShrinkageWarp(v, CurrentCloth()); }, &Pattern::GetShrinkageWarp,
+        "Shrinkage Warp", 0.01, 10.0);
+    add([](Pattern& p, float v) { p.SetSimulationThickness(v, CurrentCloth()); }, &Pattern::GetSimulationThickness,
+        "Thickness - Simulation (mm)", thinnest, kLargestFloat);
+    add(&Pattern::SetVisualThickness, &Pattern::GetVisualThickness, "Thickness - Rendering (mm)", thinnest,
+        kLargestFloat);
 
-    auto* pressure = new PatternSlider([](Pattern& p, float v) { p.SetPressure(v, CurrentCloth()); },
-                                       &Pattern::GetPressure, TrPattern("Pressure"), QString(), kPressureScale);
-    pressure->SetConnected(false);
-    pressure->hSlider->setRange(-kPressureLimit, kPressureLimit);
-    pressure->hSlider->setPageStep(20);
-    pressure->spinBox->setRange(-kPressureLimit, kPressureLimit);
-    pressure->SetConnected(true);
-    AddPlainSubRow(group, pressure);
+    AddPlainSubRow(group, [](QWidget* row) {
+        auto* pressure =
+            new PatternSlider([](Pattern& p, float v) { p.SetPressure(v, CurrentCloth()); }, &Pattern::GetPressure,
+                              TrPattern("Pressure"), QString(), kPressureScale, row);
+        pressure->SetConnected(false);
+        pressure->hSlider->setRange(-kPressureLimit, kPressureLimit);
+        pressure->hSlider->setPageStep(20);
+        pressure->spinBox->setRange(-kPressureLimit, kPressureLimit);
+        pressure->SetConnected(true);
+        return pressure;
+    });
 }
 
 void PatternPropertyWidget::UpdateFromSelection(const std::vector<Element*>& elements)

@@ -140,8 +140,9 @@ PropertyEditorWidget::PropertyEditorWidget(QWidget* parent)
     const QString unitSuffix = ShapeRowBuilder::UnitSuffix();
 
     GeneralRowBuilder::AddNameRow(*this, this);
-    AddRow(DisplayText<Tandrel::Pattern>(&PatternMeshTypeText, TrPage("Element Type"), this, true),
-           GetBaseLayout(), true);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return DisplayText<Tandrel::Pattern>(&PatternMeshTypeText, TrPage("Element Type"), row, true);
+    });
     BuildSeamRows();
     BuildArrangementGroup();
     m_matrixGroup = GeneralRowBuilder::AddMatrixGroup(*this, this);
@@ -158,48 +159,55 @@ PropertyEditorWidget::~PropertyEditorWidget() = default;
 void PropertyEditorWidget::BuildSeamRows()
 {
     // The levels round the model's floats: the records keep the floats.
-    auto* strength = LevelSlider<SeamLinePair>(&SeamLinePair::SetFoldStrengthLevel,
-                                               &SeamLinePair::GetFoldStrengthLevel, TrPage("Fold Strength"),
-                                               kLevelRange, this);
-    strength->RecordAs<float>(&SeamLinePair::GetFoldStrength, &SeamLinePair::SetFoldStrength);
-    AddRow(strength, GetBaseLayout(), true);
-    auto* angle = LevelSlider<SeamLinePair>(&SeamLinePair::SetFoldAngleDegrees, &SeamLinePair::GetFoldAngleDegrees,
-                                            TrPage("Fold Angle"), kFullTurnDegrees, this);
-    angle->RecordAs<float>(&SeamLinePair::GetFoldAngle, &SeamLinePair::SetFoldAngle);
-    AddRow(angle, GetBaseLayout(), true);
-    AddRow(new Flag<SeamLinePair>(&SeamLinePair::SetSeamLineShown, &SeamLinePair::IsSeamLineShown,
-                                  TrPage("Show"), true, false, this),
-           GetBaseLayout(), true);
-    AddRow(new Flag<SeamLinePair>(&SeamLinePair::SetActive, &SeamLinePair::IsActive, TrPage("Activate"), true,
-                                  false, this),
-           GetBaseLayout(), true);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [](QWidget* row) {
+        auto* strength =
+            LevelSlider<SeamLinePair>(&SeamLinePair::SetFoldStrengthLevel, &SeamLinePair::GetFoldStrengthLevel,
+                                      TrPage("Fold Strength"), kLevelRange, row);
+        strength->RecordAs<float>(&SeamLinePair::GetFoldStrength, &SeamLinePair::SetFoldStrength);
+        return strength;
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [](QWidget* row) {
+        auto* angle = LevelSlider<SeamLinePair>(&SeamLinePair::SetFoldAngleDegrees, &SeamLinePair::GetFoldAngleDegrees,
+                                                TrPage("Fold Angle"), kFullTurnDegrees, row);
+        angle->RecordAs<float>(&SeamLinePair::GetFoldAngle, &SeamLinePair::SetFoldAngle);
+        return angle;
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return new Flag<SeamLinePair>(&SeamLinePair::SetSeamLineShown, &SeamLinePair::IsSeamLineShown, TrPage("Show"),
+                                      true, false, row);
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return new Flag<SeamLinePair>(&SeamLinePair::SetActive, &SeamLinePair::IsActive, TrPage("Activate"), true,
+                                      false, row);
+    });
 }
 
 void PropertyEditorWidget::BuildArrangementGroup()
 {
     m_arrangementGroup = AddGroup(TrPage("Arrangement"));
-    auto* board = new Tandrel::TRComboBoxT<Arrangement, int>(
-        &Arrangement::SetBoardIndex, &Arrangement::GetBoardIndex,
-        [](Arrangement&) { return Arrangement::ListBoardNames(); },
-        TrPage("Arrangement BV"), this);
-    // An index names another board once boards come or go: the record
-    // keeps the name.
-    board->RecordAs<QString>([](Arrangement& point) { return point.GetPanName(); },
-                             [](Arrangement& point, QString name) { point.SetPanName(name); });
-    board->m_showNotAssigned = true;
-    AddSubRow(m_arrangementGroup, board, true);
-    AddSubRow(m_arrangementGroup,
-              LevelSlider<Arrangement>(&Arrangement::SetPositionXSlider, &Arrangement::GetPositionXSlider,
-                                       TrPage("X"), kLevelRange, this),
-              true);
-    AddSubRow(m_arrangementGroup,
-              LevelSlider<Arrangement>(&Arrangement::SetPositionYSlider, &Arrangement::GetPositionYSlider,
-                                       TrPage("Y"), kLevelRange, this),
-              true);
-    AddSubRow(m_arrangementGroup,
-              LevelSlider<Arrangement>(&Arrangement::SetOffsetSlider, &Arrangement::GetOffsetSlider,
-                                       TrPage("Offset"), kLevelRange, this),
-              true);
+    AddSubRowBuiltInPlace(m_arrangementGroup, true, [](QWidget* row) {
+        auto* board = new Tandrel::TRComboBoxT<Arrangement, int>(
+            &Arrangement::SetBoardIndex, &Arrangement::GetBoardIndex,
+            [](Arrangement&) { return Arrangement::ListBoardNames(); }, TrPage("Arrangement BV"), row);
+        // An index names another board once boards come or go: the record
+        // keeps the name.
+        board->RecordAs<QString>([](Arrangement& point) { return point.GetPanName(); },
+                                 [](Arrangement& point, QString name) { point.SetPanName(name); });
+        board->m_showNotAssigned = true;
+        return board;
+    });
+    AddSubRowBuiltInPlace(m_arrangementGroup, true, [&](QWidget* row) {
+        return LevelSlider<Arrangement>(&Arrangement::SetPositionXSlider, &Arrangement::GetPositionXSlider, TrPage("X"),
+                                        kLevelRange, row);
+    });
+    AddSubRowBuiltInPlace(m_arrangementGroup, true, [&](QWidget* row) {
+        return LevelSlider<Arrangement>(&Arrangement::SetPositionYSlider, &Arrangement::GetPositionYSlider, TrPage("Y"),
+                                        kLevelRange, row);
+    });
+    AddSubRowBuiltInPlace(m_arrangementGroup, true, [&](QWidget* row) {
+        return LevelSlider<Arrangement>(&Arrangement::SetOffsetSlider, &Arrangement::GetOffsetSlider, TrPage("Offset"),
+                                        kLevelRange, row);
+    });
     m_arrangementGroup->ShowSubItem(true);
 }
 
@@ -207,83 +215,99 @@ void PropertyEditorWidget::BuildBoardGroup(const QString& unitSuffix)
 {
     m_boardGroup = AddGroup(TrPage("Arrangement BV"));
     const auto jointNames = [](Pan&) { return Pan::ListJointNames(); };
-    AddSubRow(m_boardGroup,
-              new Tandrel::TRComboBoxT<Pan, QString>(&Pan::SetJointName0, &Pan::GetJointName0, jointNames,
-                                                     TrPage("Joint Name 0"), this),
-              true);
-    AddSubRow(m_boardGroup,
-              new Tandrel::TRComboBoxT<Pan, QString>(&Pan::SetJointName1, &Pan::GetJointName1, jointNames,
-                                                     TrPage("Joint Name 1"), this),
-              true);
-    auto* height = new Amount<Pan>(&Pan::SetHeightInDisplayUnit, &Pan::GetHeightInDisplayUnit, true,
-                                   TrPage("Height") + unitSuffix, this);
-    SetDecimals(height, kLengthDecimals);
-    AddSubRow(m_boardGroup, height, true);
-    AddSubRow(m_boardGroup,
-              new Amount<Pan>(&Pan::SetRadiusXInDisplayUnit, &Pan::GetRadiusXInDisplayUnit, true,
-                              TrPage("Radius X") + unitSuffix, this),
-              true);
-    AddSubRow(m_boardGroup,
-              new Amount<Pan>(&Pan::SetRadiusYInDisplayUnit, &Pan::GetRadiusYInDisplayUnit, true,
-                              TrPage("Radius Y") + unitSuffix, this),
-              true);
+    AddSubRowBuiltInPlace(m_boardGroup, true, [&](QWidget* row) {
+        return new Tandrel::TRComboBoxT<Pan, QString>(&Pan::SetJointName0, &Pan::GetJointName0, jointNames,
+                                                      TrPage("Joint Name 0"), row);
+    });
+    AddSubRowBuiltInPlace(m_boardGroup, true, [&](QWidget* row) {
+        return new Tandrel::TRComboBoxT<Pan, QString>(&Pan::SetJointName1, &Pan::GetJointName1, jointNames,
+                                                      TrPage("Joint Name 1"), row);
+    });
+    AddSubRowBuiltInPlace(m_boardGroup, true, [&](QWidget* row) {
+        auto* height = new Amount<Pan>(&Pan::SetHeightInDisplayUnit, &Pan::GetHeightInDisplayUnit, true,
+                                       TrPage("Height") + unitSuffix, row);
+        SetDecimals(height, kLengthDecimals);
+        return height;
+    });
+    AddSubRowBuiltInPlace(m_boardGroup, true, [&](QWidget* row) {
+        return new Amount<Pan>(&Pan::SetRadiusXInDisplayUnit, &Pan::GetRadiusXInDisplayUnit, true,
+                               TrPage("Radius X") + unitSuffix, row);
+    });
+    AddSubRowBuiltInPlace(m_boardGroup, true, [&](QWidget* row) {
+        return new Amount<Pan>(&Pan::SetRadiusYInDisplayUnit, &Pan::GetRadiusYInDisplayUnit, true,
+                               TrPage("Radius Y") + unitSuffix, row);
+    });
     m_boardGroup->ShowSubItem(true);
 }
 
 void PropertyEditorWidget::BuildEditorRows(const QString& unitSuffix)
 {
-    AddRow(new Flag<Editor2D>([](Editor2D& editor, bool on) { editor.SetGridVisible(on); },
-                              [](Editor2D& editor) { return editor.IsGridVisible(); }, TrPage("Grid"), true,
-                              false, this),
-           GetBaseLayout(), true);
-    TRPropertyItem* activeGrid = AddRow(new Flag<Editor2D>(&Editor2D::SetGridActive, &Editor2D::IsGridActive,
-                                                           TrPage("Activate Grid"), true, false, this),
-                                        GetBaseLayout(), true);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return new Flag<Editor2D>([](Editor2D& editor, bool on) { editor.SetGridVisible(on); },
+                                  [](Editor2D& editor) { return editor.IsGridVisible(); }, TrPage("Grid"), true, false,
+                                  row);
+    });
+    TRPropertyItem* activeGrid = AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return new Flag<Editor2D>(&Editor2D::SetGridActive, &Editor2D::IsGridActive, TrPage("Activate Grid"), true,
+                                  false, row);
+    });
     // "Distnace" is the name users know the row by.
-    auto* distance = new Amount<Editor2D>(&Editor2D::SetGridDistance, &Editor2D::GetGridDistance, true,
-                                          TrPage("Distnace") + unitSuffix, this);
-    SetDecimals(distance, kLengthDecimals);
-    AddSubRow(activeGrid, distance, true);
-    AddRow(new Flag<Editor2D>(&Editor2D::SetSnappingActive, &Editor2D::GetSnappingActive,
-                              TrPage("Activate Snapping"), true, false, this),
-           GetBaseLayout(), true);
+    AddSubRowBuiltInPlace(activeGrid, true, [&](QWidget* row) {
+        auto* distance = new Amount<Editor2D>(&Editor2D::SetGridDistance, &Editor2D::GetGridDistance, true,
+                                              TrPage("Distnace") + unitSuffix, row);
+        SetDecimals(distance, kLengthDecimals);
+        return distance;
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return new Flag<Editor2D>(&Editor2D::SetSnappingActive, &Editor2D::GetSnappingActive,
+                                  TrPage("Activate Snapping"), true, false, row);
+    });
 
-    AddRow(EditorSwitch(&PatternEditor::SetShowPatternNames, &PatternEditor::GetShowPatternNames,
-                        TrPage("Pattern Name"), this),
-           GetBaseLayout(), true);
-    AddRow(EditorSwitch(&PatternEditor::SetShowBaseLines, &PatternEditor::GetShowBaseLines, TrPage("Base Line"), this),
-           GetBaseLayout(), true);
-    AddRow(EditorSwitch(&PatternEditor::SetShowLineLength, &PatternEditor::GetShowLineLength, TrPage("Line Length"),
-                        this),
-           GetBaseLayout(), true);
-    AddRow(EditorSwitch(&PatternEditor::SetShowSeamLineLength, &PatternEditor::GetShowSeamLineLength,
-                        TrPage("Seam Line Length"), this),
-           GetBaseLayout(), true);
-    AddRow(EditorBit(PatternEditor::kShowMesh, TrPage("Mesh"), this), GetBaseLayout(), true);
-    AddRow(EditorBit(PatternEditor::kShowPickingPoints, TrPage("Picking Point"), this), GetBaseLayout(), true);
-    AddRow(new Amount<Editor2D>(&Editor2D::SetArrowKeyStep, &Editor2D::GetArrowKeyStep, true,
-                                TrPage("Arrow Key Movement") + unitSuffix, this),
-           GetBaseLayout(), true);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return EditorSwitch(&PatternEditor::SetShowPatternNames, &PatternEditor::GetShowPatternNames,
+                            TrPage("Pattern Name"), row);
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return EditorSwitch(&PatternEditor::SetShowBaseLines, &PatternEditor::GetShowBaseLines, TrPage("Base Line"),
+                            row);
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return EditorSwitch(&PatternEditor::SetShowLineLength, &PatternEditor::GetShowLineLength, TrPage("Line Length"),
+                            row);
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return EditorSwitch(&PatternEditor::SetShowSeamLineLength, &PatternEditor::GetShowSeamLineLength,
+                            TrPage("Seam Line Length"), row);
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true,
+                       [&](QWidget* row) { return EditorBit(PatternEditor::kShowMesh, TrPage("Mesh"), row); });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return EditorBit(PatternEditor::kShowPickingPoints, TrPage("Picking Point"), row);
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return new Amount<Editor2D>(&Editor2D::SetArrowKeyStep, &Editor2D::GetArrowKeyStep, true,
+                                    TrPage("Arrow Key Movement") + unitSuffix, row);
+    });
 }
 
 void PropertyEditorWidget::BuildWindGroup()
 {
     m_windGroup = AddGroup(TrPage("Wind"));
-    AddSubRow(m_windGroup,
-              new Flag<WindController>([](WindController& wind, bool on) { wind.m_Active = on; },
-                                       [](WindController& wind) { return wind.m_Active; }, TrPage("Activate"),
-                                       true, false, this),
-              true);
+    AddSubRowBuiltInPlace(m_windGroup, true, [&](QWidget* row) {
+        return new Flag<WindController>([](WindController& wind, bool on) { wind.m_Active = on; },
+                                        [](WindController& wind) { return wind.m_Active; }, TrPage("Activate"), true,
+                                        false, row);
+    });
     // A planar wind blows along its direction everywhere.
-    AddSubRow(m_windGroup,
-              new Tandrel::TRComboBoxT<WindController, int>(
-                  [](WindController& wind, int kind) { wind.m_Directional = kind != 0; },
-                  [](WindController& wind) { return wind.m_Directional ? 1 : 0; },
-                  [](WindController&) {
-                      return QStringList{TrPage("Spherical"), TrPage("Planar")};
-                  },
-                  TrPage("Type"), this),
-              true);
+    AddSubRowBuiltInPlace(m_windGroup, true, [](QWidget* row) {
+        return new Tandrel::TRComboBoxT<WindController, int>(
+            [](WindController& wind, int kind) { wind.m_Directional = kind != 0; },
+            [](WindController& wind) { return wind.m_Directional ? 1 : 0; },
+            [](WindController&) {
+                return QStringList{TrPage("Spherical"), TrPage("Planar")};
+            },
+            TrPage("Type"), row);
+    });
     struct WindAmount {
         const char* caption;
         float Tandrel::WindProperties::*field;
@@ -299,11 +323,11 @@ void PropertyEditorWidget::BuildWindGroup()
     };
     for (const WindAmount& amount : amounts) {
         const auto field = amount.field;
-        AddSubRow(m_windGroup,
-                  RangedAmount<WindController>([field](WindController& wind, float value) { wind.*field = value; },
-                                               [field](WindController& wind) { return wind.*field; },
-                                               TrPage(amount.caption), this, amount.minimum, amount.maximum),
-                  true);
+        AddSubRowBuiltInPlace(m_windGroup, true, [&](QWidget* row) {
+            return RangedAmount<WindController>([field](WindController& wind, float value) { wind.*field = value; },
+                                                [field](WindController& wind) { return wind.*field; },
+                                                TrPage(amount.caption), row, amount.minimum, amount.maximum);
+        });
     }
     m_windGroup->ShowSubItem(true);
 }
@@ -311,13 +335,18 @@ void PropertyEditorWidget::BuildWindGroup()
 void PropertyEditorWidget::BuildLightGroup()
 {
     m_lightGroup = AddGroup(TrPage("Light"));
-    AddSubRow(m_lightGroup, DisplayText<Light>(&Light::GetTypeText, TrPage("Light Type"), this, false), true);
-    AddSubRow(m_lightGroup,
-              DisplayText<Light>(&LightPositionText, TrPage("Position/Direction"), this, false), true);
-    auto* attached =
-        new Flag<Light>({}, &Light::IsAttachedOnCamera, TrPage("Attached On Camera"), true, false, this);
-    attached->SetCheckEnabled(false);
-    AddSubRow(m_lightGroup, attached, true);
+    AddSubRowBuiltInPlace(m_lightGroup, true, [&](QWidget* row) {
+        return DisplayText<Light>(&Light::GetTypeText, TrPage("Light Type"), row, false);
+    });
+    AddSubRowBuiltInPlace(m_lightGroup, true, [&](QWidget* row) {
+        return DisplayText<Light>(&LightPositionText, TrPage("Position/Direction"), row, false);
+    });
+    AddSubRowBuiltInPlace(m_lightGroup, true, [](QWidget* row) {
+        auto* attached =
+            new Flag<Light>({}, &Light::IsAttachedOnCamera, TrPage("Attached On Camera"), true, false, row);
+        attached->SetCheckEnabled(false);
+        return attached;
+    });
     struct LightColour {
         const char* caption;
         void (Light::*setter)(const QColor&);
@@ -329,37 +358,39 @@ void PropertyEditorWidget::BuildLightGroup()
         {"Specular Color", &Light::SetSpecularColor, &Light::GetSpecularColor},
     };
     for (const LightColour& colour : colours)
-        AddSubRowBuiltInPlace(
-            m_lightGroup,
-            [&colour](QWidget* row) {
-                return new Tandrel::TREditColorT<Light>(colour.setter, colour.getter, TrPage(colour.caption),
-                                                        kLightColourType, true, 0, row);
-            },
-            true);
+        AddSubRowBuiltInPlace(m_lightGroup, true, [&colour](QWidget* row) {
+            return new Tandrel::TREditColorT<Light>(colour.setter, colour.getter, TrPage(colour.caption),
+                                                    kLightColourType, true, 0, row);
+        });
     m_lightGroup->ShowSubItem(true);
 }
 
 void PropertyEditorWidget::BuildMeasureRows()
 {
-    auto* type = new Tandrel::TRComboBoxT<Measure, int>(&Measure::SetModeIndex, &Measure::GetModeIndex,
-                                                        [](Measure&) { return Measure::GetModeNames(); },
-                                                        TrPage("Measure Type"), this);
-    // The length rows follow the type at once.
-    type->m_listener = this;
-    m_measureTypeRow = AddRow(type, GetBaseLayout(), true);
-    AddRow(DisplayText<Measure>(&Measure::GetKindText, TrPage("Measure Info"), this, true), GetBaseLayout(),
-           true);
-    auto* basic = DisplayText<Measure>(&Measure::GetBasicLengthText, TrPage("Basic Length"), this, true);
-    m_basicLengthEditor = basic;
-    m_basicLengthRow = AddRow(basic, GetBaseLayout(), true);
-    auto* surface = DisplayText<Measure>(&Measure::GetSurfaceLengthText, TrPage("Surface Length"), this, true);
-    m_surfaceLengthEditor = surface;
-    m_surfaceLengthRow = AddRow(surface, GetBaseLayout(), true);
-    auto* length = DisplayText<Measure>(&Measure::GetSurfaceLengthText, TrPage("Length"), this, true);
-    m_lengthEditor = length;
-    m_lengthRow = AddRow(length, GetBaseLayout(), true);
-    AddRow(new Flag<Measure>(&Measure::SetVisible, &Measure::IsVisible, TrPage("Show"), true, false, this),
-           GetBaseLayout(), true);
+    m_measureTypeRow = AddRowBuiltInPlace(GetBaseLayout(), true, [this](QWidget* row) {
+        auto* type = new Tandrel::TRComboBoxT<Measure, int>(
+            &Measure::SetModeIndex, &Measure::GetModeIndex, [](Measure&) { return Measure::GetModeNames(); },
+            TrPage("Measure Type"), row);
+        // The length rows follow the type at once.
+        type->m_listener = this;
+        return type;
+    });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return DisplayText<Measure>(&Measure::GetKindText, TrPage("Measure Info"), row, true);
+    });
+    const auto lengthRow = [this](QString (Measure::*getter)() const, const char* caption, auto*& editor) {
+        return AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+            auto* text = DisplayText<Measure>(getter, TrPage(caption), row, true);
+            editor = text;
+            return text;
+        });
+    };
+    m_basicLengthRow = lengthRow(&Measure::GetBasicLengthText, "Basic Length", m_basicLengthEditor);
+    m_surfaceLengthRow = lengthRow(&Measure::GetSurfaceLengthText, "Surface Length", m_surfaceLengthEditor);
+    m_lengthRow = lengthRow(&Measure::GetSurfaceLengthText, "Length", m_lengthEditor);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return new Flag<Measure>(&Measure::SetVisible, &Measure::IsVisible, TrPage("Show"), true, false, row);
+    });
 }
 
 void PropertyEditorWidget::UpdateFromSelection(const std::vector<Element*>& elements)

@@ -125,75 +125,86 @@ void SimulationPropertyWidget::BuildRows()
         new Combo(ApplyPreset, SimulationPresetIndex, SimulationPresetNames, TrSimulation("Preset"), this, false);
     preset->m_listener = this;
     AddRow(preset, base, true);
-    AddRow(Ranged(new Real(&SimulationProperties::SetTimeStep, &SimulationProperties::GetTimeStep, true,
-                           TrSimulation("Time Step"), this),
-                  1e-6, 100.0, 6),
-           base, true);
-    AddRow(Ranged(new Count(&SimulationProperties::SetSubstepCount, &SimulationProperties::GetSubstepCount,
-                            TrSimulation("Number of Simulation"), this),
-                  1, 50),
-           base, true);
-    AddRow(new Combo(&SimulationProperties::SetFinishCondition, &SimulationProperties::GetFinishCondition,
-                     FinishConditions, TrSimulation("CG Finish Condition"), this),
-           base, true);
-    AddRow(Ranged(new Count(
-                      [](SimulationProperties& p, unsigned int v) { p.SetCGIterationCount(static_cast<int32_t>(v)); },
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return Ranged(new Real(&SimulationProperties::SetTimeStep, &SimulationProperties::GetTimeStep, true,
+                               TrSimulation("Time Step"), row),
+                      1e-6, 100.0, 6);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return Ranged(new Count(&SimulationProperties::SetSubstepCount, &SimulationProperties::GetSubstepCount,
+                                TrSimulation("Number of Simulation"), row),
+                      1, 50);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return new Combo(&SimulationProperties::SetFinishCondition, &SimulationProperties::GetFinishCondition,
+                         FinishConditions, TrSimulation("CG Finish Condition"), row);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return Ranged(
+            new Count([](SimulationProperties& p, unsigned int v) { p.SetCGIterationCount(static_cast<int32_t>(v)); },
                       [](SimulationProperties& p) { return static_cast<unsigned int>(p.GetCGIterationCount()); },
-                      TrSimulation("CG Iteration Count"), this),
-                  1, 200),
-           base, true);
-    AddRow(Ranged(new Real(&SimulationProperties::SetCGResidual, &SimulationProperties::GetCGResidual, true,
-                           TrSimulation("CG Residual"), this),
-                  1e-6, 1.0, 6),
-           base, true);
-    AddRow(Ranged(new Count(&SimulationProperties::SetSelfCollisionIterationCount,
-                            &SimulationProperties::GetSelfCollisionIterationCount,
-                            TrSimulation("Self Collision Iteration Count"), this),
-                  1, 10),
-           base, true);
-    AddRow(Ranged(new Real(&SimulationProperties::SetAirDamping, &SimulationProperties::GetAirDamping, true,
-                           TrSimulation("Air Damping"), this),
-                  0.0, kSimulationLargestFloat, 1),
-           base, true);
-    AddRow(Ranged(new Real(&SimulationProperties::SetGravity, &SimulationProperties::GetGravity, true,
-                           TrSimulation("Gravity"), this),
-                  -kSimulationLargestFloat, kSimulationLargestFloat, 2),
-           base, true);
-    AddRow(Ranged(new Count(&SimulationProperties::SetThreadCount, &SimulationProperties::GetThreadCount,
-                            TrSimulation("Number Of CPU In Use"), this),
-                  1, 1000000),
-           base, true);
+                      TrSimulation("CG Iteration Count"), row),
+            1, 200);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return Ranged(new Real(&SimulationProperties::SetCGResidual, &SimulationProperties::GetCGResidual, true,
+                               TrSimulation("CG Residual"), row),
+                      1e-6, 1.0, 6);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return Ranged(new Count(&SimulationProperties::SetSelfCollisionIterationCount,
+                                &SimulationProperties::GetSelfCollisionIterationCount,
+                                TrSimulation("Self Collision Iteration Count"), row),
+                      1, 10);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return Ranged(new Real(&SimulationProperties::SetAirDamping, &SimulationProperties::GetAirDamping, true,
+                               TrSimulation("Air Damping"), row),
+                      0.0, kSimulationLargestFloat, 1);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return Ranged(new Real(&SimulationProperties::SetGravity, &SimulationProperties::GetGravity, true,
+                               TrSimulation("Gravity"), row),
+                      -kSimulationLargestFloat, kSimulationLargestFloat, 2);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return Ranged(new Count(&SimulationProperties::SetThreadCount, &SimulationProperties::GetThreadCount,
+                                TrSimulation("Number Of CPU In Use"), row),
+                      1, 1000000);
+    });
 
     TRPropertyItem* ground = AddGroup(TrSimulation("Ground"));
-    AddSubRow(ground,
-              new Switch(&SimulationProperties::SetGroundCollision, &SimulationProperties::GetGroundCollision,
-                         TrSimulation("Collision"), true, false, this),
-              true);
-    AddSubRow(ground,
-              new Real(&SimulationProperties::SetGroundHeight, &SimulationProperties::GetGroundHeight, true,
-                       TrSimulation("Height"), this),
-              true);
+    AddSubRowBuiltInPlace(ground, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetGroundCollision, &SimulationProperties::GetGroundCollision,
+                          TrSimulation("Collision"), true, false, row);
+    });
+    AddSubRowBuiltInPlace(ground, true, [&](QWidget* row) {
+        return new Real(&SimulationProperties::SetGroundHeight, &SimulationProperties::GetGroundHeight, true,
+                        TrSimulation("Height"), row);
+    });
 
     TRPropertyItem* avatar = AddGroup(TrSimulation("Avatar-Cloth Collision Detection"));
-    AddSubRow(avatar,
-              new Switch(&SimulationProperties::SetAvatarTriangleVertex, &SimulationProperties::GetAvatarTriangleVertex,
-                         TrSimulation("Triangle-Vertex"), true, false, this),
-              true);
-    AddSubRow(avatar,
-              new Switch(&SimulationProperties::SetAvatarVertexTriangle, &SimulationProperties::GetAvatarVertexTriangle,
-                         TrSimulation("Vertex-Triangle"), true, false, this),
-              true);
+    AddSubRowBuiltInPlace(avatar, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetAvatarTriangleVertex,
+                          &SimulationProperties::GetAvatarTriangleVertex, TrSimulation("Triangle-Vertex"), true, false,
+                          row);
+    });
+    AddSubRowBuiltInPlace(avatar, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetAvatarVertexTriangle,
+                          &SimulationProperties::GetAvatarVertexTriangle, TrSimulation("Vertex-Triangle"), true, false,
+                          row);
+    });
 
     TRPropertyItem* self = AddGroup(TrSimulation("Self-Collision Detection"));
-    AddSubRow(self,
-              new Switch(&SimulationProperties::SetSelfCollisionTriangleVertex,
-                         &SimulationProperties::GetSelfCollisionTriangleVertex, TrSimulation("Triangle-Vertex"), true,
-                         false, this),
-              true);
-    AddSubRow(self,
-              new Switch(&SimulationProperties::SetSelfCollisionEdgeEdge,
-                         &SimulationProperties::GetSelfCollisionEdgeEdge, TrSimulation("Edge-Edge"), true, false, this),
-              true);
+    AddSubRowBuiltInPlace(self, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetSelfCollisionTriangleVertex,
+                          &SimulationProperties::GetSelfCollisionTriangleVertex, TrSimulation("Triangle-Vertex"), true,
+                          false, row);
+    });
+    AddSubRowBuiltInPlace(self, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetSelfCollisionEdgeEdge,
+                          &SimulationProperties::GetSelfCollisionEdgeEdge, TrSimulation("Edge-Edge"), true, false, row);
+    });
     auto* stiffness =
         new Real(&SimulationProperties::SetAvoidanceStiffness, &SimulationProperties::GetAvoidanceStiffness, true,
                  TrSimulation("Avoidance Stiffness"), this);
@@ -201,23 +212,25 @@ void SimulationPropertyWidget::BuildRows()
     AddSubRow(self, stiffness, true);
 
     TRPropertyItem* proximity = AddGroup(TrSimulation("Proximity Detection"));
-    AddSubRow(proximity,
-              new Switch(&SimulationProperties::SetProximityVertexTriangle,
-                         &SimulationProperties::GetProximityVertexTriangle, TrSimulation("Vertex-Triangle"), true,
-                         false, this),
-              true);
-    AddSubRow(proximity,
-              new Switch(&SimulationProperties::SetProximityEdgeEdge, &SimulationProperties::GetProximityEdgeEdge,
-                         TrSimulation("Edge-Edge"), true, false, this),
-              true);
+    AddSubRowBuiltInPlace(proximity, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetProximityVertexTriangle,
+                          &SimulationProperties::GetProximityVertexTriangle, TrSimulation("Vertex-Triangle"), true,
+                          false, row);
+    });
+    AddSubRowBuiltInPlace(proximity, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetProximityEdgeEdge, &SimulationProperties::GetProximityEdgeEdge,
+                          TrSimulation("Edge-Edge"), true, false, row);
+    });
 
-    AddRow(new Switch(&SimulationProperties::SetIntersectionResolution,
-                      &SimulationProperties::GetIntersectionResolution, TrSimulation("Intersection Resolution"), true,
-                      false, this),
-           base, true);
-    AddRow(new Switch(&SimulationProperties::SetLayerBasedCollision, &SimulationProperties::GetLayerBasedCollision,
-                      TrSimulation("Layer-Based Collision Detection"), true, false, this),
-           base, true);
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetIntersectionResolution,
+                          &SimulationProperties::GetIntersectionResolution, TrSimulation("Intersection Resolution"),
+                          true, false, row);
+    });
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return new Switch(&SimulationProperties::SetLayerBasedCollision, &SimulationProperties::GetLayerBasedCollision,
+                          TrSimulation("Layer-Based Collision Detection"), true, false, row);
+    });
 
     for (TRPropertyItem* group : {avatar, self, proximity})
         group->ShowSubItem(true);

@@ -75,13 +75,10 @@ SketchPropertyWidget::SketchPropertyWidget(QWidget* parent)
         thickness->SetRange(library.ToDisplayUnit(kThinnestStrokeMm), library.ToDisplayUnit(kThickestStrokeMm));
     }
     AddSubRow(stroke, thickness, true);
-    AddSubRowBuiltInPlace(
-        stroke,
-        [](QWidget* row) {
-            return new Tandrel::TREditColorT<Shape2D>(&Shape2D::SetStrokeColor, &Shape2D::GetStrokeColor,
-                                                      TrSketch("Color"), kStrokeColourType, true, 0, row);
-        },
-        true);
+    AddSubRowBuiltInPlace(stroke, true, [](QWidget* row) {
+        return new Tandrel::TREditColorT<Shape2D>(&Shape2D::SetStrokeColor, &Shape2D::GetStrokeColor, TrSketch("Color"),
+                                                  kStrokeColourType, true, 0, row);
+    });
     AddSubRow(stroke,
               new Tandrel::TRComboBoxT<Shape2D, int>(
                   &Shape2D::SetLineStyle, &Shape2D::GetLineStyle, [](Shape2D&) { return Shape2D::GetLineStyleNames(); },
