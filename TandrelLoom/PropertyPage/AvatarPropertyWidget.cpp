@@ -55,10 +55,13 @@ AvatarPropertyWidget::AvatarPropertyWidget(QWidget* parent)
     SetupFrame(this, tr("AvatarProperty"), true);
     setWindowFlags(Qt::FramelessWindowHint);
 
-    GeneralRowBuilder::AddNameRow(*this, this);
-    AddRow(MeshTextRow(&MatMesh::GetMeshTypeText, tr("Mesh Type"), this), GetBaseLayout(), true);
-    AddRow(MeshTextRow(&MatMesh::GetElementCountText, tr("Element Count"), this), GetBaseLayout(), true);
-    m_matrixGroup = GeneralRowBuilder::AddMatrixGroup(*this, this);
+    GeneralRowBuilder::AddNameRow(*this);
+    AddRowBuiltInPlace(GetBaseLayout(), true,
+                       [&](QWidget* row) { return MeshTextRow(&MatMesh::GetMeshTypeText, tr("Mesh Type"), row); });
+    AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
+        return MeshTextRow(&MatMesh::GetElementCountText, tr("Element Count"), row);
+    });
+    m_matrixGroup = GeneralRowBuilder::AddMatrixGroup(*this);
     BuildCollisionRows();
 
     m_materialGroup = AddGroup(tr("Material"));

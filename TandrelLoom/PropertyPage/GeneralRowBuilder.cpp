@@ -20,22 +20,25 @@ constexpr int kMatrixDecimals = 3;
 
 }  // namespace
 
-void GeneralRowBuilder::AddNameRow(PropertyEditorUtil& page, QWidget* parent)
+// The editors are built in their rows (see PropertyEditorUtil::AddRowBuiltInPlace).
+void GeneralRowBuilder::AddNameRow(PropertyEditorUtil& page)
 {
-    auto* name = new Tandrel::TREditorT<Element, QString>(
-        [](Element& element, QString text) { element.SetName(text); },
-        [](Element& element) { return element.GetName(); }, Tr("Name"), parent);
-    page.AddRow(name, page.GetBaseLayout(), true);
+    page.AddRowBuiltInPlace(page.GetBaseLayout(), true, [](QWidget* row) {
+        return new Tandrel::TREditorT<Element, QString>([](Element& element, QString text) { element.SetName(text); },
+                                                        [](Element& element) { return element.GetName(); },
+                                                        Tr("Name"), row);
+    });
 }
 
-Tandrel::TRPropertyItem* GeneralRowBuilder::AddMatrixGroup(PropertyEditorUtil& page, QWidget* parent)
+Tandrel::TRPropertyItem* GeneralRowBuilder::AddMatrixGroup(PropertyEditorUtil& page)
 {
     Tandrel::TRPropertyItem* group = page.AddGroup(Tr("Matrix"));
     for (int row = 0; row < kMatrixRows; ++row) {
-        auto* editor = new Tandrel::TREditorT<Transformer3D, QString>(
-            {}, [row](Transformer3D& node) { return MatrixRowText(node.GetLocalMatrix(), row); },
-            Tr("Row %1").arg(row), parent);
-        page.AddSubRow(group, editor, true);
+        page.AddSubRowBuiltInPlace(group, true, [row](QWidget* rowWidget) {
+            return new Tandrel::TREditorT<Transformer3D, QString>(
+                {}, [row](Transformer3D& node) { return MatrixRowText(node.GetLocalMatrix(), row); },
+                Tr("Row %1").arg(row), rowWidget);
+        });
     }
     return group;
 }

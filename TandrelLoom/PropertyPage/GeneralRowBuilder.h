@@ -3,7 +3,6 @@
 #include <QString>
 
 class PropertyEditorUtil;
-class QWidget;
 
 namespace Tandrel {
 class TRPropertyItem;
@@ -15,9 +14,9 @@ struct mat4;
 class GeneralRowBuilder {
 public:
     // "Name": every selected element's name, edited with one record.
-    static void AddNameRow(PropertyEditorUtil& page, QWidget* parent);
+    static void AddNameRow(PropertyEditorUtil& page);
     // "Matrix" with "Row 0" to "Row 2", display-only, left collapsed.
-    static Tandrel::TRPropertyItem* AddMatrixGroup(PropertyEditorUtil& page, QWidget* parent);
+    static Tandrel::TRPropertyItem* AddMatrixGroup(PropertyEditorUtil& page);
     // One row of a column-major matrix: "%1 %2 %3 %4", three decimals.
     static QString MatrixRowText(const Tandrel::mat4& matrix, int row);
     // A caption translated in the general page's context.

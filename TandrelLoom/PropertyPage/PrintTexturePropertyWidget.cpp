@@ -63,17 +63,22 @@ PrintTexturePropertyWidget::PrintTexturePropertyWidget(QWidget* parent, std::fun
     setWindowFlags(Qt::FramelessWindowHint);
     QVBoxLayout* base = GetBaseLayout();
 
-    auto* name = new PrintName(&Element::SetName, [](Element& element) { return element.GetName(); },
-                               TrPrint("Name"), this);
-    name->setObjectName(QStringLiteral("Name"));
-    AddRow(name, base, true);
+    // The editors are built in their rows (see AddRowBuiltInPlace).
+    AddRowBuiltInPlace(base, true, [](QWidget* row) {
+        auto* name = new PrintName(&Element::SetName, [](Element& element) { return element.GetName(); },
+                                   TrPrint("Name"), row);
+        name->setObjectName(QStringLiteral("Name"));
+        return name;
+    });
 
-    m_faceCombo = new FaceCombo(&PrintTexture::SetSide, &PrintTexture::GetSide,
-                                [](PrintTexture&) { return Tandrel::StitchOptionTables::GetFaceItems(); },
-                                TrPrint("Face"), this, true, kPrintFaceUpdateLevel);
-    m_faceCombo->setObjectName(QStringLiteral("Face"));
-    m_faceCombo->m_showNotAssigned = true;
-    AddRow(m_faceCombo, base, true);
+    AddRowBuiltInPlace(base, true, [this](QWidget* row) {
+        m_faceCombo = new FaceCombo(&PrintTexture::SetSide, &PrintTexture::GetSide,
+                                    [](PrintTexture&) { return Tandrel::StitchOptionTables::GetFaceItems(); },
+                                    TrPrint("Face"), row, true, kPrintFaceUpdateLevel);
+        m_faceCombo->setObjectName(QStringLiteral("Face"));
+        m_faceCombo->m_showNotAssigned = true;
+        return m_faceCombo;
+    });
 
     auto* material = new TRPropertyItem(base->parentWidget());
     material->AddEditor(CreateMaterialHeader(this));

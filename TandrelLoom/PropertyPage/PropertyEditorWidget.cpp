@@ -139,13 +139,13 @@ PropertyEditorWidget::PropertyEditorWidget(QWidget* parent)
     // The unit of the moment the page is built stays in its labels.
     const QString unitSuffix = ShapeRowBuilder::UnitSuffix();
 
-    GeneralRowBuilder::AddNameRow(*this, this);
+    GeneralRowBuilder::AddNameRow(*this);
     AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* row) {
         return DisplayText<Tandrel::Pattern>(&PatternMeshTypeText, TrPage("Element Type"), row, true);
     });
     BuildSeamRows();
     BuildArrangementGroup();
-    m_matrixGroup = GeneralRowBuilder::AddMatrixGroup(*this, this);
+    m_matrixGroup = GeneralRowBuilder::AddMatrixGroup(*this);
     BuildBoardGroup(unitSuffix);
     BuildEditorRows(unitSuffix);
     BuildWindGroup();

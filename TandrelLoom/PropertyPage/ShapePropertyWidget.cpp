@@ -15,10 +15,12 @@ ShapePropertyWidget::ShapePropertyWidget(QWidget* parent) : PropertyEditorUtil(p
 {
     SetupFrame(this, QCoreApplication::translate("ShapePropertyWidget", "ShapePropertyWidget"), true);
     setWindowFlags(Qt::FramelessWindowHint);
-    AddRow(new Tandrel::TREditorT<Element, QString>([](Element& element, const QString& name) { element.SetName(name); },
-                                                    [](Element& element) { return element.GetName(); },
-                                                    QCoreApplication::translate("ShapePropertyWidget", "Name")),
-           GetBaseLayout(), true);
+    AddRowBuiltInPlace(GetBaseLayout(), true, [](QWidget* row) {
+        return new Tandrel::TREditorT<Element, QString>(
+            [](Element& element, const QString& name) { element.SetName(name); },
+            [](Element& element) { return element.GetName(); },
+            QCoreApplication::translate("ShapePropertyWidget", "Name"), row);
+    });
     m_lineLength = ShapeRowBuilder::AddLineRows(*this, nullptr, ShapeRowBuilder::UnitSuffix(),
                                                 [this] { OnEditingFinished(); });
     m_foldGroup = AddGroup(QCoreApplication::translate("ShapePropertyWidget", "Fold"));

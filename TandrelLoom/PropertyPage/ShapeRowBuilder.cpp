@@ -37,10 +37,12 @@ QString TrShape(const char* text)
     return QCoreApplication::translate("PatternPropertyWidget", text);
 }
 
-TRPropertyItem* AddTo(PropertyEditorUtil& page, TRPropertyItem* group, QWidget* editor, bool registered)
+// Each editor is built in its row (see PropertyEditorUtil::AddRowBuiltInPlace).
+TRPropertyItem* AddTo(PropertyEditorUtil& page, TRPropertyItem* group, bool registered,
+                      const PropertyEditorUtil::EditorMaker& makeEditor)
 {
-    return group != nullptr ? page.AddSubRow(group, editor, registered)
-                            : page.AddRow(editor, page.GetBaseLayout(), registered);
+    return group != nullptr ? page.AddSubRowBuiltInPlace(group, registered, makeEditor)
+                            : page.AddRowBuiltInPlace(page.GetBaseLayout(), registered, makeEditor);
 }
 
 template <typename Slider>
@@ -55,39 +57,51 @@ Slider* Ranged(Slider* slider, int minimum, int maximum)
 Tandrel::TREditor* ShapeRowBuilder::AddLineRows(PropertyEditorUtil& page, TRPropertyItem* group,
                                                 const QString& unitSuffix, const std::function<void()>& refresh)
 {
-    auto* lineLength = new Tandrel::TREditor(TrShape("Line Length"));
-    lineLength->SetReadOnly(true);
-    lineLength->lineEdit->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#FFF08E")));
-    AddTo(page, group, lineLength, false);
+    Tandrel::TREditor* lineLength = nullptr;
+    AddTo(page, group, false, [&](QWidget* row) {
+        lineLength = new Tandrel::TREditor(TrShape("Line Length"), row);
+        lineLength->SetReadOnly(true);
+        lineLength->lineEdit->setStyleSheet(QStringLiteral("color: %1;").arg(QStringLiteral("#FFF08E")));
+        return lineLength;
+    });
 
-    auto* elastic =
-        new LineSwitch(LineSwitch::Reading(&Shape2D::GetSelectedLinesElastic), &Shape2D::SetSelectedLinesElastic,
-                       &Shape2D::SetSelectedLinesElasticValues, TrShape("Elastic"));
-    elastic->m_collector = &PatternPropertyWidget::CollectLineElasticFlags;
-    TRPropertyItem* elasticRow = AddTo(page, group, elastic, true);
+    TRPropertyItem* elasticRow = AddTo(page, group, true, [](QWidget* row) {
+        auto* elastic =
+            new LineSwitch(LineSwitch::Reading(&Shape2D::GetSelectedLinesElastic), &Shape2D::SetSelectedLinesElastic,
+                           &Shape2D::SetSelectedLinesElasticValues, TrShape("Elastic"), row);
+        elastic->m_collector = &PatternPropertyWidget::CollectLineElasticFlags;
+        return elastic;
+    });
 
-    auto* strength = Ranged(new LineSlider(LineSlider::Reading(&Shape2D::GetSelectedLinesElasticStrength),
-                                           &Shape2D::SetSelectedLinesElasticStrength,
-                                           &Shape2D::SetSelectedLinesElasticStrengthValues, TrShape("Strength")),
-                            1, 100);
-    strength->m_collector = &PatternPropertyWidget::CollectLineStrengths;
-    page.AddSubRow(elasticRow, strength, true);
+    page.AddSubRowBuiltInPlace(elasticRow, true, [](QWidget* row) {
+        auto* strength = Ranged(new LineSlider(LineSlider::Reading(&Shape2D::GetSelectedLinesElasticStrength),
+                                               &Shape2D::SetSelectedLinesElasticStrength,
+                                               &Shape2D::SetSelectedLinesElasticStrengthValues, TrShape("Strength"),
+                                               row),
+                                1, 100);
+        strength->m_collector = &PatternPropertyWidget::CollectLineStrengths;
+        return strength;
+    });
 
-    auto* ratio = Ranged(new LineSlider(LineSlider::Reading(&Shape2D::GetSelectedLinesElasticRatio),
-                                        &Shape2D::SetSelectedLinesElasticRatio,
-                                        &Shape2D::SetSelectedLinesElasticRatioValues, TrShape("Ratio")),
-                         0, 200);
-    ratio->m_collector = &PatternPropertyWidget::CollectLineRatios;
-    page.AddSubRow(elasticRow, ratio, true);
+    LineSlider* ratio = nullptr;
+    page.AddSubRowBuiltInPlace(elasticRow, true, [&](QWidget* row) {
+        ratio = Ranged(new LineSlider(LineSlider::Reading(&Shape2D::GetSelectedLinesElasticRatio),
+                                      &Shape2D::SetSelectedLinesElasticRatio,
+                                      &Shape2D::SetSelectedLinesElasticRatioValues, TrShape("Ratio"), row),
+                       0, 200);
+        ratio->m_collector = &PatternPropertyWidget::CollectLineRatios;
+        return ratio;
+    });
 
-    auto* length = new LineReal(LineReal::Reading(&Shape2D::GetSelectedLinesElasticLength),
-                                &Shape2D::SetSelectedLinesElasticLength, &Shape2D::SetSelectedLinesElasticLengthValues,
-                                TrShape("Length") + unitSuffix);
-    {
+    LineReal* length = nullptr;
+    page.AddSubRowBuiltInPlace(elasticRow, true, [&](QWidget* row) {
+        length = new LineReal(LineReal::Reading(&Shape2D::GetSelectedLinesElasticLength),
+                              &Shape2D::SetSelectedLinesElasticLength, &Shape2D::SetSelectedLinesElasticLengthValues,
+                              TrShape("Length") + unitSuffix, row);
         const QSignalBlocker blocker(length->doubleSpinBox);
         length->SetRange(0.0, kLongestLength);
-    }
-    page.AddSubRow(elasticRow, length, true);
+        return length;
+    });
 
     QObject::connect(length, &Tandrel::TRDoubleSpinbox::editingFinished, &page, refresh);
     // A slider release or a typed value: either way the length follows.
@@ -102,16 +116,24 @@ Tandrel::TREditor* ShapeRowBuilder::AddLineRows(PropertyEditorUtil& page, TRProp
 void ShapeRowBuilder::AddFoldRows(PropertyEditorUtil& page, TRPropertyItem* group,
                                   void (Shape2D::*setFoldRendering)(bool))
 {
-    auto* strength =
-        Ranged(new FoldSlider(&Shape2D::SetFoldStrengthLevel, &Shape2D::GetFoldStrengthLevel, TrShape("Fold Strength")),
-               0, 100);
-    strength->m_collector = &PatternPropertyWidget::CollectFoldStrengths;
-    page.AddSubRow(group, strength, true);
-    auto* angle = Ranged(
-        new FoldSlider(&Shape2D::SetFoldAngleDegrees, &Shape2D::GetFoldAngleDegrees, TrShape("Fold Angle")), 0, 360);
-    angle->m_collector = &PatternPropertyWidget::CollectFoldAngles;
-    page.AddSubRow(group, angle, true);
-    page.AddSubRow(group, new FoldSwitch(setFoldRendering, &Shape2D::IsFoldRendering, TrShape("Fold Rendering")), true);
+    // Each editor is built in its row (see PropertyEditorUtil::AddRowBuiltInPlace).
+    page.AddSubRowBuiltInPlace(group, true, [](QWidget* row) {
+        auto* strength = Ranged(new FoldSlider(&Shape2D::SetFoldStrengthLevel, &Shape2D::GetFoldStrengthLevel,
+                                               TrShape("Fold Strength"), row),
+                                0, 100);
+        strength->m_collector = &PatternPropertyWidget::CollectFoldStrengths;
+        return strength;
+    });
+    page.AddSubRowBuiltInPlace(group, true, [](QWidget* row) {
+        auto* angle = Ranged(new FoldSlider(&Shape2D::SetFoldAngleDegrees, &Shape2D::GetFoldAngleDegrees,
+                                            TrShape("Fold Angle"), row),
+                             0, 360);
+        angle->m_collector = &PatternPropertyWidget::CollectFoldAngles;
+        return angle;
+    });
+    page.AddSubRowBuiltInPlace(group, true, [setFoldRendering](QWidget* row) {
+        return new FoldSwitch(setFoldRendering, &Shape2D::IsFoldRendering, TrShape("Fold Rendering"), true, false, row);
+    });
 }
 
 QString ShapeRowBuilder::SelectedLinesLengthText(const std::vector<Tandrel::Element*>& elements)

@@ -51,39 +51,40 @@ SketchPropertyWidget::SketchPropertyWidget(QWidget* parent)
     setWindowFlags(Qt::FramelessWindowHint);
 
     TRPropertyItem* basic = AddGroup(TrSketch("Basic Info"));
-    AddSubRow(basic,
-              ReadOnlyText<Element>([](Element& element) { return QString::number(element.GetId()); }, TrSketch("ID"),
-                                    this, true),
-              true);
-    AddSubRow(basic,
-              ReadOnlyText<Element>([](Element& element) { return element.GetName(); }, TrSketch("Name"), this, true),
-              true);
-    AddSubRow(
-        basic,
-        ReadOnlyText<MatMesh>([](MatMesh& mesh) { return mesh.GetMeshTypeText(); }, TrSketch("Type"), this, false),
-        true);
+    // The editors are built in their rows (see AddRowBuiltInPlace).
+    AddSubRowBuiltInPlace(basic, true, [](QWidget* row) {
+        return ReadOnlyText<Element>([](Element& element) { return QString::number(element.GetId()); },
+                                     TrSketch("ID"), row, true);
+    });
+    AddSubRowBuiltInPlace(basic, true, [](QWidget* row) {
+        return ReadOnlyText<Element>([](Element& element) { return element.GetName(); }, TrSketch("Name"), row, true);
+    });
+    AddSubRowBuiltInPlace(basic, true, [](QWidget* row) {
+        return ReadOnlyText<MatMesh>([](MatMesh& mesh) { return mesh.GetMeshTypeText(); }, TrSketch("Type"), row,
+                                     false);
+    });
     basic->ShowSubItem(true);
 
     TRPropertyItem* stroke = AddGroup(TrSketch("Stroke"));
     const Library& library = Library::Instance();
-    auto* thickness = new Tandrel::TRDoubleSpinboxT<Shape2D, float>(
-        [](Shape2D& shape, float width) { shape.SetStrokeWidth(width); },
-        [](Shape2D& shape) { return shape.GetStrokeWidth(); }, true, TrSketch("Thickness"), this);
-    {
+    AddSubRowBuiltInPlace(stroke, true, [&library](QWidget* row) {
+        auto* thickness = new Tandrel::TRDoubleSpinboxT<Shape2D, float>(
+            [](Shape2D& shape, float width) { shape.SetStrokeWidth(width); },
+            [](Shape2D& shape) { return shape.GetStrokeWidth(); }, true, TrSketch("Thickness"), row);
         const QSignalBlocker blocker(thickness->doubleSpinBox);
         thickness->doubleSpinBox->setDecimals(kStrokeDecimals);
         thickness->SetRange(library.ToDisplayUnit(kThinnestStrokeMm), library.ToDisplayUnit(kThickestStrokeMm));
-    }
-    AddSubRow(stroke, thickness, true);
+        return thickness;
+    });
     AddSubRowBuiltInPlace(stroke, true, [](QWidget* row) {
         return new Tandrel::TREditColorT<Shape2D>(&Shape2D::SetStrokeColor, &Shape2D::GetStrokeColor, TrSketch("Color"),
                                                   kStrokeColourType, true, 0, row);
     });
-    AddSubRow(stroke,
-              new Tandrel::TRComboBoxT<Shape2D, int>(
-                  &Shape2D::SetLineStyle, &Shape2D::GetLineStyle, [](Shape2D&) { return Shape2D::GetLineStyleNames(); },
-                  TrSketch("Line Type"), this),
-              true);
+    AddSubRowBuiltInPlace(stroke, true, [](QWidget* row) {
+        return new Tandrel::TRComboBoxT<Shape2D, int>(
+            &Shape2D::SetLineStyle, &Shape2D::GetLineStyle, [](Shape2D&) { return Shape2D::GetLineStyleNames(); },
+            TrSketch("Line Type"), row);
+    });
     stroke->ShowSubItem(true);
     AddSpacer(GetBaseLayout());
 }
