@@ -82,26 +82,36 @@ TEST(TRToolBar, ShowAndHideOnlyRemembers)
     EXPECT_TRUE(bar->isVisible());
 }
 
+// A main window with a field in the middle and a bar that holds a field of
+// its own and the button of an action.
+struct BarInWindow {
+    BarInWindow()
+    {
+        window.setCentralWidget(central);
+        window.addToolBar(bar);
+        bar->addWidget(field);
+        bar->AddActionButton(&action);
+    }
+
+    QMainWindow window;
+    QLineEdit* central = new QLineEdit(&window);
+    TRToolBar* bar = new TRToolBar(QStringLiteral("Tools"), &window, 1);
+    QLineEdit* field = new QLineEdit(bar);
+    QAction action{QStringLiteral("Act")};
+};
+
 TEST(TRToolBar, ToolButtonHandsFocusToTheCentralWidget)
 {
-    QMainWindow window;
-    auto* central = new QLineEdit(&window);
-    window.setCentralWidget(central);
-    auto* bar = new TRToolBar(QStringLiteral("Tools"), &window, 1);
-    window.addToolBar(bar);
-    auto* other = new QLineEdit(bar);
-    bar->addWidget(other);
-    QAction action(QStringLiteral("Act"));
-    bar->AddActionButton(&action);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    other->setFocus();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(other->hasFocus());
-    TRToolButton* button = ToolBarButtonFor(*bar, &action);
+    BarInWindow built;
+    built.window.show();
+    QApplication::setActiveWindow(&built.window);
+    built.field->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&built.window));
+    ASSERT_TRUE(built.field->hasFocus());
+    TRToolButton* button = ToolBarButtonFor(*built.bar, &built.action);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(central->hasFocus());
+    EXPECT_TRUE(built.central->hasFocus());
 }
 
 TEST(TRToolBar, ToolButtonOutsideAMainWindowLeavesFocus)
@@ -122,27 +132,21 @@ TEST(TRToolBar, ToolButtonOutsideAMainWindowLeavesFocus)
 // its caps too, and leaves the window's focus chain whole.
 TEST(TRToolBar, TeardownDeletesItsWidgetsInsideTheWindow)
 {
-    QMainWindow window;
-    auto* central = new QLineEdit(&window);
-    window.setCentralWidget(central);
-    auto* bar = new TRToolBar(QStringLiteral("Tools"), &window, 1);
-    window.addToolBar(bar);
-    auto* field = new QLineEdit(bar);
-    bar->addWidget(field);
-    QAction action(QStringLiteral("Act"));
-    bar->AddActionButton(&action);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QList<QPointer<QWidget>> inserted{field, ToolBarButtonFor(*bar, &action), bar->m_leftCap, bar->m_rightCap};
+    BarInWindow built;
+    TRToolBar* bar = built.bar;
+    built.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&built.window));
+    const QList<QPointer<QWidget>> inserted{built.field, ToolBarButtonFor(*bar, &built.action), bar->m_leftCap,
+                                            bar->m_rightCap};
     ASSERT_FALSE(inserted.contains(nullptr));
     delete bar;
     for (const QPointer<QWidget>& widget : inserted)
         EXPECT_TRUE(widget.isNull());
-    EXPECT_EQ(central->nextInFocusChain()->window(), &window);
-    EXPECT_TRUE(action.associatedObjects().isEmpty());
-    QApplication::setActiveWindow(&window);
-    central->setFocus();
-    EXPECT_TRUE(central->hasFocus());
+    EXPECT_EQ(built.central->nextInFocusChain()->window(), &built.window);
+    EXPECT_TRUE(built.action.associatedObjects().isEmpty());
+    QApplication::setActiveWindow(&built.window);
+    built.central->setFocus();
+    EXPECT_TRUE(built.central->hasFocus());
 }
 
 TEST(ClickLabel, AnyButtonPressClicks)
