@@ -102,16 +102,6 @@ void PropertyEditorUtil::Register(QWidget* editor)
         m_editors.push_back(bound);
 }
 
-TRPropertyItem* PropertyEditorUtil::AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor)
-{
-    return AddRowBuiltInPlace(layout, registerEditor, [editor](QWidget*) { return editor; });
-}
-
-TRPropertyItem* PropertyEditorUtil::AddSubRow(TRPropertyItem* group, QWidget* editor, bool registerEditor)
-{
-    return AddSubRowBuiltInPlace(group, registerEditor, [editor](QWidget*) { return editor; });
-}
-
 TRPropertyItem* PropertyEditorUtil::AddRowBuiltInPlace(QBoxLayout* layout, bool registerEditor,
                                                        const EditorMaker& makeEditor)
 {

@@ -38,11 +38,10 @@ public:
     // before its rows exist, since a sheet set on a finished page re-styles
     // every row of it.
     static void SetStackPageSheet(QWidget* stack, const QString& sheet);
-    Tandrel::TRPropertyItem* AddRow(QWidget* editor, QBoxLayout* layout, bool registerEditor);
-    Tandrel::TRPropertyItem* AddSubRow(Tandrel::TRPropertyItem* group, QWidget* editor, bool registerEditor);
-    // The same rows with the editor built by makeEditor(row) inside its row:
-    // a finished editor moved into its row takes its style a second time, and
-    // a colour row alone holds about a hundred widgets.
+    // A row, or a sub-row of a group, with the editor built by
+    // makeEditor(row) inside it: a finished editor moved into its row would
+    // take its style a second time, and a colour row alone holds about a
+    // hundred widgets.
     using EditorMaker = std::function<QWidget*(QWidget* row)>;
     Tandrel::TRPropertyItem* AddRowBuiltInPlace(QBoxLayout* layout, bool registerEditor, const EditorMaker& makeEditor);
     Tandrel::TRPropertyItem* AddSubRowBuiltInPlace(Tandrel::TRPropertyItem* group, bool registerEditor,

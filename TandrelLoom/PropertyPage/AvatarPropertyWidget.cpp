@@ -94,15 +94,15 @@ void AvatarPropertyWidget::BuildCollisionRows()
     for (const CollisionRow& row : rows) {
         const auto setter = row.setter;
         const auto getter = row.getter;
-        auto* amount = new AvatarAmount([setter](Transformer3D&, float value) { (LoadedAvatar().*setter)(value); },
-                                        [getter](Transformer3D&) { return (LoadedAvatar().*getter)(); }, true,
-                                        row.caption, this);
-        {
-            const QSignalBlocker blocker(amount->doubleSpinBox);
-            amount->SetRange(0.0, row.maximum);
-            amount->doubleSpinBox->setDecimals(kCollisionDecimals);
-        }
-        AddRow(amount, GetBaseLayout(), true);
+        AvatarAmount* amount = nullptr;
+        AddRowBuiltInPlace(GetBaseLayout(), true, [&](QWidget* parent) {
+            return amount = new AvatarAmount([setter](Transformer3D&, float value) { (LoadedAvatar().*setter)(value); },
+                                             [getter](Transformer3D&) { return (LoadedAvatar().*getter)(); }, true,
+                                             row.caption, parent);
+        });
+        const QSignalBlocker blocker(amount->doubleSpinBox);
+        amount->SetRange(0.0, row.maximum);
+        amount->doubleSpinBox->setDecimals(kCollisionDecimals);
     }
 }
 

@@ -180,10 +180,13 @@ FabricPropertyWidget::FabricPropertyWidget(QWidget* parent, std::function<FileDi
     m_tabWidget->tabWidget->addTab(m_backPage, QStringLiteral("Back"));
     m_tabWidget->tabWidget->addTab(m_sidePage, QStringLiteral("Side"));
 
-    auto* opacity = new FabricOpacity(&Fabric::SetOpacityPercent, &Fabric::GetOpacityPercent, TrFabric("Opacity"), this);
+    FabricOpacity* opacity = nullptr;
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return opacity =
+                   new FabricOpacity(&Fabric::SetOpacityPercent, &Fabric::GetOpacityPercent, TrFabric("Opacity"), row);
+    });
     opacity->setObjectName(QStringLiteral("FabricOpacity"));
     opacity->SetRange(0, kOpacityPercentMax);
-    AddRow(opacity, base, true);
 
     TRPropertyItem* physical = nullptr;
     AppendHeader(CreatePhysicalHeader(), base, physical);

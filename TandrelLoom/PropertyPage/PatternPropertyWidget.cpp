@@ -139,8 +139,8 @@ void PatternPropertyWidget::BuildRows()
     m_simulationGroup->ShowSubItem(true);
 
     m_fabricGroup = AddGroup(TrPattern("Fabric"));
-    m_fabricSelector = new FabricSelectorWidget;
-    AddSubRow(m_fabricGroup, m_fabricSelector, false);
+    AddSubRowBuiltInPlace(m_fabricGroup, false,
+                          [this](QWidget* row) { return m_fabricSelector = new FabricSelectorWidget(row); });
     m_fabricGroup->ShowSubItem(true);
 
     m_arrangementGroup = AddGroup(TrPattern("Arrangement"));

@@ -121,10 +121,12 @@ void SimulationPropertyWidget::BuildRows()
 {
     QVBoxLayout* base = GetBaseLayout();
     // The preset's own setter keeps the record of every setting.
-    auto* preset =
-        new Combo(ApplyPreset, SimulationPresetIndex, SimulationPresetNames, TrSimulation("Preset"), this, false);
+    Combo* preset = nullptr;
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return preset = new Combo(ApplyPreset, SimulationPresetIndex, SimulationPresetNames, TrSimulation("Preset"),
+                                  row, false);
+    });
     preset->m_listener = this;
-    AddRow(preset, base, true);
     AddRowBuiltInPlace(base, true, [&](QWidget* row) {
         return Ranged(new Real(&SimulationProperties::SetTimeStep, &SimulationProperties::GetTimeStep, true,
                                TrSimulation("Time Step"), row),
@@ -205,11 +207,13 @@ void SimulationPropertyWidget::BuildRows()
         return new Switch(&SimulationProperties::SetSelfCollisionEdgeEdge,
                           &SimulationProperties::GetSelfCollisionEdgeEdge, TrSimulation("Edge-Edge"), true, false, row);
     });
-    auto* stiffness =
-        new Real(&SimulationProperties::SetAvoidanceStiffness, &SimulationProperties::GetAvoidanceStiffness, true,
-                 TrSimulation("Avoidance Stiffness"), this);
+    Real* stiffness = nullptr;
+    AddSubRowBuiltInPlace(self, true, [&](QWidget* row) {
+        return stiffness =
+                   new Real(&SimulationProperties::SetAvoidanceStiffness, &SimulationProperties::GetAvoidanceStiffness,
+                            true, TrSimulation("Avoidance Stiffness"), row);
+    });
     stiffness->doubleSpinBox->setDecimals(6);
-    AddSubRow(self, stiffness, true);
 
     TRPropertyItem* proximity = AddGroup(TrSimulation("Proximity Detection"));
     AddSubRowBuiltInPlace(proximity, true, [&](QWidget* row) {

@@ -134,90 +134,112 @@ void StitchPropertyWidget::BuildRows()
     const QString unit = UnitText();
     // The list rows the page's choice handlers write show only: each choice
     // becomes whole values with one record there.
-    const auto list = [this](StitchCombo::Getter getter, QStringList (*items)(), const QString& caption) {
-        auto* row = new StitchCombo(StitchCombo::Setter{}, std::move(getter),
-                                    [items](StitchProperty&) { return items(); }, caption, this, false, 0);
-        row->m_showNotAssigned = true;
-        row->m_listener = this;
-        return row;
+    const auto list = [this](QWidget* row, StitchCombo::Getter getter, QStringList (*items)(), const QString& caption) {
+        auto* combo = new StitchCombo(
+            StitchCombo::Setter{}, std::move(getter), [items](StitchProperty&) { return items(); }, caption, row, false,
+            0);
+        combo->m_showNotAssigned = true;
+        combo->m_listener = this;
+        return combo;
     };
-    const auto value = [this](StitchValue::Getter getter, const QString& caption,
+    const auto value = [this](QWidget* row, StitchValue::Getter getter, const QString& caption,
                               void (*apply)(StitchProperty&, float)) {
-        return new StitchValueRow(std::move(getter), caption, this,
-                                  [this, apply](float shown) {
-                                      EditStitches([apply, shown](StitchProperty& stitch, const StitchProperty&) { apply(stitch, shown); });
-                                  });
+        return new StitchValueRow(std::move(getter), caption, row, [this, apply](float shown) {
+            EditStitches([apply, shown](StitchProperty& stitch, const StitchProperty&) { apply(stitch, shown); });
+        });
     };
 
     // The face is the one row that records its own change.
-    m_face = new StitchCombo(&StitchProperty::SetFace, &StitchProperty::GetFace,
-                             [](StitchProperty&) { return Tables::GetFaceItems(); }, TrStitch("Face"), this, true,
-                             kStitchLevel);
+    AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        m_face = new StitchCombo(
+            &StitchProperty::SetFace, &StitchProperty::GetFace, [](StitchProperty&) { return Tables::GetFaceItems(); },
+            TrStitch("Face"), row, true, kStitchLevel);
+        return m_face;
+    });
     m_face->m_showNotAssigned = true;
-    AddRow(m_face, base, true);
 
-    m_type = list(&StitchProperty::FindPresetIndex, Tables::GetStitchPresetItems, TrStitch("Stitch Type"));
-    TRPropertyItem* typeRow = AddRow(m_type, base, true);
+    TRPropertyItem* typeRow = AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+        return m_type =
+                   list(row, &StitchProperty::FindPresetIndex, Tables::GetStitchPresetItems, TrStitch("Stitch Type"));
+    });
     m_type->setToolTip(TrStitch("STP preset added by user will be removed from the list when turning off the "
                                 "program.") +
                        GreenTag("SPW-1-1"));
 
-    m_corner = new CornerCombo(&OuterLineStitchShape2D::SetCornerType, &OuterLineStitchShape2D::GetCornerType,
-                               [](OuterLineStitchShape2D&) { return Tables::GetCornerTypeItems(); },
-                               TrStitch("Corner Type"), this, true, kStitchLevel);
+    AddSubRowBuiltInPlace(typeRow, true, [&](QWidget* row) {
+        m_corner = new CornerCombo(
+            &OuterLineStitchShape2D::SetCornerType, &OuterLineStitchShape2D::GetCornerType,
+            [](OuterLineStitchShape2D&) { return Tables::GetCornerTypeItems(); }, TrStitch("Corner Type"), row, true,
+            kStitchLevel);
+        return m_corner;
+    });
     m_corner->m_showNotAssigned = true;
     m_corner->m_listener = this;
-    AddSubRow(typeRow, m_corner, true);
 
-    m_offsetIndex = list(&StitchProperty::GetStitchOffsetIndex, Tables::GetStitchOffsetItems, TrStitch("Offset(in)"));
-    TRPropertyItem* offsetRow = AddSubRow(typeRow, m_offsetIndex, true);
+    TRPropertyItem* offsetRow = AddSubRowBuiltInPlace(typeRow, true, [&](QWidget* row) {
+        return m_offsetIndex = list(row, &StitchProperty::GetStitchOffsetIndex, Tables::GetStitchOffsetItems,
+                                    TrStitch("Offset(in)"));
+    });
     m_offsetIndex->setToolTip(TrStitch("Please choose a desired Offset(inch). The calculated offset distance between "
                                        "the end of a pattern and the stitch will be displayed in (%1) in the unit the "
                                        "user set on the preference")
                                   .arg(unit) +
                               GreenTag("SPW-1-2"));
-    m_offset = value(&StitchProperty::GetOffset, QStringLiteral("(%1)").arg(unit), Tables::ApplyTypedOffset);
+    AddSubRowBuiltInPlace(offsetRow, true, [&](QWidget* row) {
+        return m_offset =
+                   value(row, &StitchProperty::GetOffset, QStringLiteral("(%1)").arg(unit), Tables::ApplyTypedOffset);
+    });
     Ranged(m_offset, 0.0, 50.0, 1.0);
     m_offset->setToolTip(TrStitch("If you set the stitch offset here, the revised stitch will be applied on the 2D/3D "
-                                  "window. (Offset(inch) will be changed to 'N/A').") +
-                         GreenTag("SPW-1-3"));
-    AddSubRow(offsetRow, m_offset, true);
+                                  "window. (Offset(inch) will be changed to 'N/A').")
+                         + GreenTag("SPW-1-3"));
 
-    m_lengthSelector = list(&StitchProperty::GetSpiIndex, Tables::GetSpiItems, TrStitch("Length(SPI)"));
-    TRPropertyItem* lengthRow = AddSubRow(typeRow, m_lengthSelector, true);
-    m_length =
-        value(&StitchProperty::GetStitchLength, TrStitch("(Length-%1)").arg(unit), Tables::ApplyTypedLength);
+    TRPropertyItem* lengthRow = AddSubRowBuiltInPlace(typeRow, true, [&](QWidget* row) {
+        return m_lengthSelector = list(row, &StitchProperty::GetSpiIndex, Tables::GetSpiItems, TrStitch("Length(SPI)"));
+    });
+    AddSubRowBuiltInPlace(lengthRow, true, [&](QWidget* row) {
+        return m_length = value(row, &StitchProperty::GetStitchLength, TrStitch("(Length-%1)").arg(unit),
+                                Tables::ApplyTypedLength);
+    });
     Ranged(m_length, 0.5, 30.0, 0.1);
-    AddSubRow(lengthRow, m_length, true);
-    m_space = value(&StitchProperty::GetSpace, TrStitch("(Space-%1)").arg(unit), Tables::ApplyTypedSpace);
+    AddSubRowBuiltInPlace(lengthRow, true, [&](QWidget* row) {
+        return m_space =
+                   value(row, &StitchProperty::GetSpace, TrStitch("(Space-%1)").arg(unit), Tables::ApplyTypedSpace);
+    });
     Ranged(m_space, 0.0, 30.0, 0.1);
-    AddSubRow(lengthRow, m_space, true);
 
-    m_thickness =
-        value(&StitchProperty::GetThickness, TrStitch("Stitch Thickness(%1)").arg(unit), Tables::ApplyTypedThickness);
+    AddSubRowBuiltInPlace(typeRow, true, [&](QWidget* row) {
+        return m_thickness = value(row, &StitchProperty::GetThickness, TrStitch("Stitch Thickness(%1)").arg(unit),
+                                   Tables::ApplyTypedThickness);
+    });
     Ranged(m_thickness, 0.25, 5.0, 0.5);
-    AddSubRow(typeRow, m_thickness, true);
 
-    m_thread = list(&StitchProperty::GetThreadIndex, Tables::GetThreadTypeItems, TrStitch("Thread Type"));
-    TRPropertyItem* threadRow = AddSubRow(typeRow, m_thread, true);
+    TRPropertyItem* threadRow = AddSubRowBuiltInPlace(typeRow, true, [&](QWidget* row) {
+        return m_thread =
+                   list(row, &StitchProperty::GetThreadIndex, Tables::GetThreadTypeItems, TrStitch("Thread Type"));
+    });
     const QString sizeTip = TrStitch("Please choose Cotton Count and Ply. The matched Tex value for Cotton Count & Ply "
                                      "will be chosen automatically. The calculated stitch thickness will be displayed "
                                      "in Thickness(%1) in the unit the user set on the preference.")
                                 .arg(unit);
-    m_cottonCount =
-        list(&StitchProperty::GetCottonCountYarnIndex, Tables::GetCottonCountItems, TrStitch("Size-Cotton Count"));
+    AddSubRowBuiltInPlace(threadRow, true, [&](QWidget* row) {
+        return m_cottonCount = list(row, &StitchProperty::GetCottonCountYarnIndex, Tables::GetCottonCountItems,
+                                    TrStitch("Size-Cotton Count"));
+    });
     m_cottonCount->setToolTip(sizeTip + GreenTag("SPW-1-6"));
-    AddSubRow(threadRow, m_cottonCount, true);
-    m_ply = list(&StitchProperty::GetCottonCountPlyIndex, Tables::GetPlyItems, TrStitch("                    Ply "));
+    AddSubRowBuiltInPlace(threadRow, true, [&](QWidget* row) {
+        return m_ply = list(row, &StitchProperty::GetCottonCountPlyIndex, Tables::GetPlyItems,
+                            TrStitch("                    Ply "));
+    });
     m_ply->setToolTip(sizeTip + GreenTag("SPW-1-7"));
-    AddSubRow(threadRow, m_ply, true);
-    m_tex = list(&StitchProperty::GetTexIndex, Tables::GetTexItems, TrStitch("Size-Tex"));
+    AddSubRowBuiltInPlace(threadRow, true, [&](QWidget* row) {
+        return m_tex = list(row, &StitchProperty::GetTexIndex, Tables::GetTexItems, TrStitch("Size-Tex"));
+    });
     m_tex->setToolTip(TrStitch("Please choose a desired Tex. The calculated stitch thickness will be displayed in "
                                "Thickness(%1) in the unit the user set on the preference. (Size-Cotton Count and Ply "
                                "will be changed to 'N/A')")
-                          .arg(unit) +
-                      GreenTag("SPW-1-8"));
-    AddSubRow(threadRow, m_tex, true);
+                          .arg(unit)
+                      + GreenTag("SPW-1-8"));
     for (StitchCombo* size : {m_cottonCount, m_ply, m_tex}) {
         size->comboBox->setEditable(true);
         size->comboBox->setMaxVisibleItems(kVisibleEntries);
@@ -225,21 +247,24 @@ void StitchPropertyWidget::BuildRows()
     m_cottonCount->comboBox->setMaxCount(kCottonCountEntries);
     m_ply->comboBox->setMaxCount(kPlyEntries);
     m_tex->comboBox->setMaxCount(kTexEntries);
-    m_threadThickness = value(&StitchProperty::GetThreadThickness, TrStitch("Thread Thickness(%1)").arg(unit),
-                              Tables::ApplyTypedThreadThickness);
+    AddSubRowBuiltInPlace(threadRow, true, [&](QWidget* row) {
+        return m_threadThickness = value(row, &StitchProperty::GetThreadThickness,
+                                         TrStitch("Thread Thickness(%1)").arg(unit), Tables::ApplyTypedThreadThickness);
+    });
     Ranged(m_threadThickness, 0.25, 1.5, 0.03);
     m_threadThickness->setToolTip(TrStitch("If you set the stitch thickness here, the revised stitch will be applied "
                                            "on the 2D/3D window. (Size-Cotton Count, Ply and Size-Tex will be changed "
-                                           "to 'N/A')") +
-                                  GreenTag("SPW-1-9"));
-    AddSubRow(threadRow, m_threadThickness, true);
+                                           "to 'N/A')")
+                                  + GreenTag("SPW-1-9"));
 
     const auto outlineSwitch = [this, base](void (OuterLineStitchShape2D::*setter)(bool),
                                             bool (OuterLineStitchShape2D::*getter)() const, const QString& caption) {
-        auto* row = new OutlineSwitch(setter, getter, caption, true, false, this);
-        row->m_updateLevel = kStitchLevel;
-        AddRow(row, base, true);
-        return row;
+        OutlineSwitch* outline = nullptr;
+        AddRowBuiltInPlace(base, true, [&](QWidget* row) {
+            return outline = new OutlineSwitch(setter, getter, caption, true, false, row);
+        });
+        outline->m_updateLevel = kStitchLevel;
+        return outline;
     };
     m_extendStart =
         outlineSwitch(&OuterLineStitchShape2D::SetExtendStart, &OuterLineStitchShape2D::IsExtendStart, TrStitch("Extend Start"));

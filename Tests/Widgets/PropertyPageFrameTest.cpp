@@ -31,8 +31,9 @@ public:
     {
         SetupFrame(this, QStringLiteral("FramePage"), scrollable);
         group = AddGroup(QStringLiteral("Group"));
-        box = new TRCheckboxT<Pattern>(SetDraped, Draped, QStringLiteral("Draped"), true, false, this);
-        AddSubRow(group, box, true);
+        AddSubRowBuiltInPlace(group, true, [this](QWidget* row) {
+            return box = new TRCheckboxT<Pattern>(SetDraped, Draped, QStringLiteral("Draped"), true, false, row);
+        });
         AddSpacer(GetBaseLayout());
     }
     TRPropertyItem* group = nullptr;
