@@ -38,5 +38,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Each suite that shows windows starts a virtual X server of its own (see
 # Tests/Support/own-x-server.sh); without a display of the caller's, a test
 # that forgot to ask for one fails instead of sharing.
+# One test more than there are cores: the window suites wait on their
+# screens and on the program's start timer, and with one test per core
+# those waits left a core idle for a twentieth of the run.
 time env --unset=DISPLAY \
-  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+  ctest --test-dir "$build" --output-on-failure --parallel "$(($(nproc) + 1))" --timeout 600
