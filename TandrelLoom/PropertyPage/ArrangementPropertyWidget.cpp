@@ -76,7 +76,6 @@ ArrangementPropertyWidget::ArrangementPropertyWidget(QWidget* parent) : Property
 
     // Built without a setter: the choice is written, as one record of whole
     // arrangements, by ChoosePoint before the editor refreshes the page.
-    // Every editor is built in its row (see AddRowBuiltInPlace).
     QVBoxLayout* base = GetBaseLayout();
     auto* pointRow = new TRPropertyItem(base->parentWidget());
     m_pointEditor = new Choice(nullptr, &Pattern::GetArrangementPointIndex, &PointNames, TrArrangement("Point Name"),

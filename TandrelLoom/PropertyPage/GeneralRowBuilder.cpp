@@ -20,7 +20,6 @@ constexpr int kMatrixDecimals = 3;
 
 }  // namespace
 
-// The editors are built in their rows (see PropertyEditorUtil::AddRowBuiltInPlace).
 void GeneralRowBuilder::AddNameRow(PropertyEditorUtil& page)
 {
     page.AddRowBuiltInPlace(page.GetBaseLayout(), true, [](QWidget* row) {

@@ -62,7 +62,7 @@ MaterialLevel* MaterialLevelRanged(MaterialLevel* row, int minimum, int maximum)
     return row;
 }
 
-// A level row under the group, built in its row (see AddSubRowBuiltInPlace).
+// A level row under the group.
 template <class Setter, class Getter>
 MaterialLevel* AddLevelSubRow(PropertyEditorUtil& page, TRPropertyItem* group, const char* caption, Setter setter,
                               Getter getter, int minimum, int maximum, const char* objectName = nullptr)

@@ -162,7 +162,6 @@ void PatternPropertyWidget::BuildRows()
 void PatternPropertyWidget::BuildSimulationRows(TRPropertyItem* group)
 {
     const QString particleCaption = TrPattern("Particle Distance (mm)");
-    // Every editor is built in its row (see AddRowBuiltInPlace).
     m_particleDistanceRow = AddSubRowBuiltInPlace(group, true, [&](QWidget* row) {
         auto* particle = WithRange(
             new PatternReal([](Pattern& pattern, float mm) { pattern.SetMeshResolution(mm); },

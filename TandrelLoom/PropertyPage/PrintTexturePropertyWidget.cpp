@@ -63,7 +63,6 @@ PrintTexturePropertyWidget::PrintTexturePropertyWidget(QWidget* parent, std::fun
     setWindowFlags(Qt::FramelessWindowHint);
     QVBoxLayout* base = GetBaseLayout();
 
-    // The editors are built in their rows (see AddRowBuiltInPlace).
     AddRowBuiltInPlace(base, true, [](QWidget* row) {
         auto* name = new PrintName(&Element::SetName, [](Element& element) { return element.GetName(); },
                                    TrPrint("Name"), row);

@@ -37,7 +37,6 @@ QString TrShape(const char* text)
     return QCoreApplication::translate("PatternPropertyWidget", text);
 }
 
-// Each editor is built in its row (see PropertyEditorUtil::AddRowBuiltInPlace).
 TRPropertyItem* AddTo(PropertyEditorUtil& page, TRPropertyItem* group, bool registered,
                       const PropertyEditorUtil::EditorMaker& makeEditor)
 {
@@ -116,21 +115,18 @@ Tandrel::TREditor* ShapeRowBuilder::AddLineRows(PropertyEditorUtil& page, TRProp
 void ShapeRowBuilder::AddFoldRows(PropertyEditorUtil& page, TRPropertyItem* group,
                                   void (Shape2D::*setFoldRendering)(bool))
 {
-    // Each editor is built in its row (see PropertyEditorUtil::AddRowBuiltInPlace).
-    page.AddSubRowBuiltInPlace(group, true, [](QWidget* row) {
-        auto* strength = Ranged(new FoldSlider(&Shape2D::SetFoldStrengthLevel, &Shape2D::GetFoldStrengthLevel,
-                                               TrShape("Fold Strength"), row),
-                                0, 100);
-        strength->m_collector = &PatternPropertyWidget::CollectFoldStrengths;
-        return strength;
-    });
-    page.AddSubRowBuiltInPlace(group, true, [](QWidget* row) {
-        auto* angle = Ranged(new FoldSlider(&Shape2D::SetFoldAngleDegrees, &Shape2D::GetFoldAngleDegrees,
-                                            TrShape("Fold Angle"), row),
-                             0, 360);
-        angle->m_collector = &PatternPropertyWidget::CollectFoldAngles;
-        return angle;
-    });
+    const auto addSlider = [&page, group](auto setter, auto getter, const QString& caption, int maximum,
+                                          decltype(FoldSlider::m_collector) collector) {
+        page.AddSubRowBuiltInPlace(group, true, [&](QWidget* row) {
+            auto* slider = Ranged(new FoldSlider(setter, getter, caption, row), 0, maximum);
+            slider->m_collector = collector;
+            return slider;
+        });
+    };
+    addSlider(&Shape2D::SetFoldStrengthLevel, &Shape2D::GetFoldStrengthLevel, TrShape("Fold Strength"), 100,
+              &PatternPropertyWidget::CollectFoldStrengths);
+    addSlider(&Shape2D::SetFoldAngleDegrees, &Shape2D::GetFoldAngleDegrees, TrShape("Fold Angle"), 360,
+              &PatternPropertyWidget::CollectFoldAngles);
     page.AddSubRowBuiltInPlace(group, true, [setFoldRendering](QWidget* row) {
         return new FoldSwitch(setFoldRendering, &Shape2D::IsFoldRendering, TrShape("Fold Rendering"), true, false, row);
     });

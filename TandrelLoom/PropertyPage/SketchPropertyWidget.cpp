@@ -51,7 +51,6 @@ SketchPropertyWidget::SketchPropertyWidget(QWidget* parent)
     setWindowFlags(Qt::FramelessWindowHint);
 
     TRPropertyItem* basic = AddGroup(TrSketch("Basic Info"));
-    // The editors are built in their rows (see AddRowBuiltInPlace).
     AddSubRowBuiltInPlace(basic, true, [](QWidget* row) {
         return ReadOnlyText<Element>([](Element& element) { return QString::number(element.GetId()); },
                                      TrSketch("ID"), row, true);
