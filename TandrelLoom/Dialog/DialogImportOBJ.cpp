@@ -114,11 +114,11 @@ DialogImportOBJ::UnitScale DialogImportOBJ::ScaleForUnit(int unit, bool importin
 
 DialogImportOBJ::DialogImportOBJ(QWidget* parent, int mode, Transformer3D* root) : TRDialog(parent), m_mode(mode)
 {
+    setWindowFlags(kTitledDialogFlags);  // before the form: see kTitledDialogFlags
     setupUi(this);
     if (layout() == nullptr)
         new QGridLayout(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 
     frame_Object->SetTitle(tr("Object"));
     frame_ObjectType->SetTitle(tr("Object Type"));

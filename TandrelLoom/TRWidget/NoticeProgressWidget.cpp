@@ -47,6 +47,9 @@ NoticeProgressWidget::NoticeProgressWidget(const NoticeSource* source, QWidget* 
     : QWidget(parent)
     , m_source(source)
 {
+    // Before the frames: a widget made a window after them is moved there
+    // and re-styled whole.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setStyleSheet(TRStyleSheet::Fill(
         QStringLiteral("QFrame#baseFrame {background: %1; border: 1px solid %2;}QFrame#ProgressFrame {background: %3; "
                        "border: 1px solid %2;}QFrame QLabel {background: transparent; border: none;}QProgressBar "
@@ -76,7 +79,6 @@ NoticeProgressWidget::NoticeProgressWidget(const NoticeSource* source, QWidget* 
     formLayout->setWidget(0, QFormLayout::LabelRole, progressFrame);
     formLayout->setWidget(0, QFormLayout::FieldRole, m_noticeList);
 
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("TANDREL LOOM 3"));
     m_titleBar = new TitleBar(this, windowTitle());

@@ -38,7 +38,8 @@ void SetUpButton(QPushButton* button, const char* name, const char* icon)
 
 }  // namespace
 
-TRColorPalette::TRColorPalette(QWidget* parent, const QColor& initial) : QDialog(parent), m_color(initial)
+TRColorPalette::TRColorPalette(QWidget* parent, const QColor& initial)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_color(initial)
 {
     if (!layout()) {
         auto* dialogLayout = new QVBoxLayout(this);
@@ -50,7 +51,6 @@ TRColorPalette::TRColorPalette(QWidget* parent, const QColor& initial) : QDialog
                                       TRPalette::kBrightText, TRPalette::kField, TRPalette::kSunkenDark,
                                       TRPalette::kSunkenLight, TRPalette::kDialog}));
     setFocusPolicy(Qt::StrongFocus);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setMinimumSize(260, 350);
     m_titleBar = new TitleBar(this, windowTitle());
     m_titleBar->SetTitle(QStringLiteral("Color Dialog"));
