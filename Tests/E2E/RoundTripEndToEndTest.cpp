@@ -50,6 +50,8 @@ constexpr int kChosenTabHigh = 72;
 constexpr QSize kTab(40, 4);
 // The scene tree's check boxes and branch marks, left of its names.
 constexpr int kTreeMarksWidth = 60;
+// How long a part of the browser may take to show the look it had before.
+constexpr int kLookSettleMs = 30000;
 // The list boxes of the physical property page.
 constexpr QRgb kListBox = qRgb(81, 81, 83);
 // What a box asks or tells in an unattended run is written to stderr.
@@ -243,13 +245,23 @@ public:
         QImage list;
         QImage page;
     };
-    std::optional<Look> LookAtTheBrowser()
+    // With a look to compare, each part is grabbed again until it shows
+    // that look or a while has passed: on a loaded machine the screen can
+    // stand still before the program has drawn what a click asked for.
+    std::optional<Look> LookAtTheBrowser(const Look* expected = nullptr)
     {
         const std::optional<BrowserPlaces> places = Browser();
         if (!places || !ChooseTheFabric(*places))
             return std::nullopt;
-        QImage screen = m_display.Grab();
-        Look look{QImage(), screen.copy(places->list), screen.copy(places->page)};
+        QImage screen;
+        Look look;
+        const auto grabListAndPage = [&] {
+            screen = m_display.Grab();
+            look.list = screen.copy(places->list);
+            look.page = screen.copy(places->page);
+            return expected == nullptr || (look.list == expected->list && look.page == expected->page);
+        };
+        WaitFor(grabListAndPage, kLookSettleMs);
         // The chosen tab (the fabric list's) is lighter than the others; the
         // scene tab is the one before it.
         const QRect tabs(QPoint(places->column.left(), places->column.top() - kTabBarHeight),
@@ -265,9 +277,14 @@ public:
         const int tabMiddle = fabricTab->y() + kTab.height() / 2;
         if (tabWidth < kTab.width() || !Do(Click(QPoint(fabricTab->x() - tabWidth / 2, tabMiddle))))
             return std::nullopt;
-        screen = m_display.Grab();
-        look.treeMarks = screen.copy(QRect(QPoint(places->column.left(), places->list.top()),
-                                           QPoint(places->column.left() + kTreeMarksWidth, places->page.top())));
+        const QRect treeMarks(QPoint(places->column.left(), places->list.top()),
+                              QPoint(places->column.left() + kTreeMarksWidth, places->page.top()));
+        WaitFor(
+            [&] {
+                look.treeMarks = m_display.Grab().copy(treeMarks);
+                return expected == nullptr || look.treeMarks == expected->treeMarks;
+            },
+            kLookSettleMs);
         // Back to the fabric list for the next look.
         if (!Do(Click(QPoint(fabricTab->x() + tabWidth / 2, tabMiddle))))
             return std::nullopt;
@@ -368,7 +385,7 @@ void ExpectEndedAskingNothing(RoundTrip& run)
 // saves; the run ends asking nothing.
 void ExpectAsBefore(RoundTrip& again, const RoundTrip::Look& before)
 {
-    const std::optional<RoundTrip::Look> after = again.LookAtTheBrowser();
+    const std::optional<RoundTrip::Look> after = again.LookAtTheBrowser(&before);
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(after->treeMarks, before.treeMarks);
     EXPECT_EQ(after->list, before.list);
