@@ -22,6 +22,10 @@ namespace Tandrel {
 namespace {
 
 constexpr const char* kMatShapeSource = "Source/Ingredient/MatShape";
+// The scene's passes: translucent looks, opaque lit looks, the shadow map.
+constexpr uint32_t kTranslucentPass = 1;
+constexpr uint32_t kOpaquePass = 2;
+constexpr uint32_t kShadowPass = 3;
 
 // The corner of the largest weight; a tie for it goes to the later corner.
 int NearestCorner(float w0, float w1, float w2)
@@ -77,9 +81,9 @@ void MatMesh::SetMaterial(Material* material)
 bool MatMesh::DrawsInPass(uint32_t pass, int32_t drawMode, bool useTextures, bool needsBlending)
 {
     const bool translucent = drawMode == 1 || (useTextures && needsBlending);
-    if (pass == 1)
+    if (pass == kTranslucentPass)
         return translucent;
-    if (pass == 2)
+    if (pass == kOpaquePass)
         return !translucent;
     return true;
 }
@@ -96,6 +100,22 @@ bool MatMesh::DrawsIn(uint32_t pass, bool useTextures) const
            DrawsInPass(pass, m_drawMode, useTextures, m_material->NeedsBlending());
 }
 
+bool MatMesh::DrawsOpaqueFragments(uint32_t pass, bool useTextures, const glShader* shader) const
+{
+    const bool normalLook = m_drawMode == 0 || m_drawMode == 2;
+    if ((pass != kOpaquePass && pass != kShadowPass) || !normalLook || m_highlight
+        || !m_material->LooksOpaque(useTextures))
+        return false;
+    // The lit program and lighting take alpha from the material, which is
+    // opaque; unlit fixed-function drawing (the shadow pass) takes the
+    // current colour's.
+    if ((pass == kOpaquePass && shader != nullptr) || glIsEnabled(GL_LIGHTING) == GL_TRUE)
+        return true;
+    GLfloat colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    return colour[3] >= 1.0f;
+}
+
 void MatMesh::Draw(uint32_t pass, uint32_t, bool useTextures, glShader* shader)
 {
     if (!DrawsIn(pass, useTextures))
@@ -103,6 +123,14 @@ void MatMesh::Draw(uint32_t pass, uint32_t, bool useTextures, glShader* shader)
     glLoadName(GetId());
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_TEXTURE_BIT);
     m_material->Apply(m_drawMode, m_highlight, useTextures, shader);
+    // An opaque fragment passes the alpha test and blends to its own colour,
+    // so the picture is the same without either; without them the software
+    // rasteriser tests depth before it shades, so it never shades what is
+    // hidden, and it reads no sample's colour back.
+    if (DrawsOpaqueFragments(pass, useTextures, shader)) {
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_BLEND);
+    }
     m_mesh->Draw(useTextures ? std::span<const int32_t>(m_textureChannels) : std::span<const int32_t>());
     glPopAttrib();
 }

@@ -156,6 +156,9 @@ protected:
     static bool IsSelectionToggleHeld();
     // Visible, with a material that can be seen, and belonging in the pass.
     bool DrawsIn(uint32_t pass, bool useTextures) const;
+    // Whether every fragment this draw gives has alpha 1, read from the GL
+    // state the material's look was applied to.
+    bool DrawsOpaqueFragments(uint32_t pass, bool useTextures, const glShader* shader) const;
 
     // Forgets the last ray hit.
     void ClearPick()

@@ -620,6 +620,16 @@ bool Material::NeedsBlending() const
     }
 }
 
+bool Material::LooksOpaque(bool useTextures) const
+{
+    if (NeedsBlending() || m_frontDiffuse.w < 1.0f)
+        return false;
+    // A texture without its picture may still hold one with alpha in GL.
+    return !useTextures || std::none_of(m_textures.begin(), m_textures.end(), [](const Texture* texture) {
+        return texture == nullptr || texture->GetImage() == nullptr || texture->GetKind() == Texture::kOpacity;
+    });
+}
+
 bool Material::IsFullyTransparent() const
 {
     return (m_transparencyMode == kOpacity && GetOpacity() == 0.0f)

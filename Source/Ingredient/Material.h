@@ -181,6 +181,10 @@ public:
 
     bool NeedsBlending() const;
     bool IsFullyTransparent() const;
+    // Whether its normal look (Apply with draw mode 0 or 2, not highlighted)
+    // gives alpha 1 wherever it is drawn lit: an opaque colour and no
+    // picture that carries alpha or opacity.
+    bool LooksOpaque(bool useTextures) const;
     // Sets the GL material (front values on both sides) and the textures for
     // draw mode 0 or 2 (normal), 1 and 3 (fixed looks); highlighted draws the
     // selection look. Never enables blending itself.

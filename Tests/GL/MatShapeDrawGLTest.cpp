@@ -1,16 +1,17 @@
 #include <GL/glew.h>
 
 #include "Cloth/ClothController.h"
-#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Material.h"
 #include "Ingredient/PatternMatMesh.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
-#include "PatternEditor/Fabric/PrintTexture.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 
@@ -99,7 +100,117 @@ protected:
     }
 };
 
+// What a draw did to the background at the probe.
+enum class Outcome { kCovers, kBlends, kLeavesBackground };
+
+// A cloth render shape over the middle of a square view, drawn in a scene
+// pass with the scene's blending and alpha test on.
+class LookBlendingGLTest : public MatShapeDrawGLTest
+{
+protected:
+    struct Draw {
+        float opacity;
+        bool highlighted;
+        uint32_t pass;
+        bool lit;
+        float colourAlpha;  // the current colour's, which unlit drawing takes
+    };
+
+    Outcome Drawn(const Draw& draw)
+    {
+        const GLubyte onBlack = ProbeOver(0.0f, draw);
+        const GLubyte onWhite = ProbeOver(1.0f, draw);
+        if (onBlack == 0 && onWhite == 255)
+            return Outcome::kLeavesBackground;
+        return onBlack == onWhite ? Outcome::kCovers : Outcome::kBlends;
+    }
+
+private:
+    // The red channel at the probe after the draw over a grey background.
+    GLubyte ProbeOver(float background, const Draw& draw)
+    {
+        const Tandrel::Test::TextureRenderTarget target(kOverlayFacesSize);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glClearColor(background, background, background, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glAlphaFunc(GL_GREATER, 0.01f);
+        glEnable(GL_ALPHA_TEST);
+        // Lit by nothing but its own emission.
+        const GLfloat noAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, noAmbient);
+        if (draw.lit)
+            glEnable(GL_LIGHTING);
+        else
+            glDisable(GL_LIGHTING);
+        glColor4f(0.5f, 0.5f, 0.5f, draw.colourAlpha);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0, kOverlayFacesSize, 0, kOverlayFacesSize, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        const std::vector<vec3> corners = {vec3(10, 10, 0), vec3(54, 10, 0), vec3(54, 54, 0), vec3(10, 54, 0)};
+        ClothShape::Geometry geometry;
+        geometry.m_positions = corners;
+        geometry.m_lists = {{0, 1, 2, 0, 2, 3}};
+        ClothShape shape(geometry, std::span<const ShapeBoundRecord>(), std::span<const uint32_t>(), &m_pattern);
+        shape.SetBoundController(m_cloth);
+        Material look;
+        look.SetFaceAmbient(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        look.SetFaceDiffuse(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        look.SetFaceSpecular(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+        look.SetFaceEmission(GL_FRONT_AND_BACK, vec4(0.5f, 0.5f, 0.5f, 1.0f));
+        look.SetOpacity(draw.opacity);
+        {
+            MatShape renderShape(true, false, shape);
+            renderShape.GetMeshAt(0)->SetMaterial(&look);
+            renderShape.GetMeshAt(0)->SetHighlighted(draw.highlighted);
+            renderShape.Draw(draw.pass, nullptr);
+        }
+        GLubyte pixel[4] = {};
+        glReadPixels(kOverlayFacesSize / 2, kOverlayFacesSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopAttrib();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return pixel[0];
+    }
+};
+
 }  // namespace
+
+// An opaque look is drawn without blending or the alpha test, which must
+// leave the picture as it was: whatever is not opaque still blends, and the
+// alpha test still throws away what it did.
+TEST_F(LookBlendingGLTest, OnlyWhatIsOpaqueEverywhereCoversTheBackgroundWithoutBlending)
+{
+    struct Case {
+        const char* what;
+        LookBlendingGLTest::Draw draw;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"an opaque look, lit", {1.0f, false, 2, true, 1.0f}, Outcome::kCovers},
+        {"a look just short of opaque, lit", {0.995f, false, 2, true, 1.0f}, Outcome::kBlends},
+        {"a half transparent look in the lit pass", {0.5f, false, 2, true, 1.0f}, Outcome::kLeavesBackground},
+        {"a half transparent look in the translucent pass", {0.5f, false, 1, true, 1.0f}, Outcome::kBlends},
+        {"the selection highlight of an opaque look", {1.0f, true, 2, true, 1.0f}, Outcome::kBlends},
+        {"an opaque look drawn unlit in a half transparent colour", {1.0f, false, 2, false, 0.5f}, Outcome::kBlends},
+        {"the shadow pass in an opaque colour", {1.0f, false, 3, false, 1.0f}, Outcome::kCovers},
+        {"the shadow pass in a transparent colour", {1.0f, false, 3, false, 0.0f}, Outcome::kLeavesBackground},
+        {"an opaque look in the translucent pass", {1.0f, false, 1, true, 1.0f}, Outcome::kLeavesBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Drawn(c.draw), c.outcome);
+    }
+}
 
 TEST_F(OverlayFacesGLTest, PrintsAndTopstitchesShowOnTheSideTheirFaceSettingNames)
 {
