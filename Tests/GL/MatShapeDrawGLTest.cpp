@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,41 +63,58 @@ protected:
 
 constexpr int kOverlayFacesSize = 64;
 
-// One overlay render shape over the middle of a square view seen straight
-// from +z, showing a print or a topstitch of the piece: its square faces the
-// viewer (counter-clockwise from +z) or is turned away.
+const std::vector<vec3> kMiddleSquareCorners = {vec3(10, 10, 0), vec3(54, 10, 0), vec3(54, 54, 0), vec3(10, 54, 0)};
+
+// A square over the middle of the probe view, facing the viewer
+// (counter-clockwise from +z) or turned away.
+ClothShape::Geometry MiddleSquare(bool facingViewer)
+{
+    ClothShape::Geometry geometry;
+    geometry.m_positions = kMiddleSquareCorners;
+    geometry.m_lists = {facingViewer ? std::vector<uint32_t>{0, 1, 2, 0, 2, 3}
+                                     : std::vector<uint32_t>{0, 2, 1, 0, 3, 2}};
+    return geometry;
+}
+
+// The RGBA at the middle of a square view of kOverlayFacesSize seen straight
+// from +z, after `draw` drew into it; the matrices are restored.
+std::array<GLubyte, 4> ProbeAfter(const std::function<void()>& draw)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, kOverlayFacesSize, 0, kOverlayFacesSize, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    draw();
+    std::array<GLubyte, 4> pixel{};
+    glReadPixels(kOverlayFacesSize / 2, kOverlayFacesSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return pixel;
+}
+
+// One overlay render shape over the middle of the probe view, showing a
+// print or a topstitch of the piece: its square faces the viewer or is
+// turned away.
 class OverlayFacesGLTest : public MatShapeDrawGLTest {
 protected:
     // Whether the overlay reaches the probe in the middle of the view.
     bool DrawsOverTheProbe(Mesh2D& source, bool facingViewer, uint32_t pass)
     {
         const Tandrel::Test::TextureRenderTarget target(kOverlayFacesSize);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0, kOverlayFacesSize, 0, kOverlayFacesSize, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        const std::vector<vec3> corners = {vec3(10, 10, 0), vec3(54, 10, 0), vec3(54, 54, 0), vec3(10, 54, 0)};
-        ClothShape::Geometry geometry;
-        geometry.m_positions = corners;
-        geometry.m_lists = {facingViewer ? std::vector<uint32_t>{0, 1, 2, 0, 2, 3}
-                                         : std::vector<uint32_t>{0, 2, 1, 0, 3, 2}};
-        ClothShape shape(geometry, std::span<const ShapeBoundRecord>(), std::span<const uint32_t>(), &source);
-        shape.SetBoundController(m_cloth);
-        {
+        const std::array<GLubyte, 4> pixel = ProbeAfter([&] {
+            ClothShape shape(MiddleSquare(facingViewer), std::span<const ShapeBoundRecord>(),
+                             std::span<const uint32_t>(), &source);
+            shape.SetBoundController(m_cloth);
             MatShape overlay(true, true, shape);
             overlay.GetMeshAt(0)->SetMaterial(m_fabric.GetFaceMaterialOrNull(0));
             overlay.Draw(pass, nullptr);
-        }
-        GLubyte pixel[4] = {};
-        glReadPixels(kOverlayFacesSize / 2, kOverlayFacesSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        });
         return pixel[3] != 0;
     }
 };
@@ -103,10 +122,9 @@ protected:
 // What a draw did to the background at the probe.
 enum class Outcome { kCovers, kBlends, kLeavesBackground };
 
-// A cloth render shape over the middle of a square view, drawn in a scene
+// A cloth render shape over the middle of the probe view, drawn in a scene
 // pass with the scene's blending and alpha test on.
-class LookBlendingGLTest : public MatShapeDrawGLTest
-{
+class LookBlendingGLTest : public MatShapeDrawGLTest {
 protected:
     struct Draw {
         float opacity;
@@ -146,39 +164,22 @@ private:
         else
             glDisable(GL_LIGHTING);
         glColor4f(0.5f, 0.5f, 0.5f, draw.colourAlpha);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0, kOverlayFacesSize, 0, kOverlayFacesSize, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        const std::vector<vec3> corners = {vec3(10, 10, 0), vec3(54, 10, 0), vec3(54, 54, 0), vec3(10, 54, 0)};
-        ClothShape::Geometry geometry;
-        geometry.m_positions = corners;
-        geometry.m_lists = {{0, 1, 2, 0, 2, 3}};
-        ClothShape shape(geometry, std::span<const ShapeBoundRecord>(), std::span<const uint32_t>(), &m_pattern);
-        shape.SetBoundController(m_cloth);
-        Material look;
-        look.SetFaceAmbient(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
-        look.SetFaceDiffuse(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
-        look.SetFaceSpecular(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
-        look.SetFaceEmission(GL_FRONT_AND_BACK, vec4(0.5f, 0.5f, 0.5f, 1.0f));
-        look.SetOpacity(draw.opacity);
-        {
+        const std::array<GLubyte, 4> pixel = ProbeAfter([&] {
+            ClothShape shape(MiddleSquare(true), std::span<const ShapeBoundRecord>(), std::span<const uint32_t>(),
+                             &m_pattern);
+            shape.SetBoundController(m_cloth);
+            Material look;
+            look.SetFaceAmbient(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+            look.SetFaceDiffuse(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+            look.SetFaceSpecular(GL_FRONT_AND_BACK, vec4(0.0f, 0.0f, 0.0f, 1.0f));
+            look.SetFaceEmission(GL_FRONT_AND_BACK, vec4(0.5f, 0.5f, 0.5f, 1.0f));
+            look.SetOpacity(draw.opacity);
             MatShape renderShape(true, false, shape);
             renderShape.GetMeshAt(0)->SetMaterial(&look);
             renderShape.GetMeshAt(0)->SetHighlighted(draw.highlighted);
             renderShape.Draw(draw.pass, nullptr);
-        }
-        GLubyte pixel[4] = {};
-        glReadPixels(kOverlayFacesSize / 2, kOverlayFacesSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
+        });
         glPopAttrib();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return pixel[0];
     }
 };
