@@ -1,6 +1,9 @@
 #include <GL/glew.h>
 
 #include "Cloth/ClothController.h"
+#include "Common/PathUtility.h"
+#include "Ingredient/GL/glShader.h"
+#include "Ingredient/GL/glShaderManager.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
 #include "Ingredient/MatShape.h"
@@ -14,6 +17,9 @@
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
+
+#include <QFile>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +138,7 @@ protected:
         uint32_t pass;
         bool lit;
         float colourAlpha;  // the current colour's, which unlit drawing takes
+        bool litProgram;    // drawn with the scene's lit program, as the 3D window draws
     };
 
     Outcome Drawn(const Draw& draw)
@@ -144,7 +151,34 @@ protected:
     }
 
 private:
-    // The red channel at the probe after the draw over a grey background.
+    // The scene's lit program as the 3D window sets it up, lighting with no
+    // light (the colour is the look's emission) and no shadow map; null
+    // (the test failed) when it cannot be built.
+    glShader* LitProgram()
+    {
+        if (m_litProgram != nullptr)
+            return m_litProgram;
+        const auto path = [](const char* name) {
+            return QFile::encodeName(GetApplicationDirPath() + QStringLiteral("Source/Shader/") + QLatin1String(name));
+        };
+        m_litProgram =
+            m_programs.LoadFromFile(path("TRVertexShader.h").constData(), path("TRFragmentShader.h").constData());
+        EXPECT_NE(m_litProgram, nullptr);
+        if (m_litProgram == nullptr)
+            return nullptr;
+        m_litProgram->Bind();
+        const std::array<const char*, 4> samplers = {"sTexture0", "sTexture1", "sTexture2", "sTexture3"};
+        for (size_t unit = 0; unit < samplers.size(); ++unit)
+            m_litProgram->SetUniformInt(samplers[unit], static_cast<int>(unit));
+        m_litProgram->SetShadowMapUnit(true);
+        m_litProgram->SetUniformInt("uShadowMapIndex", -1);
+        m_litProgram->SetUniformInt("bUseLight", 1);
+        m_litProgram->Unbind();
+        return m_litProgram;
+    }
+
+    // The red channel at the probe after the draw over a grey background
+    // of that level.
     GLubyte ProbeOver(float background, const Draw& draw)
     {
         const Tandrel::Test::TextureRenderTarget target(kOverlayFacesSize);
@@ -177,11 +211,19 @@ private:
             MatShape renderShape(true, false, shape);
             renderShape.GetMeshAt(0)->SetMaterial(&look);
             renderShape.GetMeshAt(0)->SetHighlighted(draw.highlighted);
-            renderShape.Draw(draw.pass, nullptr);
+            glShader* program = draw.litProgram ? LitProgram() : nullptr;
+            if (program != nullptr)
+                program->Bind();
+            renderShape.Draw(draw.pass, program);
+            if (program != nullptr)
+                program->Unbind();
         });
         glPopAttrib();
         return pixel[0];
     }
+
+    glShaderManager m_programs;
+    glShader* m_litProgram = nullptr;
 };
 
 }  // namespace
@@ -197,15 +239,23 @@ TEST_F(LookBlendingGLTest, OnlyWhatIsOpaqueEverywhereCoversTheBackgroundWithoutB
         Outcome outcome;
     };
     const Case cases[] = {
-        {"an opaque look, lit", {1.0f, false, 2, true, 1.0f}, Outcome::kCovers},
-        {"a look just short of opaque, lit", {0.995f, false, 2, true, 1.0f}, Outcome::kBlends},
-        {"a half transparent look in the lit pass", {0.5f, false, 2, true, 1.0f}, Outcome::kLeavesBackground},
-        {"a half transparent look in the translucent pass", {0.5f, false, 1, true, 1.0f}, Outcome::kBlends},
-        {"the selection highlight of an opaque look", {1.0f, true, 2, true, 1.0f}, Outcome::kBlends},
-        {"an opaque look drawn unlit in a half transparent colour", {1.0f, false, 2, false, 0.5f}, Outcome::kBlends},
-        {"the shadow pass in an opaque colour", {1.0f, false, 3, false, 1.0f}, Outcome::kCovers},
-        {"the shadow pass in a transparent colour", {1.0f, false, 3, false, 0.0f}, Outcome::kLeavesBackground},
-        {"an opaque look in the translucent pass", {1.0f, false, 1, true, 1.0f}, Outcome::kLeavesBackground},
+        {"an opaque look, lit", {1.0f, false, 2, true, 1.0f, false}, Outcome::kCovers},
+        {"a look just short of opaque, lit", {0.995f, false, 2, true, 1.0f, false}, Outcome::kBlends},
+        {"a half transparent look in the lit pass", {0.5f, false, 2, true, 1.0f, false}, Outcome::kLeavesBackground},
+        {"a half transparent look in the translucent pass", {0.5f, false, 1, true, 1.0f, false}, Outcome::kBlends},
+        {"the selection highlight of an opaque look", {1.0f, true, 2, true, 1.0f, false}, Outcome::kBlends},
+        {"an opaque look drawn unlit in a half transparent colour",
+         {1.0f, false, 2, false, 0.5f, false},
+         Outcome::kBlends},
+        {"the shadow pass in an opaque colour", {1.0f, false, 3, false, 1.0f, false}, Outcome::kCovers},
+        {"the shadow pass in a transparent colour", {1.0f, false, 3, false, 0.0f, false}, Outcome::kLeavesBackground},
+        {"an opaque look in the translucent pass", {1.0f, false, 1, true, 1.0f, false}, Outcome::kLeavesBackground},
+        {"an opaque look, lit by the program", {1.0f, false, 2, true, 1.0f, true}, Outcome::kCovers},
+        {"an opaque look, lit by the program in a half transparent colour",
+         {1.0f, false, 2, true, 0.5f, true},
+         Outcome::kCovers},
+        {"a look just short of opaque, lit by the program", {0.995f, false, 2, true, 1.0f, true}, Outcome::kBlends},
+        {"the selection highlight, lit by the program", {1.0f, true, 2, true, 1.0f, true}, Outcome::kBlends},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
