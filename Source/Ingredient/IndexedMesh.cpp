@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace Tandrel {
@@ -101,7 +102,10 @@ void AppendCorner(QByteArray& line, int64_t position, int64_t texture, int64_t n
 
 }  // namespace
 
-IndexedMesh::IndexedMesh(Shape& owner, uint32_t mode) : m_owner(&owner), m_mode(mode) {}
+IndexedMesh::IndexedMesh(Shape& owner, uint32_t mode) : m_owner(&owner), m_mode(mode)
+{
+    TopologyChanged();
+}
 
 IndexedMesh::IndexedMesh(Shape& owner, uint32_t mode, std::span<const uint32_t> indexes, bool withTexture)
     : m_owner(&owner), m_mode(mode)
@@ -114,6 +118,15 @@ IndexedMesh::IndexedMesh(Shape& owner, uint32_t mode, std::span<const uint32_t> 
     if (withTexture)
         m_texCoordSets.push_back({2, 0, true, {}});
     m_arraysReady = true;
+    TopologyChanged();
+}
+
+void IndexedMesh::TopologyChanged()
+{
+    // Shared by every list, so that a list made where another one was
+    // freed never takes up its stamps.
+    static std::atomic<uint64_t> s_lastStamp{0};
+    m_topologyStamp = ++s_lastStamp;
 }
 
 QString IndexedMesh::GetPrimitiveName() const
@@ -148,6 +161,7 @@ void IndexedMesh::SetPositionIndexes(int32_t source, const uint32_t* indexes)
     trAssert(m_indexCount != 0, kIndexedMeshSource, __LINE__);
     m_positionSource = source < 0 ? -1 : source;
     m_positionIndexes = CopyIndexes(indexes, m_indexCount);
+    TopologyChanged();
 }
 
 void IndexedMesh::SetPositionIndexes(int32_t source, std::vector<uint32_t> indexes)
@@ -155,6 +169,7 @@ void IndexedMesh::SetPositionIndexes(int32_t source, std::vector<uint32_t> index
     trAssert(m_indexCount != 0, kIndexedMeshSource, __LINE__);
     m_positionSource = source < 0 ? -1 : source;
     m_positionIndexes = std::move(indexes);
+    TopologyChanged();
 }
 
 void IndexedMesh::SetNormalIndexes(int32_t source, const uint32_t* indexes)
@@ -347,6 +362,7 @@ bool IndexedMesh::Triangulate()
     }
     m_indexCount = static_cast<uint32_t>(pattern.size());
     m_mode = kTriangles;
+    TopologyChanged();
     return true;
 }
 

@@ -50,7 +50,11 @@ public:
     uint32_t GetPrimitiveCount() const;
 
     // Index arrays set afterwards have this many corners.
-    void SetIndexCount(uint32_t count) { m_indexCount = count; }
+    void SetIndexCount(uint32_t count)
+    {
+        m_indexCount = count;
+        TopologyChanged();
+    }
     uint32_t GetIndexCount() const { return m_indexCount; }
     // Corners of each polygon, strip or fan in order (polygon, strip, fan and
     // line-strip lists).
@@ -113,7 +117,15 @@ public:
     // Every stream uses the position index array; arrays ready.
     void ShareAllIndexes();
     // Position index array of an optimised list: combined vertex ids.
-    void ReplacePositionIndexes(std::vector<uint32_t> indexes) { m_positionIndexes = std::move(indexes); }
+    void ReplacePositionIndexes(std::vector<uint32_t> indexes)
+    {
+        m_positionIndexes = std::move(indexes);
+        TopologyChanged();
+    }
+    // A new value whenever the mode, the corner count, the position stream
+    // or its indexes change; no two states of any lists share one, so a
+    // caller can keep what it worked out from the corners until it changes.
+    uint64_t GetTopologyStamp() const { return m_topologyStamp; }
 
     // Adds the unnormalised face normals of the list into the owner's
     // normal data (n floats, three per element).
@@ -144,6 +156,7 @@ private:
 
     bool CheckIndexArray(std::span<const uint32_t> indexes, int32_t source, const char* stream, QString& reason) const;
     void DrawCorners(bool positionsOnly, std::span<const int32_t> textureSets) const;
+    void TopologyChanged();
 
     Shape* m_owner;
     uint32_t m_mode;
@@ -160,6 +173,7 @@ private:
     std::vector<TexCoordSet> m_texCoordSets;
     std::vector<int32_t> m_polygonCounts;
     bool m_arraysReady = false;
+    uint64_t m_topologyStamp = 0;
 };
 
 }  // namespace Tandrel

@@ -22,10 +22,6 @@ namespace Tandrel {
 namespace {
 
 constexpr const char* kMatShapeSource = "Source/Ingredient/MatShape";
-// The scene's passes: translucent looks, opaque lit looks, the shadow map.
-constexpr uint32_t kTranslucentPass = 1;
-constexpr uint32_t kOpaquePass = 2;
-constexpr uint32_t kShadowPass = 3;
 
 // The corner of the largest weight; a tie for it goes to the later corner.
 int NearestCorner(float w0, float w1, float w2)
@@ -114,6 +110,13 @@ bool MatMesh::DrawsOpaqueFragments(uint32_t pass, bool useTextures, const glShad
     GLfloat colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glGetFloatv(GL_CURRENT_COLOR, colour);
     return colour[3] >= 1.0f;
+}
+
+bool MatMesh::HidesWhatIsBehind(bool useTextures, const glShader& program) const
+{
+    // With the program the answer reads no GL state (the look's alpha is
+    // the material's), so it holds before the look is applied.
+    return DrawsIn(kOpaquePass, useTextures) && DrawsOpaqueFragments(kOpaquePass, useTextures, &program);
 }
 
 void MatMesh::Draw(uint32_t pass, uint32_t, bool useTextures, glShader* shader)

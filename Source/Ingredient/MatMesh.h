@@ -22,6 +22,11 @@ class glShader;
 // its material.
 class MatMesh : public Element {
 public:
+    // The scene's passes: translucent looks, opaque lit looks, the shadow map.
+    static constexpr uint32_t kTranslucentPass = 1;
+    static constexpr uint32_t kOpaquePass = 2;
+    static constexpr uint32_t kShadowPass = 3;
+
     MatMesh()
     {
         SetType(kElementTypeMatMesh);
@@ -102,6 +107,9 @@ public:
     static bool DrawsInPass(uint32_t pass, int32_t drawMode, bool useTextures, bool needsBlending);
     // A material wholly transparent by its opacity is never drawn nor named.
     bool IsInvisible() const;
+    // Whether the lit program draws the whole list in the opaque pass, every
+    // fragment with alpha 1, so that nothing behind it shows through.
+    bool HidesWhatIsBehind(bool useTextures, const glShader& program) const;
     // The mesh in the pass, under its element id as GL name, with its
     // material; the owner has set the vertex arrays.
     virtual void Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader);

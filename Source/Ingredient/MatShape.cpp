@@ -1,26 +1,29 @@
 #include "Ingredient/MatShape.h"
 
-#include "Ingredient/ElementSelectionState.h"
-#include "Ingredient/Cloth/GarmentCloth.h"
-#include "Ingredient/Library/Library.h"
 #include "Common/TRAssert.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
+#include "Ingredient/ElementSelectionState.h"
+#include "Ingredient/GL/ClosedSurface.h"
 #include "Ingredient/GL/ShadowFootprint.h"
-#include "PatternEditor/Drawing/ClothShape.h"
+#include "Ingredient/GL/glShader.h"
+#include "Ingredient/IndexedMesh.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternMatMesh.h"
-#include "PatternEditor/Fabric/Fabric.h"
-#include "PatternEditor/Fabric/FaceMaterial.h"
-#include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor/Fabric/PrintTexture.h"
-#include "PatternEditor/Sewing/StitchProperty.h"
-#include "PatternEditor/Sewing/StitchShape2D.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/GL/glShader.h"
+#include "PatternEditor/Drawing/ClothShape.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 
 #include <GL/glew.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace Tandrel {
 
@@ -159,9 +162,7 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
         CullOverlayFaces(displayMode);
         glPolygonMode(GL_FRONT_AND_BACK, m_polygonMode == 1 ? GL_FILL : m_polygonMode);
     } else {
-        if (m_polygonMode == GL_FILL && m_shape->IsBackFaceCulled())
-            glEnable(GL_CULL_FACE);
-        else if (m_polygonMode != GL_FILL)
+        if (m_polygonMode != GL_FILL || m_shape->IsBackFaceCulled() || BackFacesCannotShow(pass, shader))
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
@@ -200,6 +201,42 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     glPopAttrib();
     if (worldSpace)
         glPopMatrix();
+}
+
+bool MatShape::BackFacesCannotShow(uint32_t pass, const glShader* shader) const
+{
+    // A piece's or print's shape is a sheet, seen from both sides.
+    if (pass != MatMesh::kOpaquePass || shader == nullptr || m_polygonMode != GL_FILL
+        || m_shape->GetSourcePattern() != nullptr || m_shape->GetSourcePrintTexture() != nullptr
+        || FindBackFaceMaterial() != nullptr)
+        return false;
+    // Through a list that is not drawn, or lets light through, the inside
+    // of the rest shows.
+    for (const auto& mesh : m_meshes) {
+        if (!mesh->HidesWhatIsBehind(m_useTextures, *shader))
+            return false;
+    }
+    return IsClosedOutward() && ClosedSurface::SeenWhollyFromOutside(m_shape->GetPositions());
+}
+
+bool MatShape::IsClosedOutward() const
+{
+    std::vector<const IndexedMesh*> lists;
+    std::vector<uint64_t> stamps;
+    for (const auto& mesh : m_meshes) {
+        const IndexedMesh* list = mesh->GetIndexedMesh();
+        if (list == nullptr)
+            return false;
+        lists.push_back(list);
+        stamps.push_back(list->GetTopologyStamp());
+    }
+    stamps.push_back(static_cast<uint64_t>(m_shape->GetPositionSource()));
+    stamps.push_back(m_shape->GetVertexCount());
+    if (stamps != m_closedCheckStamps) {
+        m_closed = ClosedSurface::FacesOutward(*m_shape, lists);
+        m_closedCheckStamps = std::move(stamps);
+    }
+    return m_closed;
 }
 
 bool MatShape::PushWorldSpaceMatrix() const

@@ -153,6 +153,14 @@ private:
     bool PushWorldSpaceMatrix() const;
     // The back-face material of a two-sided fabric; null otherwise.
     Material* FindBackFaceMaterial() const;
+    // Whether drawing the shape's back faces in the pass would change no
+    // pixel: an opaque closed solid drawn by the lit program, its faces
+    // outward, the view's near plane outside it.
+    bool BackFacesCannotShow(uint32_t pass, const glShader* shader) const;
+    // Whether the lists close round solids they face away from; worked out
+    // again only when a list's corners, the position stream or the vertex
+    // count change.
+    bool IsClosedOutward() const;
     // The document's cloth when it drives this shape; null otherwise.
     const GarmentCloth* FindDrivingCloth() const;
     // A print or topstitch shows on the side its face setting names.
@@ -177,6 +185,10 @@ private:
     bool m_useTextures = true;
     Shape* m_shape = nullptr;
     std::vector<std::unique_ptr<MatMesh>> m_meshes;
+    // What IsClosedOutward last answered, and for which lists (their
+    // topology stamps, then the shape's position stream and vertex count).
+    mutable std::vector<uint64_t> m_closedCheckStamps;
+    mutable bool m_closed = false;
 };
 
 }  // namespace Tandrel

@@ -1,7 +1,6 @@
 #include <GL/glew.h>
 
 #include "Cloth/ClothController.h"
-#include "Common/PathUtility.h"
 #include "Ingredient/GL/glShader.h"
 #include "Ingredient/GL/glShaderManager.h"
 #include "Ingredient/Library/Library.h"
@@ -16,9 +15,9 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "Support/GLTestFixture.h"
+#include "Support/SceneLitProgram.h"
 #include "Support/TextureRenderTarget.h"
 
-#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -151,29 +150,13 @@ protected:
     }
 
 private:
-    // The scene's lit program as the 3D window sets it up, lighting with no
-    // light (the colour is the look's emission) and no shadow map; null
-    // (the test failed) when it cannot be built.
+    // The scene's lit program, made once; null (the test failed) when it
+    // cannot be built.
     glShader* LitProgram()
     {
-        if (m_litProgram != nullptr)
-            return m_litProgram;
-        const auto path = [](const char* name) {
-            return QFile::encodeName(GetApplicationDirPath() + QStringLiteral("Source/Shader/") + QLatin1String(name));
-        };
-        m_litProgram =
-            m_programs.LoadFromFile(path("TRVertexShader.h").constData(), path("TRFragmentShader.h").constData());
-        EXPECT_NE(m_litProgram, nullptr);
         if (m_litProgram == nullptr)
-            return nullptr;
-        m_litProgram->Bind();
-        const std::array<const char*, 4> samplers = {"sTexture0", "sTexture1", "sTexture2", "sTexture3"};
-        for (size_t unit = 0; unit < samplers.size(); ++unit)
-            m_litProgram->SetUniformInt(samplers[unit], static_cast<int>(unit));
-        m_litProgram->SetShadowMapUnit(true);
-        m_litProgram->SetUniformInt("uShadowMapIndex", -1);
-        m_litProgram->SetUniformInt("bUseLight", 1);
-        m_litProgram->Unbind();
+            m_litProgram = Tandrel::Test::LoadSceneLitProgram(m_programs);
+        EXPECT_NE(m_litProgram, nullptr);
         return m_litProgram;
     }
 
