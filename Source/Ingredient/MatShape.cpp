@@ -1,24 +1,24 @@
 #include "Ingredient/MatShape.h"
 
-#include "Common/TRAssert.h"
-#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/ElementSelectionState.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
+#include "Ingredient/Library/Library.h"
+#include "Common/TRAssert.h"
 #include "Ingredient/GL/ClosedSurface.h"
 #include "Ingredient/GL/ShadowFootprint.h"
-#include "Ingredient/GL/glShader.h"
+#include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/IndexedMesh.h"
-#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternMatMesh.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
+#include "PatternEditor/Sewing/StitchShape2D.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Transformer3D.h"
-#include "PatternEditor/Drawing/ClothShape.h"
-#include "PatternEditor/Fabric/Fabric.h"
-#include "PatternEditor/Fabric/FaceMaterial.h"
-#include "PatternEditor/Fabric/PrintTexture.h"
-#include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor/Sewing/StitchProperty.h"
-#include "PatternEditor/Sewing/StitchShape2D.h"
+#include "Ingredient/GL/glShader.h"
 
 #include <GL/glew.h>
 
@@ -221,21 +221,22 @@ bool MatShape::BackFacesCannotShow(uint32_t pass, const glShader* shader) const
 
 bool MatShape::IsClosedOutward() const
 {
-    std::vector<const IndexedMesh*> lists;
     std::vector<uint64_t> stamps;
     for (const auto& mesh : m_meshes) {
         const IndexedMesh* list = mesh->GetIndexedMesh();
         if (list == nullptr)
             return false;
-        lists.push_back(list);
         stamps.push_back(list->GetTopologyStamp());
     }
     stamps.push_back(static_cast<uint64_t>(m_shape->GetPositionSource()));
     stamps.push_back(m_shape->GetVertexCount());
-    if (stamps != m_closedCheckStamps) {
-        m_closed = ClosedSurface::FacesOutward(*m_shape, lists);
-        m_closedCheckStamps = std::move(stamps);
-    }
+    if (stamps == m_closedCheckStamps)
+        return m_closed;
+    std::vector<const IndexedMesh*> lists;
+    for (const auto& mesh : m_meshes)
+        lists.push_back(mesh->GetIndexedMesh());
+    m_closed = ClosedSurface::FacesOutward(*m_shape, lists);
+    m_closedCheckStamps = std::move(stamps);
     return m_closed;
 }
 

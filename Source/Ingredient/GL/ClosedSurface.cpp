@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "Ingredient/GL/CurrentGLTransform.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
@@ -164,13 +165,9 @@ bool ClosedSurface::SeenWhollyFromOutside(std::span<const vec3> points)
         return false;
     GLint frontFace = GL_CCW;
     glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    std::array<GLfloat, 16> modelview{};
-    std::array<GLfloat, 16> projection{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
-    // Column-major, as GL keeps them.
-    const auto mv = [&](int row, int column) { return double(modelview[size_t(column * 4 + row)]); };
-    const auto p = [&](int row, int column) { return double(projection[size_t(column * 4 + row)]); };
+    const CurrentGLTransform transform;
+    const auto mv = [&](int row, int column) { return transform.ModelView(row, column); };
+    const auto p = [&](int row, int column) { return transform.Projection(row, column); };
     const double mirror = mv(0, 0) * (mv(1, 1) * mv(2, 2) - mv(1, 2) * mv(2, 1))
                           - mv(0, 1) * (mv(1, 0) * mv(2, 2) - mv(1, 2) * mv(2, 0))
                           + mv(0, 2) * (mv(1, 0) * mv(2, 1) - mv(1, 1) * mv(2, 0));
@@ -187,19 +184,16 @@ bool ClosedSurface::SeenWhollyFromOutside(std::span<const vec3> points)
         low = {std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
         high = {std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
     }
+    const CurrentGLTransform::Matrix& m = transform.ObjectToClip();
     for (int corner = 0; corner < 8; ++corner) {
-        const double object[3] = {(corner & 1) != 0 ? high.x : low.x, (corner & 2) != 0 ? high.y : low.y,
-                                  (corner & 4) != 0 ? high.z : low.z};
-        double eye[4] = {0.0, 0.0, 0.0, 0.0};
-        for (int row = 0; row < 4; ++row)
-            eye[row] = mv(row, 0) * object[0] + mv(row, 1) * object[1] + mv(row, 2) * object[2] + mv(row, 3);
-        const auto clip = [&](int row) {
-            return p(row, 0) * eye[0] + p(row, 1) * eye[1] + p(row, 2) * eye[2] + p(row, 3) * eye[3];
-        };
+        const double x = (corner & 1) != 0 ? high.x : low.x;
+        const double y = (corner & 2) != 0 ? high.y : low.y;
+        const double z = (corner & 4) != 0 ? high.z : low.z;
+        const double clipZ = m[2] * x + m[6] * y + m[10] * z + m[14];
+        const double w = m[3] * x + m[7] * y + m[11] * z + m[15];
         // In front of the near plane (z > -w) with a margin for the
         // rasteriser's own rounding.
-        const double w = clip(3);
-        if (w <= 0.0 || clip(2) + w <= 1e-6 * w)
+        if (w <= 0.0 || clipZ + w <= 1e-6 * w)
             return false;
     }
     return true;

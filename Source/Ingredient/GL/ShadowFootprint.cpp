@@ -1,6 +1,6 @@
 #include "Ingredient/GL/ShadowFootprint.h"
 
-#include <GL/glew.h>
+#include "Ingredient/GL/CurrentGLTransform.h"
 
 #include <algorithm>
 #include <array>
@@ -45,20 +45,9 @@ void ShadowFootprint::Add(std::span<const vec3> points)
 {
     if (m_unbounded || points.empty())
         return;
-    std::array<GLfloat, 16> modelview{};
-    std::array<GLfloat, 16> projection{};
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
-    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
-    // Column-major, as GL keeps them: clip = projection * modelview * point.
-    std::array<double, 16> m{};
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k)
-                sum += double(projection[size_t(k * 4 + row)]) * double(modelview[size_t(column * 4 + k)]);
-            m[size_t(column * 4 + row)] = sum;
-        }
-    }
+    const CurrentGLTransform transform;
+    // Column-major: clip = m * point.
+    const CurrentGLTransform::Matrix& m = transform.ObjectToClip();
     for (const vec3& p : points) {
         const double x = p.x;
         const double y = p.y;
