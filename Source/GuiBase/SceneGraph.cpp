@@ -12,6 +12,7 @@
 #include "Ingredient/ElementType.h"
 #include "Ingredient/GL/FramebufferObject.h"
 #include "Ingredient/GL/GLProbe.h"
+#include "Ingredient/GL/ShadowCasterSplit.h"
 #include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
@@ -457,6 +458,7 @@ void SceneGraph::SetUpShadowTarget()
 
 void SceneGraph::ReleaseShadowTarget()
 {
+    m_keptShadow.Forget();
     m_shadowFramebuffer.reset();
     if (m_shadowTexture != 0 && HasCurrentGLContext())
         glDeleteTextures(1, &m_shadowTexture);
@@ -640,10 +642,8 @@ void SceneGraph::RenderShadowMap()
     LookFromLight(light->GetPosition());
     {
         ShadowFootprint footprint(m_shadowMapWidth, m_shadowMapHeight);
-        DrawGround();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        m_root->Draw(kPassShadow, nullptr);
-        m_shadowDrawn = footprint.Drawn();
+        const ShadowFootprint::Rect copied = DrawShadowCasters();
+        m_shadowDrawn = ShadowFootprint::Union(footprint.Drawn(), copied);
     }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -659,6 +659,41 @@ void SceneGraph::RenderShadowMap()
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, m_shadowMapWidth, m_shadowMapHeight, 0);
         glActiveTexture(GL_TEXTURE0);
     }
+}
+
+ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
+{
+    using Phase = ShadowCasterSplit::Phase;
+    using Plan = KeptShadowDepths::Plan;
+    Plan plan = Plan::kDrawAll;
+    // Only a map of its own keeps what the pass before drew outside the
+    // last footprint cleared.
+    if (m_keepsStillShadows && m_shadowFramebuffer != nullptr && KeptShadowDepths::IsSupported()) {
+        std::vector<std::byte> key;
+        {
+            const ShadowCasterSplit split(Phase::kKeyOfStill, &key);
+            m_root->Draw(kPassShadow, nullptr);
+        }
+        plan = m_keptShadow.PlanFor(std::move(key));
+    }
+    ShadowFootprint::Rect copied;
+    if (plan == Plan::kDrawAndKeep) {
+        ShadowFootprint still(m_shadowMapWidth, m_shadowMapHeight);
+        {
+            const ShadowCasterSplit split(Phase::kStill);
+            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+            m_root->Draw(kPassShadow, nullptr);
+        }
+        copied = still.Drawn();
+        m_keptShadow.Keep(m_shadowTexture, copied);
+    } else if (plan == Plan::kRestore) {
+        copied = m_keptShadow.Restore(m_shadowTexture);
+    }
+    DrawGround();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const ShadowCasterSplit split(plan == Plan::kDrawAll ? Phase::kEvery : Phase::kMoving);
+    m_root->Draw(kPassShadow, nullptr);
+    return copied;
 }
 
 void SceneGraph::ClearShadowMap()

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "GuiBase/FrameProbe.h"
+#include "Ingredient/GL/KeptShadowDepths.h"
 #include "Ingredient/GL/ShadowFootprint.h"
 
 namespace Tandrel {
@@ -94,6 +95,12 @@ public:
     void InvalidateShadowMap() { m_shadowMapValid = false; }
     // Shadow maps drawn so far; the tests count passes with it.
     int GetShadowMapDrawCount() const { return m_shadowMapDraws; }
+    // Whether a shadow pass may copy back the depths of the still casters
+    // (the avatar) from an earlier pass instead of drawing them (on by
+    // default; the map is the same either way).
+    void SetKeepsStillShadows(bool keep) { m_keepsStillShadows = keep; }
+    // Shadow passes that copied the still casters' depths back.
+    int GetKeptShadowRestoreCount() const { return m_keptShadow.GetRestoreCount(); }
     glShader* GetCurrentProgram() const { return m_currentProgram; }
     glShader* GetMainProgram() const { return m_mainProgram; }
     glShader* GetCartoonProgram() const { return m_cartoonProgram; }
@@ -140,6 +147,9 @@ private:
     // Clears the map where the last shadow pass drew, all of it the first
     // time; the current framebuffer is the map's.
     void ClearShadowMap();
+    // Every caster into the cleared map, the still ones drawn or copied back;
+    // the texels the copied depths cover.
+    ShadowFootprint::Rect DrawShadowCasters();
 
     Camera* m_camera = nullptr;  // a child of the root
     std::unique_ptr<glShaderManager> m_shaderManager;
@@ -165,6 +175,8 @@ private:
     int m_shadowMapDraws = 0;
     // The texels of the map the last shadow pass drew into.
     ShadowFootprint::Rect m_shadowDrawn;
+    bool m_keepsStillShadows = true;
+    KeptShadowDepths m_keptShadow;
     Texture* m_backgroundTexture = nullptr;
     std::array<float, 4> m_clearColor{0.4f, 0.4f, 0.4f, 1.0f};
     std::array<float, 4> m_defaultClearColor{0.4f, 0.4f, 0.4f, 1.0f};

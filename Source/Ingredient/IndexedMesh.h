@@ -104,6 +104,9 @@ public:
     const float* GetTexCoordData(size_t set) const;
 
     bool IsArraysReady() const { return m_arraysReady; }
+    // Whether a draw of the list sets the current colour per vertex (only
+    // the immediate-mode draw sends the colour stream).
+    bool EmitsColours() const;
 
     // Every index below its Source's element count, polygon counts adding
     // up to the corners with none under 3 (lines under 2), and whole

@@ -85,6 +85,11 @@ void IndexedMesh::DrawCorners(bool positionsOnly, std::span<const int32_t> textu
     }
 }
 
+bool IndexedMesh::EmitsColours() const
+{
+    return !m_arraysReady && HasColourIndexes() && m_owner->GetSource(m_colourSource) != nullptr;
+}
+
 void IndexedMesh::DrawPositions() const
 {
     if (!HasPositionIndexes() || m_indexCount == 0)

@@ -1,6 +1,7 @@
 #include "Ingredient/Light.h"
 
 #include "Common/DrawingHelpers.h"
+#include "Ingredient/GL/ShadowCasterSplit.h"
 #include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/GL/glShader.h"
 
@@ -97,7 +98,7 @@ Light::Color Light::FromColor(const QColor& color)
 
 void Light::Draw(uint32_t pass, glShader* shader)
 {
-    if (!IsVisible() || pass == 1)
+    if (!IsVisible() || pass == 1 || !ShadowCasterSplit::Draws(false))
         return;
     glPushAttrib(GL_ENABLE_BIT);
     const int units = GetMaxTextureUnits();

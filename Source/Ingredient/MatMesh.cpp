@@ -2,6 +2,7 @@
 
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRAssert.h"
+#include "Ingredient/GL/ShadowCasterSplit.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
@@ -117,6 +118,26 @@ bool MatMesh::HidesWhatIsBehind(bool useTextures, const glShader& program) const
     // With the program the answer reads no GL state (the look's alpha is
     // the material's), so it holds before the look is applied.
     return DrawsIn(kOpaquePass, useTextures) && DrawsOpaqueFragments(kOpaquePass, useTextures, &program);
+}
+
+bool MatMesh::CastsStillShadow(bool useTextures) const
+{
+    if (!DrawsIn(kShadowPass, useTextures))
+        return true;
+    // Colours given per vertex would be the current colour of the next
+    // draw, which the alpha test reads.
+    return m_mesh->GetMode() == IndexedMesh::kTriangles
+           && m_mesh->GetPositionSource() == m_mesh->GetOwner().GetPositionSource() && !m_mesh->EmitsColours()
+           && DrawsOpaqueFragments(kShadowPass, useTextures, nullptr);
+}
+
+void MatMesh::AppendShadowKey(bool useTextures) const
+{
+    ShadowCasterSplit::AppendKeyValue(this);
+    const bool drawn = DrawsIn(kShadowPass, useTextures);
+    ShadowCasterSplit::AppendKeyValue(drawn);
+    if (drawn)
+        ShadowCasterSplit::AppendKeyValue(m_mesh->GetTopologyStamp());
 }
 
 void MatMesh::Draw(uint32_t pass, uint32_t, bool useTextures, glShader* shader)

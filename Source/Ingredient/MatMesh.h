@@ -110,6 +110,13 @@ public:
     // Whether the lit program draws the whole list in the opaque pass, every
     // fragment with alpha 1, so that nothing behind it shows through.
     bool HidesWhatIsBehind(bool useTextures, const glShader& program) const;
+    // Whether the shadow pass may keep what the mesh draws into the map
+    // while its key stays the same: a triangle list of its shape's positions
+    // whose fragments the alpha test cannot throw away, or no draw at all.
+    bool CastsStillShadow(bool useTextures) const;
+    // In the key phase of the shadow pass: what the mesh's depths in the map
+    // depend on beyond its shape's positions and placement.
+    void AppendShadowKey(bool useTextures) const;
     // The mesh in the pass, under its element id as GL name, with its
     // material; the owner has set the vertex arrays.
     virtual void Draw(uint32_t pass, uint32_t polygonMode, bool useTextures, glShader* shader);

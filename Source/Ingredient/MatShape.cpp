@@ -5,6 +5,8 @@
 #include "Ingredient/Library/Library.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/GL/ClosedSurface.h"
+#include "Ingredient/GL/CurrentGLTransform.h"
+#include "Ingredient/GL/ShadowCasterSplit.h"
 #include "Ingredient/GL/ShadowFootprint.h"
 #include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/IndexedMesh.h"
@@ -22,6 +24,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -145,8 +148,15 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     const int32_t displayMode = cloth != nullptr ? cloth->GetDisplayMode() : GarmentCloth::kModeTexture;
     // Prints and topstitches are pictures on the cloth: no shadow of their
     // own, and nothing to show on the plain monochrome surface.
-    if (overlay && (pass == 3 || displayMode == GarmentCloth::kModeFill))
+    if (overlay && (pass == MatMesh::kShadowPass || displayMode == GarmentCloth::kModeFill))
         return;
+    if (pass == MatMesh::kShadowPass) {
+        const bool still = CastsStillShadow();
+        if (still && ShadowCasterSplit::IsKeyPhase())
+            AppendStillShadowKey();
+        if (!ShadowCasterSplit::Draws(still))
+            return;
+    }
     const bool worldSpace = PushWorldSpaceMatrix();
     // The meshes draw from these arrays.
     ShadowFootprint::AddPoints(m_shape->GetPositions());
@@ -238,6 +248,31 @@ bool MatShape::IsClosedOutward() const
     m_closed = ClosedSurface::FacesOutward(*m_shape, lists);
     m_closedCheckStamps = std::move(stamps);
     return m_closed;
+}
+
+bool MatShape::CastsStillShadow() const
+{
+    // A piece or a print moves with the cloth.
+    if (m_shape->GetSourcePattern() != nullptr || m_shape->GetSourcePrintTexture() != nullptr
+        || FindDrivingCloth() != nullptr)
+        return false;
+    return std::all_of(m_meshes.begin(), m_meshes.end(),
+                       [this](const auto& mesh) { return mesh->CastsStillShadow(m_useTextures); });
+}
+
+void MatShape::AppendStillShadowKey() const
+{
+    const bool worldSpace = PushWorldSpaceMatrix();
+    ShadowCasterSplit::AppendKeyValue(this);
+    ShadowCasterSplit::AppendKeyValue(CurrentGLTransform().ObjectToClip());
+    if (worldSpace)
+        glPopMatrix();
+    ShadowCasterSplit::AppendKeyValue(m_polygonMode);
+    ShadowCasterSplit::AppendKeyValue(m_shape->IsBackFaceCulled());
+    ShadowCasterSplit::AppendKeyValue(m_useTextures);
+    ShadowCasterSplit::AppendKey(std::as_bytes(m_shape->GetPositions()));
+    for (const auto& mesh : m_meshes)
+        mesh->AppendShadowKey(m_useTextures);
 }
 
 bool MatShape::PushWorldSpaceMatrix() const

@@ -161,6 +161,13 @@ private:
     // again only when a list's corners, the position stream or the vertex
     // count change.
     bool IsClosedOutward() const;
+    // Whether the shadow pass may keep the shape's depths from one map to
+    // the next: a shape of its own that no cloth drives, every list drawn
+    // opaque.
+    bool CastsStillShadow() const;
+    // In the key phase of the shadow pass: everything the shape's depths in
+    // the map depend on.
+    void AppendStillShadowKey() const;
     // The document's cloth when it drives this shape; null otherwise.
     const GarmentCloth* FindDrivingCloth() const;
     // A print or topstitch shows on the side its face setting names.

@@ -8,6 +8,7 @@
 #include "Common/TRAssert.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/PrintOverlayMatMesh.h"
+#include "Ingredient/GL/ShadowCasterSplit.h"
 #include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/GL/glShader.h"
 #include "Ingredient/ElementSelectionState.h"
@@ -601,7 +602,7 @@ void Transformer3D::DrawMarker(glShader* shader)
 
 void Transformer3D::DrawContents(uint32_t pass, glShader* shader, bool geometryOnly)
 {
-    if (m_showMarker)
+    if (m_showMarker && ShadowCasterSplit::Draws(false))
         DrawMarker(shader);
     for (SceneObject* object : m_attachedObjects) {
         if (object == nullptr)

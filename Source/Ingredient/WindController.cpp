@@ -3,6 +3,7 @@
 #include "Ingredient/WindController.h"
 
 #include "Common/DrawingHelpers.h"
+#include "Ingredient/GL/ShadowCasterSplit.h"
 #include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/GL/glShader.h"
 #include "Math/Angles.h"
@@ -120,7 +121,7 @@ void WindController::UpdateFromFrame()
 
 void WindController::Draw(uint32_t pass, glShader* shader)
 {
-    if (!IsVisible() || pass == 1)
+    if (!IsVisible() || pass == 1 || !ShadowCasterSplit::Draws(false))
         return;
     ShadowFootprint::AddUnbounded();
     glPushAttrib(GL_ENABLE_BIT);

@@ -1,17 +1,26 @@
 #include <GL/glew.h>
 
 #include "Support/GLTestFixture.h"
+#include "Core/BoxShape.h"
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/GL/ShadowCasterSplit.h"
 #include "Ingredient/GL/ShadowFootprint.h"
 #include "Ingredient/Light.h"
+#include "Ingredient/MatMesh.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/GL/glShader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 using namespace Tandrel;
@@ -96,6 +105,9 @@ public:
 
     void Draw(uint32_t pass, glShader*) override
     {
+        // Nothing of the blocks is kept from one shadow map to the next.
+        if (!ShadowCasterSplit::Draws(false))
+            return;
         m_passes.push_back(pass);
         if (pass == SceneGraph::kPassTranslucent)
             return;
@@ -120,6 +132,10 @@ public:
         glBegin(GL_QUADS);
         if (plate)
             SceneGLQuad({0, 1, 0}, {corners[0], corners[1], corners[2], corners[3]});
+        if (!m_drawsBox) {
+            glEnd();
+            return;
+        }
         SceneGLQuad({0, 1, 0}, {vec3(l, t, n), vec3(r, t, n), vec3(r, t, f), vec3(l, t, f)});
         SceneGLQuad({0, -1, 0}, {vec3(l, b, n), vec3(l, b, f), vec3(r, b, f), vec3(r, b, n)});
         SceneGLQuad({0, 0, 1}, {vec3(l, b, n), vec3(r, b, n), vec3(r, t, n), vec3(l, t, n)});
@@ -137,6 +153,7 @@ public:
     float m_boxShift = 0.0f;
     // Whether the plate is drawn into the shadow map too.
     bool m_plateCasts = true;
+    bool m_drawsBox = true;
     Reach m_reach = Reach::kCorners;
 };
 
@@ -463,4 +480,94 @@ TEST_F(SceneGraphGLTest, AShadowMapClearedWhereTheLastPassDrewShowsWhatAWholeCle
     }
     // The box's shadow moved with it: the last place differs from the first.
     EXPECT_FALSE(draw(SceneGLBlocks::Reach::kCorners, {-800.0f}) == cleared);
+}
+
+// Two boxes over the plate as render shapes: an opaque one, whose depths the
+// shadow pass keeps from one map to the next, and a translucent one drawn
+// into every map. After each change the first frame draws every caster, the
+// second keeps the opaque box's depths and the later ones copy them back:
+// every frame shows what a scene drawing every caster shows.
+TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    Material opaque;
+    Material translucent;
+    translucent.SetOpacity(0.5f);
+    const std::unique_ptr<Shape> stillShape =
+        Tandrel::Test::MakeBoxShape({{vec3(-700.0f, 200.0f, -200.0f), vec3(-300.0f, 600.0f, 200.0f)}});
+    const std::unique_ptr<Shape> movingShape =
+        Tandrel::Test::MakeBoxShape({{vec3(300.0f, 200.0f, -200.0f), vec3(700.0f, 600.0f, 200.0f)}});
+    MatShape still(*stillShape);
+    MatShape moving(*movingShape);
+    for (int i = 0; i < 2; ++i) {
+        still.GetMeshAt(i)->SetMaterial(&opaque);
+        moving.GetMeshAt(i)->SetMaterial(&translucent);
+    }
+    SceneGraph scene;
+    scene.SetShadowMapLimit(1024);
+    scene.InitializeGL(true, true);
+    SceneGLBlocks* blocks = Stage(scene);
+    blocks->m_drawsBox = false;
+    auto* stillNode = new Transformer3D(QStringLiteral("Still"));
+    auto* movingNode = new Transformer3D(QStringLiteral("Moving"));
+    scene.GetRoot()->AddChild(stillNode);
+    scene.GetRoot()->AddChild(movingNode);
+    stillNode->AttachObject(&still);
+    movingNode->AttachObject(&moving);
+    Light* light = scene.FindShadowLight();
+    ASSERT_NE(light, nullptr);
+
+    const auto frame = [&](bool keep) {
+        scene.SetKeepsStillShadows(keep);
+        scene.ApplyBaseGLState();
+        scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
+        return target.Picture();
+    };
+    const auto shift = [](Shape& shape, const vec3& by) {
+        const std::span<float> values = shape.GetSource(shape.GetPositionSource())->GetValues();
+        for (size_t i = 0; i + 2 < values.size(); i += 3) {
+            values[i] += by.x;
+            values[i + 1] += by.y;
+            values[i + 2] += by.z;
+        }
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int restores;  // of the three frames after it
+    };
+    const std::vector<Step> steps = {
+        {"none", [] {}, 1},
+        {"the translucent box moves", [&] { shift(*movingShape, vec3(-50.0f, 0.0f, 100.0f)); }, 3},
+        {"the opaque box's points move", [&] { shift(*stillShape, vec3(0.0f, 0.0f, 150.0f)); }, 1},
+        {"the opaque box's node moves",
+         [&] {
+             stillNode->SetLocalMatrix(mat4::Translation(vec3(-100.0f, 0.0f, 0.0f)));
+             stillNode->UpdateWorldMatrix();
+         },
+         1},
+        {"the light moves", [&] { light->Translate(vec3(-500.0f, 0.0f, 300.0f)); }, 1},
+        {"the opaque box loses its far face", [&] { stillShape->GetMesh(1)->SetIndexCount(0); }, 1},
+        {"the opaque box is hidden", [&] { still.SetVisible(false); }, 0},
+        {"the opaque box is shown", [&] { still.SetVisible(true); }, 1},
+        {"the opaque box turns translucent", [&] { opaque.SetOpacity(0.5f); }, 0},
+    };
+    std::vector<std::vector<unsigned char>> wholes;
+    for (const Step& step : steps) {
+        step.apply();
+        wholes.push_back(frame(false));
+        const int restores = scene.GetKeptShadowRestoreCount();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(frame(true) == wholes.back()) << step.change << ", frame " << i;
+        EXPECT_EQ(scene.GetKeptShadowRestoreCount() - restores, step.restores) << step.change;
+    }
+    // The opaque box and its shadow are part of the picture.
+    const auto whole = [&](std::string_view change) {
+        const auto at = std::find_if(steps.begin(), steps.end(), [&](const Step& s) { return s.change == change; });
+        return wholes[size_t(at - steps.begin())];
+    };
+    EXPECT_FALSE(whole("the opaque box is hidden") == whole("the opaque box is shown"));
+    stillNode->DetachObject(&still);
+    movingNode->DetachObject(&moving);
 }

@@ -93,4 +93,17 @@ ShadowFootprint::Rect ShadowFootprint::Drawn() const
     return {left, bottom, right - left, top - bottom};
 }
 
+ShadowFootprint::Rect ShadowFootprint::Union(const Rect& a, const Rect& b)
+{
+    if (a.IsEmpty())
+        return b;
+    if (b.IsEmpty())
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int bottom = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int top = std::max(a.y + a.height, b.y + b.height);
+    return {left, bottom, right - left, top - bottom};
+}
+
 }  // namespace Tandrel

@@ -40,6 +40,8 @@ public:
     // nothing was drawn.
     Rect Drawn() const;
     static Rect Whole(int mapWidth, int mapHeight) { return {0, 0, mapWidth, mapHeight}; }
+    // The least rect holding both.
+    static Rect Union(const Rect& a, const Rect& b);
 
 private:
     void Add(std::span<const vec3> points);

@@ -1,0 +1,50 @@
+#include "Ingredient/GL/ShadowCasterSplit.h"
+
+namespace Tandrel {
+namespace {
+
+ShadowCasterSplit::Phase g_phase = ShadowCasterSplit::Phase::kEvery;
+std::vector<std::byte>* g_key = nullptr;
+
+}  // namespace
+
+ShadowCasterSplit::ShadowCasterSplit(Phase phase, std::vector<std::byte>* key)
+    : m_outerPhase(g_phase), m_outerKey(g_key)
+{
+    g_phase = phase;
+    g_key = key;
+}
+
+ShadowCasterSplit::~ShadowCasterSplit()
+{
+    g_phase = m_outerPhase;
+    g_key = m_outerKey;
+}
+
+bool ShadowCasterSplit::Draws(bool stillCaster)
+{
+    switch (g_phase) {
+    case Phase::kEvery:
+        return true;
+    case Phase::kKeyOfStill:
+        return false;
+    case Phase::kStill:
+        return stillCaster;
+    case Phase::kMoving:
+        return !stillCaster;
+    }
+    return true;
+}
+
+bool ShadowCasterSplit::IsKeyPhase()
+{
+    return g_phase == Phase::kKeyOfStill;
+}
+
+void ShadowCasterSplit::AppendKey(std::span<const std::byte> bytes)
+{
+    if (g_phase == Phase::kKeyOfStill && g_key != nullptr)
+        g_key->insert(g_key->end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace Tandrel
