@@ -150,7 +150,7 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     // own, and nothing to show on the plain monochrome surface.
     if (overlay && (pass == MatMesh::kShadowPass || displayMode == GarmentCloth::kModeFill))
         return;
-    if (pass == MatMesh::kShadowPass) {
+    if (pass == MatMesh::kShadowPass && ShadowCasterSplit::IsSplitting()) {
         const bool still = CastsStillShadow();
         if (still && ShadowCasterSplit::IsKeyPhase())
             AppendStillShadowKey();

@@ -32,10 +32,9 @@ KeptShadowDepths::Plan KeptShadowDepths::PlanFor(std::vector<std::byte> key)
         Forget();
         return Plan::kDrawAll;
     }
-    if (m_keyKnown && key == m_key)
+    if (key == m_key)
         return m_kept ? Plan::kRestore : Plan::kDrawAndKeep;
     m_key = std::move(key);
-    m_keyKnown = true;
     m_kept = false;
     return Plan::kDrawAll;
 }
@@ -83,7 +82,6 @@ ShadowFootprint::Rect KeptShadowDepths::Restore(GLuint map)
 void KeptShadowDepths::Forget()
 {
     m_key.clear();
-    m_keyKnown = false;
     m_kept = false;
     m_rect = {};
 }

@@ -46,8 +46,8 @@ public:
 private:
     void ReleaseTexture();
 
+    // The still casters' key of the last pass; empty before any.
     std::vector<std::byte> m_key;
-    bool m_keyKnown = false;
     bool m_kept = false;
     GLuint m_texture = 0;
     int m_textureWidth = 0;

@@ -36,6 +36,11 @@ bool ShadowCasterSplit::Draws(bool stillCaster)
     return true;
 }
 
+bool ShadowCasterSplit::IsSplitting()
+{
+    return g_phase != Phase::kEvery;
+}
+
 bool ShadowCasterSplit::IsKeyPhase()
 {
     return g_phase == Phase::kKeyOfStill;

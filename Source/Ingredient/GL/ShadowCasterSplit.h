@@ -33,6 +33,9 @@ public:
     // Every phase but the key phase: whether a caster, still or not, draws
     // in it. Outside a split traversal every caster draws.
     static bool Draws(bool stillCaster);
+    // Whether a split traversal is under way: outside one nobody needs to
+    // know whether it is a still caster.
+    static bool IsSplitting();
     static bool IsKeyPhase();
     // In the key phase, a still caster's record.
     static void AppendKey(std::span<const std::byte> bytes);
