@@ -411,6 +411,7 @@ GLuint SceneGraph::CreateShadowTexture(GLint filter) const
 
 void SceneGraph::SetUpShadowTarget()
 {
+    m_keptShadow.Forget();
     m_shadowTextureUnit = GL_TEXTURE0 + static_cast<GLenum>(GetMaxTextureUnits() - 1);
     if (GLEW_EXT_framebuffer_object || GLEW_ARB_framebuffer_object) {
         GLint windowFramebuffer = 0;
@@ -665,6 +666,10 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
 {
     using Phase = ShadowCasterSplit::Phase;
     using Plan = KeptShadowDepths::Plan;
+    // The alpha test reads the current colour, which whatever drew last may
+    // have left at any alpha: every phase judges which casters are still,
+    // and draws them, under the same one.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     Plan plan = Plan::kDrawAll;
     // Only a map of its own keeps what the pass before drew outside the
     // last footprint cleared.
@@ -681,7 +686,6 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
         ShadowFootprint still(m_shadowMapWidth, m_shadowMapHeight);
         {
             const ShadowCasterSplit split(Phase::kStill);
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
             m_root->Draw(kPassShadow, nullptr);
         }
         copied = still.Drawn();
@@ -689,8 +693,8 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
     } else if (plan == Plan::kRestore) {
         copied = m_keptShadow.Restore(m_shadowTexture);
     }
+    // The ground keeps the current colour.
     DrawGround();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const ShadowCasterSplit split(plan == Plan::kDrawAll ? Phase::kEvery : Phase::kMoving);
     m_root->Draw(kPassShadow, nullptr);
     return copied;

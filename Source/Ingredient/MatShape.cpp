@@ -231,20 +231,19 @@ bool MatShape::BackFacesCannotShow(uint32_t pass, const glShader* shader) const
 
 bool MatShape::IsClosedOutward() const
 {
+    std::vector<const IndexedMesh*> lists;
     std::vector<uint64_t> stamps;
     for (const auto& mesh : m_meshes) {
         const IndexedMesh* list = mesh->GetIndexedMesh();
         if (list == nullptr)
             return false;
+        lists.push_back(list);
         stamps.push_back(list->GetTopologyStamp());
     }
     stamps.push_back(static_cast<uint64_t>(m_shape->GetPositionSource()));
     stamps.push_back(m_shape->GetVertexCount());
     if (stamps == m_closedCheckStamps)
         return m_closed;
-    std::vector<const IndexedMesh*> lists;
-    for (const auto& mesh : m_meshes)
-        lists.push_back(mesh->GetIndexedMesh());
     m_closed = ClosedSurface::FacesOutward(*m_shape, lists);
     m_closedCheckStamps = std::move(stamps);
     return m_closed;

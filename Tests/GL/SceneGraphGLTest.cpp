@@ -521,6 +521,8 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
     const auto frame = [&](bool keep) {
         scene.SetKeepsStillShadows(keep);
         scene.ApplyBaseGLState();
+        // What drew last leaves its colour current, at any alpha.
+        glColor4f(1.0f, 1.0f, 1.0f, 0.05f);
         scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
         return target.Picture();
     };
