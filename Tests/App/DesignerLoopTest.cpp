@@ -2,6 +2,7 @@
 // the mouse in the 2D window reach the 3D window at once and drape on the
 // default avatar in the program's own frame loop without blowing up; the
 // garments of the hand-drawn report, sewn and exploded, do the same.
+#include "DesignerGarmentSuite.h"
 #include "DesignerWindowSuite.h"
 #include "DrapeLooks.h"
 #include "HostEvents.h"
@@ -66,8 +67,6 @@ constexpr double kRestingEnergy = 1e5;
 // before.
 constexpr float kRestingFrom = 120.0f;
 constexpr float kRestingTravel = 50.0f;
-constexpr int kStartUpTicks = 41;
-constexpr float kStartUpSeconds = 0.4f;
 
 // One shown window per suite; the drawn garment and the report's files
 // are two suites, each within the time a suite may take.
@@ -148,15 +147,6 @@ protected:
 class DesignerLoop : public DesignerLoopSuite<DesignerLoop> {};
 class DesignerLoopReport : public DesignerLoopSuite<DesignerLoopReport> {};
 
-// The arrangement points of the default avatar that a designer picks on the
-// pattern page, by their names there.
-constexpr const char* kHipFront = "Hip Front";
-constexpr const char* kHipBack = "Hip Back";
-constexpr const char* kChestFront = "Chest Front";
-constexpr const char* kChestBack = "Chest Back";
-// Fine enough for the pieces to wrap the body, coarse enough for the
-// sanitizer build to wear them for a minute.
-constexpr float kGarmentParticleDistance = 50.0f;
 constexpr float kWornSeconds = 60.0f;
 // Sewn points further apart than this have not closed their seam.
 constexpr float kSeamClosed = 5.0f;
@@ -166,90 +156,10 @@ constexpr float kHipCentreTolerance = 60.0f;
 constexpr int kSameColour = 12;
 constexpr int kOtherColour = 24;
 
-// A garment a designer makes: pieces drawn with the polygon tool, each put
-// on an arrangement point through its page, sewn, and worn for a minute of
-// the program's own frame loop.
-class DesignerGarment : public DesignerLoopSuite<DesignerGarment> {
+// A garment a designer makes, worn for a minute of the program's own frame
+// loop.
+class DesignerGarment : public DesignerGarmentSuite<DesignerGarment> {
 protected:
-    void SetUp() override
-    {
-        DesignerLoopSuite::SetUp();
-        if (::testing::Test::IsSkipped())
-            return;
-        ASSERT_TRUE(Library::Instance().SetParticleDistance(kGarmentParticleDistance));
-        QCoreApplication::processEvents();
-    }
-
-    // Clicks the corners, then the first again, which closes the piece.
-    Pattern* DrawPiece(const std::vector<vec2>& corners)
-    {
-        Choose("action_PatternCreate");
-        const std::vector<Pattern*> before = Editor()->CollectPatterns();
-        for (const vec2& corner : corners)
-            Click2D(corner);
-        Click2D(corners.front());
-        for (Pattern* piece : Editor()->CollectPatterns())
-            if (std::find(before.begin(), before.end(), piece) == before.end())
-                return piece;
-        return nullptr;
-    }
-
-    // Selects the piece with a click inside it and chooses the point on the
-    // arrangement rows of its page.
-    void PlaceOnPoint(Pattern* piece, const char* point)
-    {
-        Choose("action_PatternEdit");
-        Click2D(piece->GetBoundingBoxCenter());
-        ASSERT_TRUE(piece->IsSelected());
-        QWidget* page = s_built->window->GetPropertyStack()->currentWidget();
-        ASSERT_NE(page, nullptr);
-        auto* row = TandrelAppTest::PageRowOf<TRComboBox>(*page, QStringLiteral("Point Name"));
-        ASSERT_NE(row, nullptr);
-        ASSERT_TRUE(ChooseListEntry(row->comboBox, QLatin1String(point))) << point;
-        EXPECT_EQ(piece->GetArrangementName(), QLatin1String(point));
-    }
-
-    // Each pair of clicks sews the edge under the first to the edge under
-    // the second, from the ends nearer the clicks.
-    void Sew(const std::vector<std::pair<vec2, vec2>>& seams)
-    {
-        Choose("action_SeamAdd");
-        const size_t before = Editor()->GetSeamLinePairs().size();
-        for (const auto& [from, to] : seams) {
-            Click2D(from);
-            Click2D(to);
-        }
-        ASSERT_EQ(Editor()->GetSeamLinePairs().size(), before + seams.size());
-    }
-
-    // Play, then the frame loop for the simulated time.
-    ClothController* Wear(float seconds)
-    {
-        QAction* play = FindAction("action_SimStop");
-        play->setChecked(false);
-        play->trigger();
-        const float frame = Library::Instance().GetSimulationProperties().GetTimeStep();
-        const int ticks = kStartUpTicks + static_cast<int>(std::lround((seconds - kStartUpSeconds) / frame));
-        for (int tick = 0; tick < ticks; ++tick) {
-            Scene3D()->OnTimerTick();
-            if (tick % 64 == 0)
-                QCoreApplication::processEvents();
-        }
-        return Library::Instance().GetClothController();
-    }
-
-    // The 3D window's pixel over a world point.
-    QColor Pixel3D(const vec3& point)
-    {
-        QWidget* view = s_built->window->GetView3DWidget();
-        const vec2 window = Scene3D()->GetCamera()->WorldToWindow(point);
-        const QPoint probe(static_cast<int>(window.x), view->height() - static_cast<int>(window.y));
-        EXPECT_TRUE(QRect(QPoint(), view->size()).contains(probe));
-        view->update();
-        QCoreApplication::processEvents();
-        return QColor(view->grab().toImage().pixel(probe));
-    }
-
     // The cloth is seen at the point, in front of the body: the pixel there
     // looks as it does with the avatar hidden, and that is not the empty
     // scene's pixel. (The default fabric is as light as the skin, so the
@@ -382,19 +292,7 @@ TEST_F(DesignerLoopReport, TheReportedGarmentsDrapeOrAreResetWithoutSpreading)
 // panel, each on its hip point, sewn at both sides, stays on the hips.
 TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
 {
-    // Trapezoids: 360 mm at the waist, a little under half the avatar's
-    // waist so the skirt holds there, 600 mm at the hem, 450 mm long: the
-    // waistband of the default fabric stretches to sit some 60 mm under the
-    // waist, which is 590 mm above the knees; the front to the left of the
-    // back in the pattern window.
-    Pattern* front = DrawPiece({vec2(-700, 300), vec2(-100, 300), vec2(-220, 750), vec2(-580, 750)});
-    Pattern* back = DrawPiece({vec2(100, 300), vec2(700, 300), vec2(580, 750), vec2(220, 750)});
-    ASSERT_TRUE(front && back);
-    PlaceOnPoint(front, kHipFront);
-    PlaceOnPoint(back, kHipBack);
-    // Seen from their outsides, the front's left edge and the back's right
-    // one lie on the body's right side; both seams start at the hem.
-    Sew({{vec2(-686.7f, 350), vec2(686.7f, 350)}, {vec2(-113.3f, 350), vec2(113.3f, 350)}});
+    MakeSkirt();
 
     const ClothController* cloth = Wear(kWornSeconds);
     ASSERT_NE(cloth, nullptr);

@@ -421,6 +421,15 @@ private:
     // Per vertex, whether it or one of its triangles has a collider
     // contact this step.
     std::vector<std::uint8_t> m_VertexInContact;
+    // The cloth-on-cloth response rewinds a vertex towards its place at the
+    // start of the step; where a moving body has since taken that place, it
+    // would leave the vertex inside the body, where no later step finds it.
+    // The vertices that response moved are tested against the colliders
+    // again and put back on the surface they ended behind.
+    void KeepMovedVerticesOutsideColliders();
+    // The positions before the cloth-on-cloth response, to tell which
+    // vertices it moved.
+    std::vector<vec3> m_PositionsBeforeSelfResponse;
     // The cloth triangle's normal at fraction f of the step, turned to the
     // side of the collider vertex normal.
     vec3 OrientedTriangleNormal(std::uint32_t triangle, float f, const Mesh& collider, std::uint32_t colliderVertex) const;

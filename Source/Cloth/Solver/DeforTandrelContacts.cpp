@@ -248,4 +248,54 @@ void DeforTandrel::ApplyVertexContacts()
     }
 }
 
+void DeforTandrel::KeepMovedVerticesOutsideColliders()
+{
+    if (m_Colliders.empty() || (!m_AvatarTriangleVertex && !m_AvatarVertexTriangle))
+        return;
+    const std::size_t n = std::min({m_Positions.size(), m_PositionsBeforeSelfResponse.size(),
+                                    m_VertexRecords.size(), m_Vertices.size(), m_ConstraintKinds.size(),
+                                    static_cast<std::size_t>(m_SimulatedCount)});
+    bool anyMoved = false;
+    for (std::size_t i = 0; i < n && !anyMoved; ++i)
+        anyMoved = m_Positions[i] != m_PositionsBeforeSelfResponse[i];
+    if (!anyMoved)
+        return;
+    // The serial vertex test skips a collider triangle it met for a vertex
+    // of a higher index: the vertices go in order, from fresh stamps.
+    for (Mesh* collider : m_Colliders)
+        collider->ResetContactIndices();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (m_Positions[i] == m_PositionsBeforeSelfResponse[i] || IsExcluded(static_cast<std::uint32_t>(i)))
+            continue;
+        InteractiveVertex& record = m_VertexRecords[i];
+        const auto vertex = static_cast<std::uint32_t>(i);
+        for (Mesh* collider : m_Colliders)
+            collider->TestVertexContact(vertex, m_Positions[i], m_StartPositions[i], false, record.m_Thickness,
+                                        record.m_Contacts);
+        if (record.m_Contacts.empty())
+            continue;
+        // The earliest contact of the step, whether the collider pass or
+        // this test found it.
+        const VertexSolidTriangleCollision& contact = record.m_Contacts.front();
+        Mesh* collider = contact.m_Collider;
+        if (collider == nullptr || contact.m_Triangle >= collider->GetTriangleCount())
+            continue;
+        const vec3 normal = collider->GetFaceNormals()[contact.m_Triangle];
+        const vec3 target = collider->PointFromBary(contact.m_Triangle, contact.m_Weights, record.m_Thickness);
+        const float depth = Dot(m_Positions[i] - target, normal);
+        if (!(depth < 0.0f))
+            continue;
+        // Back onto the surface along its normal, held there as a collider
+        // contact holds a vertex; the response's sliding is kept.
+        m_Positions[i] -= depth * normal;
+        DeforTandrelVertex& held = m_Vertices[i];
+        held.m_AttachedCollider = collider;
+        held.m_Solid = true;
+        held.m_ColliderElement = contact.m_Triangle;
+        m_ConstraintKinds[i] = kSliding;
+        m_ConstraintDirections[i] = normal;
+        collider->ProjectOntoTrianglePlane(m_Velocities[i], contact.m_Triangle, contact.m_Weights);
+    }
+}
+
 }  // namespace Tandrel

@@ -470,6 +470,7 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
         m_StepPhase = StepPhase::kSelfCollision;
         return true;
     case StepPhase::kSelfCollision:
+        m_PositionsBeforeSelfResponse.assign(m_Positions.begin(), m_Positions.end());
         if (m_SelfCollisionTriangleVertex || m_SelfCollisionEdgeEdge) {
             for (std::int32_t pass = 0; pass < m_SelfCollisionIterationCount; ++pass) {
                 DetectSelfCollisions();
@@ -479,6 +480,7 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
         }
         if (m_IntersectionRelaxation)
             RelaxIntersections();
+        KeepMovedVerticesOutsideColliders();
         m_PhaseTimes[kPhaseSelfCollision] += m_Timer.Lap();
         m_StartPositions = m_Positions;
         ComputeNormals();

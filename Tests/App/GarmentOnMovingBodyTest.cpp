@@ -1,0 +1,316 @@
+// The garment follows the body in the real main window: a skirt at rest on
+// the default avatar stays outside the body and on the hips while a pose
+// chosen from the library swings a thigh through it, and while the walk is
+// recorded in the animation mode.
+#include "DesignerGarmentSuite.h"
+#include "DrapeLooks.h"
+
+#include "AnimationEditor.h"
+#include "AnswerShown.h"
+#include "Dialog/DialogPosFileLoad2.h"
+#include "LibraryBrowser/ThumbnailExplorer.h"
+#include "Support/RecordingMessageSink.h"
+
+#include "Avatar/Avatar.h"
+#include "Cloth/ClothController.h"
+#include "Common/MessageSink.h"
+#include "Common/PathUtility.h"
+#include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/Library.h"
+
+#include <QTest>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace GarmentOnMovingBodyTests {
+
+using namespace Tandrel;
+using namespace Tandrel::Test;
+
+// The skirt comes to rest on the hips in this much simulated time.
+constexpr float kSettleSeconds = 4.0f;
+// The pose's transition takes a second and a half; the cloth is looked at
+// until this long after the body arrived.
+constexpr float kTransitionSeconds = 1.5f;
+constexpr float kAfterArrivalSeconds = 2.0f;
+// The pieces' collision thickness ("Thickness - Simulation (mm)").
+constexpr float kContactThickness = 3.0f;
+// While the legs walk, a few vertices may be caught between two moving
+// skins for a frame: this share of them, and never deeper than this.
+constexpr double kWalkInsideShare = 0.005;
+constexpr float kWalkDeepest = 10.0f;
+constexpr float kSeamClosed = 5.0f;
+// The straight skirt, meshed as the program meshes by default.
+constexpr float kStraightSkirtWidth = 560.0f;
+constexpr float kDefaultParticleDistance = 20.0f;
+constexpr float kHipCentreTolerance = 60.0f;
+
+// What a look at the cloth on the moving body finds.
+struct BodyLook {
+    size_t inside = 0;  // vertices deeper in the body than the depth looked for
+    float deepest = 0.0f;
+    size_t vertices = 0;
+    bool finite = true;
+    vec3 centre;
+};
+
+// Counts the vertices deeper in the body than the given depth.
+BodyLook LookOnBody(const ClothController& cloth, float deeperThan = kContactThickness)
+{
+    // The skins move: their boxes are made anew for every look.
+    const SkinDepth skins(AvatarSkins(cloth));
+    BodyLook look;
+    const auto positions = cloth.GetPositions();
+    look.vertices = cloth.GetSimulatedVertexCount();
+    for (size_t v = 0; v < look.vertices; ++v) {
+        const vec3& p = positions[v];
+        look.finite = look.finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        look.centre += p;
+        const float depth = skins.DepthOf(p);
+        look.deepest = std::max(look.deepest, depth);
+        if (depth > deeperThan)
+            ++look.inside;
+    }
+    if (look.vertices > 0)
+        look.centre *= 1.0f / static_cast<float>(look.vertices);
+    return look;
+}
+
+// The middle of the hips, between the thigh joints.
+std::optional<vec3> Hips()
+{
+    const std::optional<vec3> left = AvatarJoint("j_l_upleg");
+    const std::optional<vec3> right = AvatarJoint("j_r_upleg");
+    if (!left || !right)
+        return std::nullopt;
+    return (*left + *right) * 0.5f;
+}
+
+class GarmentOnMovingBody : public DesignerGarmentSuite<GarmentOnMovingBody> {
+protected:
+    void TearDown() override
+    {
+        if (s_built != nullptr && !::testing::Test::IsSkipped()) {
+            AnimationController& motion = Library::Instance().GetMotionController();
+            if (motion.IsRecording())
+                Scene3D()->SetRecording(false);
+            if (Library::Instance().GetApplicationMode() != kSimulationMode)
+                s_built->window->OnChangeToSimulationMode();
+            StartOver();
+        }
+        DesignerGarmentSuite::TearDown();
+    }
+
+    // A double click on the file's tile in the library's folder, as the
+    // designer opens it.
+    bool OpenFromLibrary(const char* folder, const char* name)
+    {
+        ThumbnailExplorer* library = s_built->window->GetLibraryBrowser();
+        if (library == nullptr)
+            return false;
+        library->OpenFolder(GetApplicationDirPath() + QLatin1String(folder));
+        QCoreApplication::processEvents();
+        for (FinderIconProvider* tile : library->GetFolderView()->GetTiles()) {
+            if (GetFileNameFromPath(tile->GetPath()) == QLatin1String(name)) {
+                QTest::mouseDClick(tile->GetIconLabel(), Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The pose opened from the library, its load type chosen in the dialog
+    // the window asks it in, as the designer chooses it.
+    bool OpenPoseFromLibrary(const char* name, bool rotationsOnly)
+    {
+        bool opened = false;
+        TandrelAppTest::AnswerModal<DialogPosFileLoad2>(
+            [&] { opened = OpenFromLibrary("Model/Avatar/Pose", name); },
+            [&](DialogPosFileLoad2& dialog) {
+                QRadioButton* choice =
+                    rotationsOnly ? dialog.ui_Load_Pos_Joint_Rotation_Only : dialog.ui_Load_Pos_All;
+                QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, 8));
+                QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+            });
+        return opened;
+    }
+
+    // The skirt at rest on the hips.
+    ClothController* SkirtAtRest()
+    {
+        MakeSkirt();
+        return SettledSkirt(kContactThickness);
+    }
+
+    // Worn until it comes to rest; no vertex lies deeper in the body than
+    // that then.
+    ClothController* SettledSkirt(float restingDepth)
+    {
+        ClothController* cloth = Wear(kSettleSeconds);
+        if (cloth == nullptr || !cloth->IsClothBuilt())
+            return nullptr;
+        const BodyLook look = LookOnBody(*cloth, restingDepth);
+        EXPECT_EQ(look.inside, 0u) << "before the body moved, deepest " << look.deepest;
+        return cloth;
+    }
+
+    // The animation mode, and the walk opened from the library with the
+    // transition from the pose the body stands in; whether it loaded.
+    bool OpenWalkInAnimationMode()
+    {
+        m_sink.SetAnswer(kButtonOk);
+        s_built->window->OnChangeToAnimationMode();
+        if (Library::Instance().GetApplicationMode() != kAnimationMode)
+            return false;
+        m_sink.SetAnswer(kButtonYes);
+        return OpenFromLibrary("Model/Avatar/Motion", "walk.mtn")
+            && Library::Instance().GetMotionController().HasAvatarAnimation();
+    }
+
+    // The recording button of the animation editor, as the designer clicks it.
+    bool ClickRecord()
+    {
+        QAction* record = FindAction("action_RecordAnimation");
+        QWidget* button = record != nullptr
+            ? s_built->window->GetAnimationEditor()->GetToolRow()->widgetForAction(record)
+            : nullptr;
+        if (button == nullptr)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return Library::Instance().GetMotionController().IsRecording();
+    }
+
+    // A new garment on the avatar in its bind pose, the simulation off.
+    void StartOver()
+    {
+        Scene3D()->SetSimulationOn(false, false);
+        FindAction("action_SimStop")->setChecked(false);
+        Library::Instance().GetMotionController().Clear();
+        Scene3D()->RewindMotion();
+        ASSERT_TRUE(Scene3D()->LoadAvatarStyle(GetApplicationDirPath() + QLatin1String(kDefaultAvatar), false, true));
+        Editor()->ClearAll();
+    }
+
+    static int FramesFor(float seconds)
+    {
+        return static_cast<int>(std::lround(seconds / Library::Instance().GetSimulationProperties().GetTimeStep()));
+    }
+
+    RecordingMessageSink m_sink;
+};
+
+// The stride pose swings the left thigh 25 degrees forward through the
+// front panel: the body reaches the pose in the transition, and from then on
+// no vertex of the skirt lies in the body.
+TEST_F(GarmentOnMovingBody, APoseFromTheLibraryMovesTheBodyAndTheSkirtStaysOutside)
+{
+    for (const bool rotationsOnly : {true, false}) {
+        SCOPED_TRACE(rotationsOnly ? "Joint Rotation Only" : "Avatar Size + Joint Rotation and Position");
+        ClothController* cloth = SkirtAtRest();
+        ASSERT_NE(cloth, nullptr);
+        const std::optional<vec3> kneeBefore = AvatarJoint("j_l_knee");
+        ASSERT_TRUE(kneeBefore);
+
+        ASSERT_TRUE(OpenPoseFromLibrary("stride.pos", rotationsOnly));
+        // The body goes over to the pose in the transition, with the cloth on.
+        EXPECT_TRUE(Library::Instance().GetMotionController().HasAvatarAnimation());
+        cloth = Library::Instance().GetClothController();
+        ASSERT_NE(cloth, nullptr);
+        EXPECT_TRUE(cloth->IsActive());
+        EXPECT_LT(Distance(*AvatarJoint("j_l_knee"), *kneeBefore), 1.0f) << "the pose jumped";
+
+        const int transition = FramesFor(kTransitionSeconds);
+        const int after = FramesFor(kAfterArrivalSeconds);
+        for (int frame = 0; frame < transition + after; ++frame) {
+            RunTicks(1);
+            cloth = Library::Instance().GetClothController();
+            ASSERT_NE(cloth, nullptr);
+            if (frame < transition)
+                continue;
+            const BodyLook look = LookOnBody(*cloth);
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(look.finite);
+            ASSERT_EQ(look.inside, 0u) << "deepest " << look.deepest;
+        }
+        // The thigh went forward.
+        EXPECT_GT(Distance(*AvatarJoint("j_l_knee"), *kneeBefore), 100.0f);
+        EXPECT_LE(LargestSeamGap(Editor()->GetSeamLinePairs()), kSeamClosed);
+        const BodyLook look = LookOnBody(*cloth);
+        const vec3 hips = *Hips();
+        EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
+        StartOver();
+    }
+}
+
+// The walk, with its transition, recorded in the animation mode for its
+// whole length: the skirt follows the legs at every recorded frame, and is
+// still on the hips in the simulation mode after it.
+TEST_F(GarmentOnMovingBody, TheRecordedWalkKeepsTheSkirtOnTheLegsAndTheHips)
+{
+    ClothController* cloth = SkirtAtRest();
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(OpenWalkInAnimationMode());
+    AnimationController& motion = Library::Instance().GetMotionController();
+    const float end = motion.GetEndTime();
+    ASSERT_GT(end, kTransitionSeconds);
+    ASSERT_TRUE(ClickRecord());
+    const int frames = FramesFor(end - motion.GetStartTime()) + 2;
+    int recorded = 0;
+    for (; recorded < frames && motion.IsRecording(); ++recorded) {
+        RunTicks(1);
+        cloth = Library::Instance().GetClothController();
+        ASSERT_NE(cloth, nullptr);
+        const BodyLook look = LookOnBody(*cloth);
+        SCOPED_TRACE(recorded);
+        ASSERT_TRUE(look.finite);
+        EXPECT_LE(static_cast<double>(look.inside), kWalkInsideShare * static_cast<double>(look.vertices));
+        EXPECT_LE(look.deepest, kWalkDeepest);
+        EXPECT_LE(LargestSeamGap(Editor()->GetSeamLinePairs()), kSeamClosed);
+    }
+    // The recording ends with the motion.
+    EXPECT_FALSE(motion.IsRecording());
+    EXPECT_GE(recorded, frames - 3);
+
+    s_built->window->OnChangeToSimulationMode();
+    RunTicks(FramesFor(1.0f));
+    cloth = Library::Instance().GetClothController();
+    ASSERT_NE(cloth, nullptr);
+    const BodyLook look = LookOnBody(*cloth);
+    EXPECT_EQ(look.inside, 0u) << "deepest " << look.deepest;
+    const vec3 hips = *Hips();
+    EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
+}
+
+// A straight skirt that wraps the thighs, at the program's default mesh:
+// where the walk swings a leg forward through the front panel, the cloth
+// pressed between the leg and the back panel is put back on the moving
+// skin, not left in the leg.
+TEST_F(GarmentOnMovingBody, TheWalkLeavesNoPanelOfAStraightSkirtInTheLegs)
+{
+    ASSERT_TRUE(Library::Instance().SetParticleDistance(kDefaultParticleDistance));
+    MakeStraightSkirt(kStraightSkirtWidth);
+    // Where it wraps the top of the thighs closely it may press a little
+    // past its thickness at rest; the walk is what is looked at.
+    ClothController* cloth = SettledSkirt(kWalkDeepest);
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(OpenWalkInAnimationMode());
+    AnimationController& motion = Library::Instance().GetMotionController();
+    ASSERT_TRUE(ClickRecord());
+    const int frames = FramesFor(motion.GetEndTime() - motion.GetStartTime()) + 2;
+    for (int recorded = 0; recorded < frames && motion.IsRecording(); ++recorded) {
+        RunTicks(1);
+        cloth = Library::Instance().GetClothController();
+        ASSERT_NE(cloth, nullptr);
+        const BodyLook look = LookOnBody(*cloth, kWalkDeepest);
+        SCOPED_TRACE(recorded);
+        ASSERT_TRUE(look.finite);
+        EXPECT_LE(static_cast<double>(look.inside), kWalkInsideShare * static_cast<double>(look.vertices))
+            << "deepest " << look.deepest;
+    }
+}
+
+}  // namespace GarmentOnMovingBodyTests
