@@ -422,6 +422,10 @@ public:
     // ---- Recent files -------------------------------------------------------------
 
     TRFileInfo& GetRecentFileInfo(RecentFile kind) { return m_recentFiles[static_cast<size_t>(kind)]; }
+    // The file the current avatar was loaded from or saved to: its style
+    // file, or the model file for an avatar read from a model alone; empty
+    // without either.
+    QString GetCurrentAvatarFilePath() const;
     void ResetPanFileInfo();
     void ResetArrangementFileInfo();
 
