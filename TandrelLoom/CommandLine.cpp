@@ -156,7 +156,7 @@ CommandLineRequest CommandLine::Parse(const QString& message)
 
 bool CommandLine::ParsePair(const QString& value, int& first, int& second)
 {
-    const QStringList parts = value.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    const QStringList parts = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     bool firstOk = false;
     bool secondOk = false;
     first = parts.value(0).toInt(&firstOk, 10);

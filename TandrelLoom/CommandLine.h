@@ -61,9 +61,10 @@ public:
     static QStringList Split(const QString& message);
     static CommandLineRequest Parse(const QString& message);
 
-    // A pair value: two base-10 integers separated by one blank. A part that
-    // is missing or no integer reads as 0; false unless both parts were
-    // integers and there were exactly two.
+    // A pair value: two base-10 integers separated by blanks (a run of them
+    // counts as one, as typed on a command line). A part that is missing or
+    // no integer reads as 0; false unless both parts were integers and there
+    // were exactly two.
     static bool ParsePair(const QString& value, int& first, int& second);
     // Fixed-width lengths of four characters each, the last one possibly shorter.
     static QStringList SplitSizePieces(const QString& value);

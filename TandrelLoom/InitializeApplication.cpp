@@ -24,6 +24,7 @@
 #include "ViewHost/QtView3D.h"
 #include "TRWidget/TRStyle.h"
 #include "TRWidget/TRStyleSheet.h"
+#include "TRWidget/TRUrlOpener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,6 +75,8 @@ InitializeApplication::InitializeApplication(int& argc, char** argv, TRSingleApp
     if (m_pApplication)
         m_pPeer = m_pApplication->GetPeer();
     Tandrel::ProductInfo::Instance().Set(1, 4, 0, 7014, QLatin1String(kProductName));
+    Tandrel::ProductInfo::Instance().SetSupportAddress(QLatin1String(kSupportAddress));
+    Tandrel::TRUrlOpener::SetSupportAddress(QLatin1String(kSupportPage));
     m_pStartTimer = new QTimer(this);
     m_pStartTimer->setInterval(kStartDelayMs);
     connect(m_pStartTimer, &QTimer::timeout, this, &InitializeApplication::OnApplicationStart);

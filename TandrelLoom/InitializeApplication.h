@@ -31,6 +31,10 @@ public:
     // all the same, so a short wait would report a delivered one as lost.
     static constexpr int kForwardTimeoutMs = 60000;
     static constexpr const char* kProductName = "Tandrel Loom 3 Pro";
+    // Where the refusals of the file readers ask users to send a file, and
+    // the page the message box's "Report" button opens.
+    static constexpr const char* kSupportAddress = "support@tandrel.example";
+    static constexpr const char* kSupportPage = "https://support.tandrel.example";
 
     InitializeApplication(int& argc, char** argv, TRSingleApplication* application);
     ~InitializeApplication() override;

@@ -14,6 +14,7 @@
 #include "Common/MessageBox.h"
 #include "Common/ProductInfo.h"
 #include "Common/Utility.h"
+#include "Ingredient/ElementSelectionState.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QSettings>
 #include <QVariant>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -240,12 +242,33 @@ void TandrelLoom::OnPreferenece()
 
 void TandrelLoom::OnRefreshTextures()
 {
-    // Images changed on disk are reloaded with the fabrics' dialog; the
-    // views redraw what they hold now.
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    Tandrel::View3DBase* scene = GetScene3D();
+    // The pictures go up into the share group the views draw from.
+    if (scene != nullptr)
+        scene->MakeViewContextCurrent();
+    std::vector<Tandrel::Fabric*> frontChanged;
+    const bool reloaded = library.ReloadChangedTextures(frontChanged);
     if (Tandrel::View2DBase* view = GetView2D())
         view->RequestRedraw();
-    if (Tandrel::View3DBase* scene = GetScene3D())
+    if (scene != nullptr)
         scene->RequestRedraw();
+    if (!reloaded)
+        return;
+    for (Tandrel::Fabric* fabric : frontChanged)
+        UpdateFabricThumbnail(fabric);
+    // The open property page shows the previews of the pictures it names.
+    std::vector<Tandrel::ElementSelectionState> states;
+    library.CollectSelectionStates(states);
+    if (states.empty())
+        return;
+    std::vector<Tandrel::Element*> elements;
+    elements.reserve(states.size());
+    for (const Tandrel::ElementSelectionState& state : states) {
+        if (Tandrel::Element* element = state.handle.Get())
+            elements.push_back(element);
+    }
+    ShowPropertiesAndRedraw(elements);
 }
 
 bool TandrelLoom::IsShortcutInUse(const QString& shortcut)

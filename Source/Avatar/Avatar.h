@@ -364,15 +364,6 @@ private:
     Transformer3D* m_skeletonRoot = nullptr;
     ElementVector<Measure*> m_measures;
     ElementVector<Measure*> m_loadedMeasures;
-
-    // ---- File name ----
-public:
-    // The file the avatar was loaded from, as the PACX writer names it.
-    const QString& GetSourceFile() const { return m_sourceFile; }
-    void SetSourceFile(const QString& path) { m_sourceFile = path; }
-
-private:
-    QString m_sourceFile;
 };
 
 }  // namespace Tandrel

@@ -339,6 +339,11 @@ private:
     // The cloth's collision state, its colliders' and the first contacts
     // are ready for the current cloth.
     bool m_simulationPrepared = false;
+    // The element ids of the pieces a build left out, and whether a build
+    // gave no cloth: each is reported once, not on every tick that tries
+    // the build again.
+    std::set<uint32_t> m_reportedIncompletePieces;
+    bool m_reportedNoCloth = false;
     std::function<void()> m_stepEndAction;
     // The steps of the last RunStartUpSteps still to run, their mode and
     // time step.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace Tandrel {
 namespace {
@@ -68,6 +69,13 @@ uint32_t CornerOf(const Pattern& pattern, uint32_t triangle, int corner)
     return pattern.GetTriangleIndices()[3 * static_cast<size_t>(triangle) + static_cast<size_t>(corner)];
 }
 
+// The corner in the 2D mesh: the rest shape of the triangle. The same as
+// CornerOf except for a piece whose flat triangles share no vertices.
+uint32_t FlatCornerOf(const Pattern& pattern, uint32_t triangle, int corner)
+{
+    return pattern.m_Indices[3 * static_cast<size_t>(triangle) + static_cast<size_t>(corner)];
+}
+
 // The edge record of the mesh edge (u, v) in the pattern's edge tables (on
 // merged vertices); -1 when the tables do not hold it.
 int32_t FindPatternEdge(const Pattern& pattern, int32_t u, int32_t v)
@@ -117,12 +125,17 @@ void ForEachPatternLine(Pattern& pattern, Visit&& visit)
 bool ClothController::HasUsableMesh(const Pattern& pattern)
 {
     const uint32_t count = pattern.GetMeshVertexCount();
-    if (count == 0 || pattern.GetMeshPositions().size() < count || pattern.GetPositions3D().size() < count)
+    const auto flatCount = static_cast<uint32_t>(pattern.GetMeshPositions().size());
+    if (count == 0 || pattern.GetPositions3D().size() < count || flatCount < pattern.GetVertexCount())
         return false;
-    const std::vector<uint32_t>& corners = pattern.GetTriangleIndices();
     const size_t used = 3 * static_cast<size_t>(TriangleCountOf(pattern));
-    return std::all_of(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(used),
-                       [count](uint32_t c) { return c < count; });
+    if (pattern.m_Indices.size() < used)
+        return false;
+    const auto below = [](const std::vector<uint32_t>& corners, size_t n, uint32_t limit) {
+        return std::all_of(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(n),
+                           [limit](uint32_t c) { return c < limit; });
+    };
+    return below(pattern.GetTriangleIndices(), used, count) && below(pattern.m_Indices, used, flatCount);
 }
 
 // ---- Sewn-vertex links -------------------------------------------------------------------------
@@ -335,7 +348,12 @@ void ClothController::BuildCloth()
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         const Pattern* pattern = m_patterns[i];
         usable[i] = pattern != nullptr && HasUsableMesh(*pattern);
-        if (pattern != nullptr && !usable[i] && (pattern->IsActive() || pattern->IsFrozen()))
+        if (pattern == nullptr)
+            continue;
+        if (usable[i])
+            m_reportedIncompletePieces.erase(pattern->GetId());
+        else if ((pattern->IsActive() || pattern->IsFrozen())
+                 && m_reportedIncompletePieces.insert(pattern->GetId()).second)
             std::fprintf(stderr, "Pattern \"%s\" left out of the cloth: its mesh is incomplete.\n",
                          qPrintable(pattern->GetName()));
     }
@@ -488,10 +506,12 @@ void ClothController::BuildCloth()
                                   colliders, Library::Instance().GetSimulationProperties().GetProperties());
     GetColliders() = colliders;
     if (!built) {
-        std::fprintf(stderr, "Cloth controller: the patterns gave no usable cloth.\n");
+        if (!std::exchange(m_reportedNoCloth, true))
+            std::fprintf(stderr, "Cloth controller: the patterns gave no usable cloth.\n");
         InvalidateCloth();
         return;
     }
+    m_reportedNoCloth = false;
     m_simulationPrepared = false;
 
     for (Pattern* pattern : m_patterns) {
@@ -689,9 +709,8 @@ void ClothController::ApplyCurvedPatternFolds()
             continue;
         const std::vector<int32_t>& wings = curved->GetBendingElementIndices();
         std::vector<float>& folds = curved->GetRestBendingAngles();
+        // Triangles that share no edge have no bending elements to keep.
         if (folds.empty()) {
-            if (!trAssert(!wings.empty(), kClothControllerSource, __LINE__))
-                continue;
             for (const int32_t w : wings) {
                 const bool inCloth = w >= 0 && static_cast<size_t>(w) < hinges.size();
                 folds.push_back(inCloth ? GetWingFold(static_cast<uint32_t>(w)) : 0.0f);
@@ -844,9 +863,10 @@ uint32_t ClothController::CountFlatVertices() const
         if (dynamic_cast<const CurvedPattern*>(PatternAt(PatternOfKey(key))) == nullptr)
             ++count;
     }
+    // A curved piece's flat triangles have vertices of their own.
     for (const Pattern* pattern : m_patterns) {
         if (dynamic_cast<const CurvedPattern*>(pattern) != nullptr && (pattern->IsActive() || pattern->IsFrozen()))
-            count += pattern->GetMeshVertexCount();
+            count += pattern->GetVertexCount();
     }
     return count;
 }
@@ -858,7 +878,7 @@ void ClothController::CollectFlatLayout(std::span<vec3> flatPositions, std::span
     std::vector<std::vector<int32_t>> flatIndex(m_patterns.size());
     uint32_t counter = 0;
     const auto place = [&](const Pattern& pattern, size_t i, uint32_t v, float grain) {
-        if (counter >= flatPositions.size() || v >= pattern.GetMeshPositions().size())
+        if (counter >= flatPositions.size() || v >= pattern.GetMeshPositions().size() || v >= flatIndex[i].size())
             return;
         const vec2& p = pattern.GetMeshPositions()[v];
         flatPositions[counter] = vec3(p.x, p.y, 1.0f);
@@ -870,7 +890,7 @@ void ClothController::CollectFlatLayout(std::span<vec3> flatPositions, std::span
         const Pattern* pattern = m_patterns[i];
         if (pattern == nullptr)
             continue;
-        flatIndex[i].assign(pattern->GetMeshVertexCount(), -1);
+        flatIndex[i].assign(pattern->GetVertexCount(), -1);
         if (dynamic_cast<const CurvedPattern*>(pattern) != nullptr)
             continue;
         const float grain = pattern->GetGrainLine().GetAngle() + pattern->GetWorldAngle();
@@ -883,7 +903,7 @@ void ClothController::CollectFlatLayout(std::span<vec3> flatPositions, std::span
         const Pattern* pattern = m_patterns[i];
         if (dynamic_cast<const CurvedPattern*>(pattern) == nullptr || !(pattern->IsActive() || pattern->IsFrozen()))
             continue;
-        for (uint32_t v = 0; v < pattern->GetMeshVertexCount(); ++v)
+        for (uint32_t v = 0; v < pattern->GetVertexCount(); ++v)
             place(*pattern, i, v, 0.0f);
     }
     for (const auto& [key, w] : m_patterns.GetSolverTriangleMap()) {
@@ -892,7 +912,7 @@ void ClothController::CollectFlatLayout(std::span<vec3> flatPositions, std::span
         if (pattern == nullptr)
             continue;
         for (int c = 0; c < 3; ++c) {
-            const uint32_t corner = CornerOf(*pattern, IndexOfKey(key), c);
+            const uint32_t corner = FlatCornerOf(*pattern, IndexOfKey(key), c);
             const int32_t flat = corner < flatIndex[i].size() ? flatIndex[i][corner] : -1;
             const size_t at = 3 * static_cast<size_t>(w) + static_cast<size_t>(c);
             if (trAssert(flat >= 0, kClothControllerSource, __LINE__) && at < flatTriangles.size())

@@ -149,7 +149,8 @@ bool ClothController::GetPatternPointAt(vec2& out, const vec2& viewPoint, const 
     direction.Normalize();
     TriangleHit hit;
     const uint32_t triangle = pattern->IntersectRay(origin, direction, hit);
-    const std::vector<uint32_t>& indices = pattern->GetTriangleIndices();
+    // The 2D mesh's own corners: those of the flat triangle the hit lies on.
+    const std::vector<uint32_t>& indices = pattern->m_Indices;
     const std::vector<vec2>& points = pattern->GetMeshPositions();
     // A miss is triangle -1, which names no corners.
     if (3u * static_cast<size_t>(triangle) + 2 >= indices.size())

@@ -829,6 +829,17 @@ void Library::ClearFabricList()
 
 // ---- Recent files -------------------------------------------------------------------------
 
+QString Library::GetCurrentAvatarFilePath() const
+{
+    // A style names its model inside: the style file is what was opened.
+    for (const RecentFile kind : {kRecentAvatarStyle, kRecentAvatar}) {
+        const QString& path = m_recentFiles[static_cast<size_t>(kind)].GetFilePath();
+        if (!path.isEmpty() && path != QLatin1String("NULL"))
+            return path;
+    }
+    return QString();
+}
+
 void Library::ResetPanFileInfo()
 {
     GetRecentFileInfo(kRecentPan).SetFile(QStringLiteral("NULL"));

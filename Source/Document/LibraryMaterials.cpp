@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace Tandrel {
 
@@ -94,6 +95,38 @@ Texture* Library::LoadTexture(const QString& path, const QString& searchFolder)
 
     GetRecentFileInfo(kRecentTexture).SetFile(path);
     return loaded;
+}
+
+bool Library::ReloadChangedTextures(std::vector<Fabric*>& frontChanged)
+{
+    std::vector<Image*> reloaded;
+    GetImages().ReloadChanged(reloaded);
+    for (const Image* image : reloaded) {
+        for (int index = 0; index < GetFabricCount(); ++index) {
+            Fabric* fabric = GetFabric(index);
+            if (fabric == nullptr)
+                continue;
+            // Asked before the looks are derived again: a colour-changed
+            // front then shows a picture of its own.
+            const Texture* front = fabric->GetFaceTexture(Material2D::kFront);
+            const bool frontShowsImage = front != nullptr && front->GetImage() == image;
+            std::set<FaceMaterial*> refreshed;
+            for (uint32_t side = 0; side < Material2D::kFaceCount; ++side) {
+                FaceMaterial* face = fabric->GetFaceMaterial(side);
+                const Texture* base = face != nullptr ? face->GetTexture(Texture::kBaseColor) : nullptr;
+                // A side without a face of its own shows the front one.
+                if (base != nullptr && base->GetImage() == image && refreshed.insert(face).second)
+                    face->RefreshDerivedTextures();
+            }
+            if (!frontShowsImage)
+                continue;
+            if (Texture* shown = fabric->GetFaceTexture(Material2D::kFront))
+                shown->RefreshPreview();
+            fabric->UpdateThumbnail();
+            frontChanged.push_back(fabric);
+        }
+    }
+    return !reloaded.empty();
 }
 
 Material* Library::CreateMaterialFromMtl(const MtlMaterial& record, bool singleTexture)

@@ -2,7 +2,6 @@
 #include "Ingredient/SimulationProperties.h"
 
 #include "Common/FileHeader.h"
-#include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/StdioSaveFile.h"
@@ -97,9 +96,10 @@ bool SimulationProperties::ReadPreset(const QString& path)
     unsigned version = 0;
     const bool isPreset = std::fscanf(file, "Version: %u", &version) == 1;
 
-    // One pass that stops at the first value the file does not supply.
+    // One pass that stops at the first value the file does not supply. A
+    // later version is read as the newest this build writes.
     [&] {
-        if (!isPreset || version > kPresetVersion || !SkipSeparator(file, version))
+        if (!isPreset || !SkipSeparator(file, version))
             return;
         if (!ScanFloat(file, timeStep))
             return;
@@ -148,10 +148,6 @@ bool SimulationProperties::ReadPreset(const QString& path)
     if (!isPreset) {
         std::fprintf(stderr, "SimulationProperties::ReadPreset: %s is no simulation preset\n",
                      path.toLocal8Bit().constData());
-        return false;
-    }
-    if (version > kPresetVersion) {
-        ShowInformationMessage(QStringLiteral("Failed to load because this file was created by higher version."));
         return false;
     }
 

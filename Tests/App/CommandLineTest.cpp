@@ -55,7 +55,10 @@ TEST(CommandLineParser, ImageSizesReadAsPairsAndOnlyTwoNumbersPass)
 {
     const SizeCase cases[] = {
         {"1024 768", 1024, 768, false},
-        {"1024  768", 1024, 0, true},  // two blanks: the second part is empty
+        // Blanks typed twice or around the numbers still part them: read
+        // as an empty second part, the height was 0 and no picture came.
+        {"1024  768", 1024, 768, false},
+        {" 1024 768 ", 1024, 768, false},
         {"10", 10, 0, true},
         {"a b", 0, 0, true},
         {"0 480", 0, 480, true},
@@ -578,6 +581,7 @@ TEST_F(CommandLineRunner, ImagesWriteTheStatusOfThisRun)
     };
     const Case cases[] = {
         {"written", {"-Save_Image_Size", "640 480"}, true, "completed", true},
+        {"written at a size typed with two blanks", {"-Save_Image_Size", "640  480"}, true, "completed", true},
         {"a picture not written", {"-Save_Image_Size", "640 480"}, false, "Failed", true},
         {"a refused size", {"-Save_Image_Size", "640"}, true, "Failed", false},
         {"a value missing at the end", {"-Save_Image_Size"}, true, "Failed", false},

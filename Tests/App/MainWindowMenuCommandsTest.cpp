@@ -1,6 +1,7 @@
 // Menu commands of the 3D window as a user meets them: "Zoom to Selected"
-// (F) zooms the window that holds the focus to what is selected there, and
-// "Edit 3D Pattern" starts the 3D window's pattern editing.
+// (F) zooms the window that holds the focus to what is selected there,
+// "Edit 3D Pattern" starts the 3D window's pattern editing, and "Refresh
+// Textures" shows pictures replaced on disk.
 #include <GL/glew.h>
 
 #include "DummyMainFrame.h"
@@ -14,17 +15,27 @@
 #include "Cloth/ClothController.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "WindowTools/AvatarWindowPickingBase.h"
 
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -166,3 +177,57 @@ TEST_F(MainWindowMenuCommands, EditThreeDPatternStartsPatternEditingInThe3DWindo
 }
 
 }  // namespace
+
+namespace {
+
+// A 4 x 4 picture of one colour with the given modification time.
+void MenuCommandsWritePicture(const QString& path, const QColor& colour, const QDateTime& modified)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path, "PNG"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+TEST_F(MainWindowMenuCommands, RefreshTexturesShowsAFabricPictureReplacedOnDisk)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("cloth.png"));
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-60);
+    MenuCommandsWritePicture(path, QColor(30, 60, 90), written);
+    Library& library = Library::Instance();
+    auto* fabric = new Tandrel::Fabric(QStringLiteral("Refreshed"));
+    library.AddFabric(fabric, false);
+    Window().GetView3DWidget()->makeCurrent();
+    std::vector<Tandrel::Texture*> previous;
+    std::vector<Tandrel::Texture*> added;
+    ASSERT_TRUE(library.SetMaterialsTextureSlot({fabric->GetFaceMaterial(0)}, {}, path, false, previous, added,
+                                                Tandrel::Texture::kBaseColor, 0));
+    const Tandrel::Texture* front = fabric->GetFaceTexture(0);
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front->GetImage(), nullptr);
+
+    const QDateTime rewritten = written.addSecs(30);
+    MenuCommandsWritePicture(path, QColor(200, 20, 20), rewritten);
+    QAction* refresh = Window().FindAction(QStringLiteral("actionRefresh_Textures"));
+    ASSERT_NE(refresh, nullptr);
+    refresh->trigger();
+    // Both windows draw the fabric through this picture.
+    EXPECT_EQ(front->GetImage()->GetModified(), rewritten);
+    ASSERT_GT(front->GetImage()->GetGLTexture(), 0);
+    // The fabric list shows the new picture too.
+    ASSERT_NE(fabric->GetThumbnail(), nullptr);
+    const QImage thumbnail = fabric->GetThumbnail()->toImage();
+    const QColor middle = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2);
+    EXPECT_GT(middle.red(), 150) << middle.name().toStdString();
+    EXPECT_LT(middle.blue(), 60) << middle.name().toStdString();
+
+    std::erase(library.GetFabricLibrary(), fabric);
+    std::erase(library.GetFabricList(), fabric);
+    delete fabric;
+}

@@ -350,7 +350,9 @@ TEST_F(SimulationPage, SaveAndOpenThroughTheHeaderKeepTheFolderAndTheValues)
     EXPECT_EQ(Settings().GetPresetName(), QStringLiteral("Silk"));
 }
 
-TEST_F(SimulationPage, ANewerFileAndAFailedSaveAreSaidAndChangeNothing)
+// A later writer's preset is read as version 5, without a word; a failed
+// save is said and writes nothing.
+TEST_F(SimulationPage, ANewerFileIsReadAsItsOwnAndAFailedSaveIsSaid)
 {
     RecordingMessageSink sink;
     const QString newer = FilePath("Newer.smp");
@@ -361,16 +363,15 @@ TEST_F(SimulationPage, ANewerFileAndAFailedSaveAreSaidAndChangeNothing)
     Settings().SetAirDamping(4.0f);
     s_dialogs->answers.push_back({newer, {}});
     Click("btnOpen");
-    EXPECT_EQ(Settings().GetPresetName(), QStringLiteral("Normal"));
-    EXPECT_FLOAT_EQ(Settings().GetAirDamping(), 4.0f);
-    ASSERT_EQ(sink.Messages().size(), 1u);
-    EXPECT_EQ(sink.Messages()[0].text, QStringLiteral("Failed to load because this file was created by higher version."));
+    EXPECT_EQ(Settings().GetPresetName(), QStringLiteral("Newer"));
+    EXPECT_FLOAT_EQ(Settings().GetAirDamping(), 2.5f);
+    EXPECT_TRUE(sink.Messages().empty());
 
     const QString nowhere = FilePath("missing/Lost.smp");
     s_dialogs->answers.push_back({nowhere, {}});
     Click("btnSave");
-    ASSERT_EQ(sink.Messages().size(), 2u);
-    EXPECT_EQ(sink.Messages()[1].text, QStringLiteral("Failed to save - ") + nowhere);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].text, QStringLiteral("Failed to save - ") + nowhere);
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 

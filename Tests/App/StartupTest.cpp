@@ -8,13 +8,17 @@
 #include "SetApplicationFont.h"
 #include "TandrelLoom.h"
 #include "TitleFrame.h"
+#include "TRWidget/TRUrlOpener.h"
 
 #include "MainWindowFixture.h"
+#include "Common/ObjLoader.h"
+#include "Common/ProductInfo.h"
 #include "PatternEditor/Fabric/TextureShape.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -22,6 +26,7 @@
 #include <QOpenGLContext>
 #include <QProcess>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <xcb/xcb.h>
@@ -144,6 +149,36 @@ TEST(StartupMainWindow, TwoCallsBuildOneWindow)
     EXPECT_TRUE(startup.GetTitleFrame()->isVisible());
     EXPECT_TRUE(startup.GetTitleFrame()->isAncestorOf(first));
     EXPECT_TRUE(startup.exits.empty());
+}
+
+// The readers' refusals ask for the file at the maker's address, which the
+// start-up gives along with the product's name.
+TEST(StartupIdentity, AReaderRefusalAsksForTheFileAtTheSupportAddress)
+{
+    ScopedSettingsFolder settings;
+    char program[] = "TandrelLoom";
+    char* argv[] = {program, nullptr};
+    int argc = 1;
+    CountingStartup startup(argc, argv, nullptr);
+    startup.GetStartTimer()->stop();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("vertices-only.obj"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("v 0 0 0\nv 1 0 0\n");
+    file.close();
+    Tandrel::Test::RecordingMessageSink messages;
+    const Tandrel::ObjLoader loader(path, 1.0f, false, false, 0, 1, 2, false, false, false);
+    EXPECT_FALSE(loader.m_loaded);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Failed to load the OBJ file: Empty object data. Please check out the OBJ file. Please send the file "
+              "to support@tandrel.example so that we can look into it.");
+    EXPECT_EQ(Tandrel::TRUrlOpener::WebLink(Tandrel::TRUrlOpener::GetSupportAddress()).host(),
+              "support.tandrel.example");
+    Tandrel::ProductInfo::Instance().SetSupportAddress(QString());
+    Tandrel::TRUrlOpener::SetSupportAddress(QString());
 }
 
 TEST(StartupFont, TahomaWhenInstalledElseArialAtElevenPixels)

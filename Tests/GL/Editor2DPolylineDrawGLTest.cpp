@@ -1,10 +1,16 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
+#include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -90,6 +96,73 @@ TEST_F(Editor2DPolylineDrawGL, ThePolylineTrailsThePointerAndMarksItsLastPoint)
     editor.SetMousePosition(vec2(30.2f, 30.2f));
     primitives = Capture([&] { editor.DrawPolylineInProgress(); });
     EXPECT_EQ(CountPolylineTokens(primitives, GL_LINE_TOKEN), 2u);
+}
+
+TEST_F(Editor2DPolylineDrawGL, ACurvePointIsDrawnAsTheCurveItMakes)
+{
+    PatternEditor editor;
+    editor.SetEditMode(PatternEditor::ModeCreateInnerPolygon);
+    editor.SetDrawnPoints({vec2(10, 10), vec2(30, 40)});
+    editor.SetDrawnPointKinds({0, 2});
+    editor.SetMousePosition(vec2(50, 10));
+    const std::vector<PolylineDrawPrimitive> primitives = Capture([&] { editor.DrawPolylineInProgress(); });
+    // Not two straight lines: a curve through the Control-clicked point.
+    EXPECT_GT(CountPolylineTokens(primitives, GL_LINE_TOKEN), 2u);
+    bool throughCurvePoint = false;
+    bool aboveTheCorners = false;
+    for (const PolylineDrawPrimitive& p : primitives) {
+        if (p.token != GL_LINE_TOKEN)
+            continue;
+        for (const auto& v : p.vertices) {
+            throughCurvePoint = throughCurvePoint || (std::fabs(v.x - 30.0f) < 0.5f && std::fabs(v.y - 40.0f) < 0.5f);
+            aboveTheCorners = aboveTheCorners || (v.x > 40.0f && v.y > 25.0f);
+        }
+    }
+    EXPECT_TRUE(throughCurvePoint);
+    EXPECT_TRUE(aboveTheCorners) << "the way down to the pointer bends outwards";
+    ExpectPolylineColour(primitives.front().vertices[0], 165.0f / 255.0f, 165.0f / 255.0f, 165.0f / 255.0f);
+}
+
+TEST_F(Editor2DPolylineDrawGL, InTheSketchModeThePolylineIsBlack)
+{
+    Library& library = Library::Instance();
+    const int32_t applicationMode = library.GetApplicationMode();
+    auto* sketch = new SketchEditor();
+    library.AddSketchEditor(sketch);
+    ASSERT_EQ(library.GetActiveSketchEditor(), sketch);
+    library.SetApplicationMode(kSketchMode);
+    sketch->SetDrawnPoints({vec2(10, 10), vec2(30, 10)});
+    sketch->SetMousePosition(vec2(30, 30));
+    const std::vector<PolylineDrawPrimitive> primitives = Capture([&] { sketch->DrawPolylineInProgress(); });
+    library.SetApplicationMode(applicationMode);
+    library.DeleteSketchEditor(sketch);
+    ASSERT_EQ(CountPolylineTokens(primitives, GL_LINE_TOKEN), 2u);
+    ExpectPolylineColour(primitives.front().vertices[0], 0.0f, 0.0f, 0.0f);
+    ExpectPolylineColour(primitives.back().vertices[0], 1.0f, 1.0f, 0.0f);
+}
+
+TEST_F(Editor2DPolylineDrawGL, ALeaderOfANoteInProgressIsDarkRed)
+{
+    Library& library = Library::Instance();
+    const int32_t applicationMode = library.GetApplicationMode();
+    auto* sketch = new SketchEditor();
+    library.AddSketchEditor(sketch);
+    library.SetApplicationMode(kSketchMode);
+    std::vector<PolylineDrawPrimitive> primitives;
+    {
+        Comment note(sketch, QStringLiteral("<p>dart</p>"), vec2(0, 60), 40.0, 20.0, 0.0f);
+        sketch->StartLeader(&note, vec2(10, 10));
+        ASSERT_TRUE(sketch->IsDrawingLeader());
+        sketch->SetMousePosition(vec2(40, 40));
+        primitives = Capture([&] { sketch->DrawPolylineInProgress(); });
+        sketch->CancelLeader();
+    }
+    library.SetApplicationMode(applicationMode);
+    library.DeleteSketchEditor(sketch);
+    const auto line = std::find_if(primitives.begin(), primitives.end(),
+                                   [](const PolylineDrawPrimitive& p) { return p.token == GL_LINE_TOKEN; });
+    ASSERT_NE(line, primitives.end());
+    ExpectPolylineColour(line->vertices[0], 0.55f, 0.2f, 0.2f);
 }
 
 TEST_F(Editor2DPolylineDrawGL, GuideLinesAreDrawnInTheirColourBeforeThePolyline)

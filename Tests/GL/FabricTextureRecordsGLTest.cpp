@@ -1,7 +1,9 @@
-// Undo of a picture put into a texture slot of fabric faces.
+// Pictures put into the texture slots of fabric faces: their undo, and
+// loading again the pictures that changed on disk.
 #include "GL/MaterialsGLFixture.h"
 
 #include "Ingredient/ElementHandle.h"
+#include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -10,6 +12,8 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <memory>
@@ -122,4 +126,77 @@ TEST_F(FabricTextureRecordsGLTest, SameImageAgainOnlyCountsAsMatching)
 }
 
 }  // namespace
+}  // namespace Tandrel
+
+namespace Tandrel {
+namespace {
+
+// A 4 x 4 picture of one colour, written with the given modification time.
+QString FabricTextureRecordsWriteColour(const QString& path, const QColor& colour, const QDateTime& modified)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    return path;
+}
+
+// The first texel of the image's GL texture.
+QColor FabricTextureRecordsTexel(const Image& image)
+{
+    std::vector<GLubyte> texels(size_t(image.GetWidth()) * size_t(image.GetHeight()) * 4);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(image.GetGLTexture()));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return QColor(texels[0], texels[1], texels[2]);
+}
+
+}  // namespace
+
+TEST_F(FabricTextureRecordsGLTest, PicturesChangedOnDiskAreLoadedAgainWithTheirLooks)
+{
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-60);
+    const QString path = FabricTextureRecordsWriteColour(Folder() + QStringLiteral("/cloth.png"), QColor(30, 60, 90),
+                                                         written);
+    Fabric* plain = Make("Plain");
+    Fabric* shaded = Make("Shaded");
+    Fabric* unrelated = Make("Unrelated");
+    shaded->GetFaceMaterial(0)->SetDesaturation(true);
+    Library& library = Library::Instance();
+    // A texture of its own each: the shaded one's look is its texture's picture.
+    ASSERT_TRUE(library.SetFabricsTexture(path, {plain}, Texture::kBaseColor, 0));
+    ASSERT_TRUE(library.SetFabricsTexture(path, {shaded}, Texture::kBaseColor, 0));
+    const Texture* plainFront = plain->GetFaceTexture(0);
+    const Texture* shadedFront = shaded->GetFaceTexture(0);
+    ASSERT_NE(plainFront, nullptr);
+    ASSERT_NE(shadedFront, nullptr);
+    ASSERT_TRUE(shadedFront->GetImage()->IsColorAdjusted());
+    EXPECT_EQ(FabricTextureRecordsTexel(*plainFront->GetImage()), QColor(30, 60, 90));
+
+    std::vector<Fabric*> frontChanged;
+    EXPECT_FALSE(library.ReloadChangedTextures(frontChanged)) << "nothing changed on disk yet";
+    EXPECT_TRUE(frontChanged.empty());
+
+    const QDateTime rewritten = written.addSecs(30);
+    FabricTextureRecordsWriteColour(path, QColor(200, 20, 20), rewritten);
+    ASSERT_TRUE(library.ReloadChangedTextures(frontChanged));
+    EXPECT_EQ(frontChanged, (std::vector<Fabric*>{plain, shaded}));
+    EXPECT_EQ(std::find(frontChanged.begin(), frontChanged.end(), unrelated), frontChanged.end());
+    // The shared picture shows the new pixels wherever it is drawn.
+    EXPECT_EQ(plainFront->GetImage()->GetModified(), rewritten);
+    EXPECT_EQ(FabricTextureRecordsTexel(*plainFront->GetImage()), QColor(200, 20, 20));
+    // The shaded look is derived again, from the new picture.
+    ASSERT_NE(shaded->GetFaceTexture(0), nullptr);
+    const Image* shadedImage = shaded->GetFaceTexture(0)->GetImage();
+    ASSERT_NE(shadedImage, nullptr);
+    EXPECT_TRUE(shadedImage->IsColorAdjusted());
+    EXPECT_EQ(shadedImage->GetModified(), rewritten);
+    EXPECT_NE(FabricTextureRecordsTexel(*shadedImage), QColor(30, 60, 90));
+
+    frontChanged.clear();
+    EXPECT_FALSE(library.ReloadChangedTextures(frontChanged));
+}
+
 }  // namespace Tandrel

@@ -2,6 +2,7 @@
 
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
+#include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/GLFeedback.h"
@@ -221,4 +222,24 @@ TEST_F(PatternDrawGL, GrainLineUnderlayOnlyForUnselectedPiecesInTheGrainTool)
     GLfloat width = 0.0f;
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 1.0f);
+}
+
+TEST_F(PatternDrawGL, CurvedPieceDrawsNothingInThePatternWindow)
+{
+    // Its flat triangles lie one beside the other, not as the piece: the
+    // pattern window shows none of them.
+    CurvedPattern curved({vec3(10, 10, 0), vec3(50, 10, 0), vec3(10, 50, 0), vec3(50, 50, 8)}, {0, 1, 2, 1, 3, 2});
+    ASSERT_EQ(curved.GetVertexCount(), 6u);
+    curved.Select();
+    curved.SetPickedTriangle(0, 0.25f, 0.25f);
+    curved.GetSelected3DVertices().insert(1);
+    PatternList list;
+    list.push_back(&curved);
+    const auto primitives = Tandrel::Test::CaptureFeedback([&] {
+        list.DrawAll2D(Pattern::kDrawTexture | Pattern::kDrawMesh, false, 9, nullptr);
+        curved.DrawPickedMeshPoint();
+        curved.DrawSelected3DVertices();
+    });
+    EXPECT_TRUE(primitives.empty()) << primitives.size() << " primitives";
+    list.clear();
 }

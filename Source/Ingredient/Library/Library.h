@@ -320,6 +320,12 @@ public:
     // loads. Remembers the file's folder in the settings and the recent
     // texture record.
     Texture* LoadTexture(const QString& path, const QString& searchFolder);
+    // Loads again every image whose file changed on disk since it was read;
+    // each face material of a fabric whose base colour shows one of them
+    // derives its looks again, and each fabric whose front shows one gets a
+    // new preview and thumbnail and is listed in frontChanged. False when no
+    // image was reloaded. Needs a current GL context to upload the pictures.
+    bool ReloadChangedTextures(std::vector<Fabric*>& frontChanged);
     // A new material copied from the MTL record (own texture copies) with
     // its maps loaded from the record's folder, appended to the material
     // list. singleTexture: only the first map that loads, as the base colour.
@@ -416,6 +422,10 @@ public:
     // ---- Recent files -------------------------------------------------------------
 
     TRFileInfo& GetRecentFileInfo(RecentFile kind) { return m_recentFiles[static_cast<size_t>(kind)]; }
+    // The file the current avatar was loaded from or saved to: its style
+    // file, or the model file for an avatar read from a model alone; empty
+    // without either.
+    QString GetCurrentAvatarFilePath() const;
     void ResetPanFileInfo();
     void ResetArrangementFileInfo();
 

@@ -176,11 +176,13 @@ std::vector<Point> Pattern::CollectVertexCells(std::span<const Point> points, ui
     if (vertex >= m_VertexTriangles.size() || vertex >= points.size())
         return cells;
     size_t skipped = 0;
+    // The vertex triangles are those of the cloth mesh.
+    const std::vector<uint32_t>& meshCorners = GetTriangleIndices();
     for (const uint32_t triangle : m_VertexTriangles[vertex]) {
         const size_t base = 3u * static_cast<size_t>(triangle);
-        if (base + 2 >= m_Indices.size())
+        if (base + 2 >= meshCorners.size())
             continue;
-        const std::array<uint32_t, 3> corners = {m_Indices[base], m_Indices[base + 1], m_Indices[base + 2]};
+        const std::array<uint32_t, 3> corners = {meshCorners[base], meshCorners[base + 1], meshCorners[base + 2]};
         std::array<uint32_t, 2> others{};
         size_t count = 0;
         bool inRange = true;

@@ -6,6 +6,9 @@
 
 #include "Common/CurrentGLContext.h"
 #include "Common/MessageBox.h"
+#include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/Library/Library.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <QString>
@@ -21,11 +24,35 @@ namespace {
 constexpr float kPolylineMinimumTolerance = 0.55f;
 constexpr uint32_t kPolylineSnapPixels = 4;
 constexpr int32_t kPolylinePickFlags = Shape2D::kPickLines | Shape2D::kPickInterior;
+// Shape2D::Draw's mode for a shape in the caller's colour.
+constexpr int32_t kPolylineOutlineDrawMode = 8;
 
 float DistanceBetween(const vec2& a, const vec2& b)
 {
     const vec2 d = a - b;
     return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+// The owner's outline colour for the polyline in progress. In the sketch
+// mode the active sketch editor is given back while it draws a leader.
+vec3 PolylineColour(int32_t mode, const SketchEditor*& leaderEditor)
+{
+    leaderEditor = nullptr;
+    const Library& library = Library::Instance();
+    if (library.GetApplicationMode() == kSketchMode) {
+        if (const SketchEditor* sketch = library.GetActiveSketchEditor()) {
+            if (sketch->IsDrawingLeader()) {
+                leaderEditor = sketch;
+                return vec3(0.55f, 0.2f, 0.2f);
+            }
+            return vec3(0.0f, 0.0f, 0.0f);
+        }
+    }
+    if (mode == 0)
+        return vec3(0.2f, 0.2f, 0.2f);
+    if (mode == 23)
+        return vec3(0.0f, 0.0f, 0.0f);
+    return vec3(165.0f / 255.0f, 165.0f / 255.0f, 165.0f / 255.0f);
 }
 
 void DrawDashedSegments(const std::vector<vec2>& points)
@@ -109,21 +136,28 @@ void Editor2D::DrawPolylineStrokes()
     if (m_DrawnPoints.empty())
         return;
 
-    if (m_mode == 0)
-        glColor3f(0.2f, 0.2f, 0.2f);
-    else if (m_mode == 23)
-        glColor3f(0.0f, 0.0f, 0.0f);
-    else
-        glColor3f(165.0f / 255.0f, 165.0f / 255.0f, 165.0f / 255.0f);
-    std::vector<vec2> outline = m_DrawnPoints;
-    // The pointer trails the last point as a rubber band once it leaves it.
-    if (DistanceBetween(m_MousePos, m_DrawnPoints.back()) > kPolylineMinimumTolerance)
-        outline.push_back(m_MousePos);
-    if (outline.size() >= 2) {
-        glBegin(GL_LINE_STRIP);
-        for (const vec2& p : outline)
-            glVertex2f(p.x, p.y);
-        glEnd();
+    const SketchEditor* leaderEditor = nullptr;
+    const vec3 colour = PolylineColour(m_mode, leaderEditor);
+    std::vector<vec2> points = m_DrawnPoints;
+    std::vector<int32_t> kinds = m_DrawnPointKinds;
+    kinds.resize(points.size(), 0);
+    // The pointer trails the last point as a rubber band once it leaves it;
+    // an outline never ends on a curve point.
+    if (DistanceBetween(m_MousePos, m_DrawnPoints.back()) > kPolylineMinimumTolerance) {
+        points.push_back(m_MousePos);
+        kinds.push_back(0);
+    } else {
+        kinds.back() = 0;
+    }
+    glColor3f(colour.x, colour.y, colour.z);
+    if (points.size() >= 2) {
+        // Drawn as the shape it becomes, with its curves.
+        Shape2D outline(points, kinds, nullptr, false, false);
+        if (leaderEditor != nullptr) {
+            outline.SetArrow(true);
+            outline.SetLinkedElement(leaderEditor->GetCurrentComment());
+        }
+        outline.Draw(kPolylineOutlineDrawMode, 0, colour);
         glColor3f(1.0f, 1.0f, 0.0f);
     }
     glPointSize(6.0f);

@@ -29,6 +29,8 @@ namespace {
 constexpr float kMinimumGridDistance = 0.1f;
 constexpr float kGridExtent = 10000.0f;
 constexpr float kGuideLineLength = 10000.0f;
+// The anchor of the Shift key's constraint on a shape nothing of which is picked.
+constexpr vec2 kUnplacedKeyAnchor(1.0f, 0.0f);
 constexpr int32_t kShiftMask = ViewControlSettings::kShiftMask;
 
 bool IsShiftHeld()
@@ -420,8 +422,13 @@ void Editor2D::OnKeyPress(int key)
         NudgePreview(key);
         return;
     case kKeyShift:
-        if (CanDragPickedShape())
-            MovePreviewBy(ConstrainToAxes(GetPickedAnchor()), true);
+        if (CanDragPickedShape()) {
+            // Unlike a drag with Shift held, the key holds a shape with no
+            // picked point or line on the axes through (1, 0).
+            const bool placed =
+                m_PickedShape->GetPickedPoint() != nullptr || m_PickedShape->GetPickedLine() != nullptr;
+            MovePreviewBy(ConstrainToAxes(placed ? GetPickedAnchor() : kUnplacedKeyAnchor), true);
+        }
         return;
     case kKeyControl:
         if (IsPolylineMode())

@@ -290,12 +290,13 @@ void FabricShape2D::CopyMeshFrom(const FabricShape2D& source, bool mirror, const
 
 void FabricShape2D::ComputeVertexNormals(std::vector<vec3>& out) const
 {
-    out.assign(m_VertexCount, vec3());
+    out.assign(GetMeshVertexCount(), vec3());
     const size_t n = std::min<size_t>(m_Positions3D.size(), out.size());
-    for (size_t t = 0; t + 2 < m_Indices.size() && t / 3 < m_TriangleCount; t += 3) {
-        const uint32_t a = m_Indices[t];
-        const uint32_t b = m_Indices[t + 1];
-        const uint32_t c = m_Indices[t + 2];
+    const std::vector<uint32_t>& corners = GetTriangleIndices();
+    for (size_t t = 0; t + 2 < corners.size() && t / 3 < m_TriangleCount; t += 3) {
+        const uint32_t a = corners[t];
+        const uint32_t b = corners[t + 1];
+        const uint32_t c = corners[t + 2];
         if (a >= n || b >= n || c >= n)
             continue;
         const vec3 normal = Cross(m_Positions3D[b] - m_Positions3D[a], m_Positions3D[c] - m_Positions3D[a]);
@@ -321,16 +322,17 @@ const FabricShape2D* FabricShape2D::FindOwningFabricPattern() const
 bool FabricShape2D::GetCorner3D(uint32_t t, int k, const FabricShape2D& pattern, vec3& out) const
 {
     const size_t entry = size_t(t) * 3 + size_t(k);
+    const std::vector<vec3>& p = pattern.m_Positions3D;
+    if (&pattern == this) {
+        const std::vector<uint32_t>& corners = GetTriangleIndices();
+        if (entry >= corners.size() || corners[entry] >= p.size())
+            return false;
+        out = p[corners[entry]];
+        return true;
+    }
     if (entry >= m_Indices.size())
         return false;
     const uint32_t v = m_Indices[entry];
-    const std::vector<vec3>& p = pattern.m_Positions3D;
-    if (&pattern == this) {
-        if (v >= p.size())
-            return false;
-        out = p[v];
-        return true;
-    }
     if (v >= m_Bindings.size())
         return false;
     const MeshVertexBinding& b = m_Bindings[v];
@@ -392,10 +394,11 @@ uint32_t FabricShape2D::IntersectRayOnPattern(const vec3& origin, const vec3& di
 
     uint32_t result = kNoTriangle;
     if (pinHit) {
-        for (uint32_t t = 0; t < m_TriangleCount && result == kNoTriangle && size_t(t) * 3 + 2 < m_Indices.size();
+        const std::vector<uint32_t>& corners = GetTriangleIndices();
+        for (uint32_t t = 0; t < m_TriangleCount && result == kNoTriangle && size_t(t) * 3 + 2 < corners.size();
              ++t) {
             for (int k = 0; k < 3; ++k) {
-                if (m_Indices[size_t(t) * 3 + size_t(k)] == pinVertex) {
+                if (corners[size_t(t) * 3 + size_t(k)] == pinVertex) {
                     result = t;
                     hit = {k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f, best};
                     break;

@@ -94,8 +94,12 @@ public:
 
     // ---- Mesh and 3D ------------------------------------------------------------
 
-    uint32_t GetMeshVertexCount() const { return m_VertexCount; }
-    const std::vector<uint32_t>& GetTriangleIndices() const { return m_Indices; }
+    // The cloth mesh: its vertices (one 3D point each) and its triangles'
+    // corners. The 2D mesh's own for most shapes; a piece whose cloth is a
+    // given 3D surface answers with that surface, whose vertices its flat
+    // triangles do not share.
+    virtual uint32_t GetMeshVertexCount() const { return m_VertexCount; }
+    virtual const std::vector<uint32_t>& GetTriangleIndices() const { return m_Indices; }
     std::vector<vec3>& GetPositions3D() { return m_Positions3D; }
     const std::vector<vec3>& GetPositions3D() const { return m_Positions3D; }
     // Mirrors the 3D and 2D positions about centre (x only) and reverses the

@@ -111,7 +111,7 @@ bool PacxDocument::ApplyAvatar(bool rebuildObjectBrowser) const
         return false;
     Library& library = Library::Instance();
     MainFrameBase* frame = library.GetMainFrame();
-    if (m_AvatarPath != library.GetRecentFileInfo(Library::kRecentAvatar).GetFilePath()) {
+    if (m_AvatarPath != library.GetCurrentAvatarFilePath()) {
         if (View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr)
             scene->LoadAvatar(m_AvatarPath, 1.0f, false, 0, 1, 2, false, false, false, false);
     }

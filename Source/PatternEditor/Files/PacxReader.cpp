@@ -341,7 +341,7 @@ void PacxReader::ReadAvatar(const Node& element)
     } else {
         for (const DefaultAvatar& avatar : kDefaultAvatars) {
             if (name == QLatin1String(avatar.name))
-                path = GetApplicationDirPath() + QLatin1Char('/') + QLatin1String(avatar.file);
+                path = GetApplicationDirPath() + QLatin1String(avatar.file);
         }
     }
     if (name.isEmpty() || path.isEmpty()) {

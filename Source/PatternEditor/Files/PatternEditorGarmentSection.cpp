@@ -103,9 +103,10 @@ QString PatternEditor::AvatarKindOfFile(const QString& fileName)
 bool PatternEditor::WritePacx(QXmlStreamWriter& writer, std::vector<uint32_t>& gids, bool withAvatar)
 {
     ReindexChildren();
-    Avatar& avatar = Library::Instance().GetAvatar();
+    Library& library = Library::Instance();
+    Avatar& avatar = library.GetAvatar();
     if (withAvatar && avatar.IsLoaded())
-        avatar.WriteSizeXml(writer, AvatarKindOfFile(avatar.GetSourceFile()));
+        avatar.WriteSizeXml(writer, AvatarKindOfFile(library.GetCurrentAvatarFilePath()));
     m_Patterns.WritePacx(writer, gids);
     PatternList::WriteFabricListXml(writer);
     return true;

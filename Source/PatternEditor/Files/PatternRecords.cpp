@@ -112,7 +112,7 @@ bool Pattern::Write(FILE* file)
          m_PrintTextures.Write(file);
     // The initial texture size only mattered to streams up to 57.
     ok = ok && WriteF32(file, 0.0f) && WriteF32(file, 0.0f);
-    const uint32_t points = GetRecordPointCount();
+    const uint32_t points = GetMeshVertexCount();
     for (uint32_t i = 0; i < points && ok; ++i) {
         const vec3 p = i < GetPositions3D().size() ? GetPositions3D()[i] : vec3();
         ok = WriteF32(file, p.x) && WriteF32(file, p.y) && WriteF32(file, p.z);
@@ -286,7 +286,7 @@ bool Pattern::ReadBinaryRecord(FILE* file, uint32_t version, const QString& fold
 bool Pattern::ReadRecordMesh(FILE* file, uint32_t version)
 {
     if (version > kLastStoredMeshPart) {
-        const uint32_t count = GetRecordPointCount();
+        const uint32_t count = GetMeshVertexCount();
         if (!IsPlausibleCount(file, count, 12))
             return RefuseDamagedRecord("Pattern record", "the 3D points exceed the stream");
         std::vector<vec3> points(count);

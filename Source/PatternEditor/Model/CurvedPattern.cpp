@@ -1,11 +1,16 @@
 #include "PatternEditor/Model/CurvedPattern.h"
 
 #include "Common/RecordIO.h"
+#include "Common/TRAssert.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
+#include "Ingredient/MatShape.h"
 
 #include <cmath>
 
 namespace Tandrel {
 namespace {
+
+constexpr const char* kCurvedPatternSource = "Source/PatternEditor/CurvedPattern";
 
 bool RefuseHead(const char* what)
 {
@@ -45,6 +50,7 @@ CurvedPattern::CurvedPattern(const std::vector<vec3>& positions, const std::vect
         m_Positions.push_back(vec2(m, 0.0f));
         m_Positions.push_back(vec2(Dot(e2, x), Dot(e2, y)));
     }
+    trAssert(m_Positions.size() == 3 * count, kCurvedPatternSource, __LINE__);
     for (uint32_t i = 0; i < 3 * count; ++i)
         m_Indices.push_back(i);
     m_VertexCount = static_cast<uint32_t>(3 * count);
@@ -54,9 +60,37 @@ CurvedPattern::CurvedPattern(const std::vector<vec3>& positions, const std::vect
     GetPositions3D() = positions;
     ResetPlacement();
     SetNeedsInitialPlacement(false);
-    UpdateTextureCoordinates(0);
-    ResetVertexFlags(true);
-    BuildVertexTriangles();
+    FinishMeshSetup(GetWorld2D());
+}
+
+MatShape* CurvedPattern::ShownRenderShape() const
+{
+    const GarmentCloth* cloth = GetClothController();
+    if (!IsInClothController() || cloth == nullptr || cloth->FindPatternIndex(this) < 0 ||
+        !cloth->HasShownRenderShapes())
+        return nullptr;
+    // A piece whose surface gave no usable mesh has no render shape to follow.
+    return GetRenderShape();
+}
+
+bool CurvedPattern::IsSelected() const
+{
+    return Element::IsSelected() || HasSelected3DVertices();
+}
+
+void CurvedPattern::Select()
+{
+    Element::Select();
+    if (MatShape* shape = ShownRenderShape())
+        shape->Select();
+}
+
+void CurvedPattern::Unselect()
+{
+    Element::Unselect();
+    ClearVertexSelection();
+    if (MatShape* shape = ShownRenderShape())
+        shape->Unselect();
 }
 
 void CurvedPattern::UpdateTextureCoordinates(uint32_t /*faceSide*/)

@@ -417,15 +417,22 @@ vec2 Pattern::GetVertexUv(uint32_t vertex) const
 
 uint32_t Pattern::Corner(uint32_t triangle, int k) const
 {
+    const std::vector<uint32_t>& corners = GetTriangleIndices();
+    const size_t i = static_cast<size_t>(triangle) * 3 + static_cast<size_t>(k);
+    return i < corners.size() ? corners[i] : 0;
+}
+
+uint32_t Pattern::FlatCorner(uint32_t triangle, int k) const
+{
     const size_t i = static_cast<size_t>(triangle) * 3 + static_cast<size_t>(k);
     return i < m_Indices.size() ? m_Indices[i] : 0;
 }
 
 vec2 Pattern::GetPointInTriangle(uint32_t triangle, float s, float t) const
 {
-    const uint32_t a = Corner(triangle, 0);
-    const uint32_t b = Corner(triangle, 1);
-    const uint32_t c = Corner(triangle, 2);
+    const uint32_t a = FlatCorner(triangle, 0);
+    const uint32_t b = FlatCorner(triangle, 1);
+    const uint32_t c = FlatCorner(triangle, 2);
     if (a >= m_Positions.size() || b >= m_Positions.size() || c >= m_Positions.size())
         return vec2();
     const vec2& p0 = m_Positions[a];

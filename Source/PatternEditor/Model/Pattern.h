@@ -312,8 +312,12 @@ public:
     void SetRenderUpdateMark(bool mark) { m_RenderUpdateMark = mark; }
 
 private:
-    // Corner k of the triangle; 0 past the index array.
+    // Corner k of the triangle in the cloth mesh (GetTriangleIndices); 0
+    // past the index array.
     uint32_t Corner(uint32_t triangle, int k) const;
+    // Corner k of the triangle in the 2D mesh, whose points it indexes; 0
+    // past the index array.
+    uint32_t FlatCorner(uint32_t triangle, int k) const;
     // The solver cloth this piece's values go to, and the piece's position
     // in the controller's list; null when the guard of the setters fails.
     DeforTandrel* FindSolverTarget(GarmentCloth* controller, int32_t& position) const;
@@ -412,6 +416,9 @@ public:
     virtual void BindPinsToMesh(const mat3& world);
     // The steps after a triangulation, for a mesh given rather than generated.
     void FinishMeshSetup(const mat3& world);
+    // Every line of the outline and of the internal shapes takes its mesh
+    // vertex indices from its segments' indices.
+    virtual void UpdateLineSegments(bool useBoundaryPoints);
 
 private:
     // The flat placement: every 3D point is the placement matrix applied to
@@ -615,6 +622,7 @@ public:
     void ToggleVertex(uint32_t vertex);
     void ToggleVertices(const std::set<uint32_t>& vertices);
     void ClearVertexSelection() { m_Selected3DVertices.clear(); }
+    bool HasSelected3DVertices() const { return !m_Selected3DVertices.empty(); }
     bool IsVertexOrShapeSelected(uint32_t vertex) const;
     bool IsPickedVertexSelected() const;
     // (position in the cloth, vertex) of every selected vertex, or only the
@@ -667,7 +675,7 @@ public:
     // its internal shapes, its notches with kDrawNotches, its outline (pink
     // while its fabric is selected), its grain line with kDrawGrainLine
     // (only while in the cloth) and its pins.
-    void Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera);
+    virtual void Draw2D(int32_t flags, bool highlight, int32_t mode, const Camera* camera);
     // The translucent flat fill: grey-green when locked, blue when
     // highlighted in the cloth in a mode up to 6, else red.
     vec4 GetFlatFillColour(bool highlight) const;
@@ -676,7 +684,7 @@ public:
     // The outline painted with the painter while visible.
     void Paint2D(QPainter& painter, int32_t mode);
     // A blue point at the picked place of the picked triangle while selected.
-    void DrawPickedMeshPoint() const;
+    virtual void DrawPickedMeshPoint() const;
     // The quarter cells of every triangle at the vertex (v, a midpoint, the
     // centroid, the other midpoint) as four vertices each, for a quad batch
     // the caller opens. A triangle that repeats a corner has no cell.
@@ -706,7 +714,7 @@ public:
     // One vertex's cell as quads over the render shape's layers.
     void DrawVertexCellOnCloth(uint32_t vertex) const;
     // The cells of the selected vertices in translucent green over the 2D mesh.
-    void DrawSelected3DVertices() const;
+    virtual void DrawSelected3DVertices() const;
     // The outline's labels, then every internal shape's and print texture's.
     void AddLineLengthLabels(class TextBatch2D& batch) override;
     // The outline's labels, then every internal shape's.
@@ -749,10 +757,6 @@ public:
     // later streams.
     void ApplyInitialTextureSize(uint32_t version, const vec2& initialSize);
 
-protected:
-    // The 3D points a record carries: one per mesh vertex.
-    virtual uint32_t GetRecordPointCount() const { return GetMeshVertexCount(); }
-
 private:
     bool ReadBinaryRecord(FILE* file, uint32_t version, const QString& folder, uint32_t shapeIndexBase,
                           int32_t fabricBase);
@@ -790,7 +794,7 @@ public:
     // Bodies in PatternOverlays.cpp and PatternLineValues.cpp.
 public:
     // A new edge band along the outline and along every hole.
-    void RebuildSeamNormalMaps();
+    virtual void RebuildSeamNormalMaps();
     // The render shapes (and names) of the print textures, then of the
     // outline stitches of the outline and of every internal shape.
     void CollectAttachedMatShapes(std::vector<class MatShape*>& shapes, QStringList& names) const;

@@ -409,12 +409,16 @@ void Pattern::BindPinsToMesh(const mat3& world)
     }
 }
 
+void Pattern::UpdateLineSegments(bool useBoundaryPoints)
+{
+    for (Shape2D* shape : CollectMeshShapes(*this))
+        if (!shape->UpdateLineVertexIndices(useBoundaryPoints))
+            std::fprintf(stderr, "Mesh: the lines of a shape could not take their vertex indices.\n");
+}
+
 void Pattern::FinishMeshSetup(const mat3& world)
 {
-    // Every line's mesh vertex indices from its segments' indices.
-    for (Shape2D* shape : CollectMeshShapes(*this))
-        if (!shape->UpdateLineVertexIndices(true))
-            std::fprintf(stderr, "Mesh: the lines of a shape could not take their vertex indices.\n");
+    UpdateLineSegments(true);
     BindPinsToMesh(world);
     if (!UpdateLine3DLengths())
         std::fprintf(stderr, "Mesh: some lines could not be measured in 3D.\n");

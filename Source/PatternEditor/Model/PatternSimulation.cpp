@@ -212,9 +212,9 @@ void Pattern::UpdateSolverGrainDirection()
         const int32_t s = patterns.GetSolverTriangleIndex(PatternList::MakeSolverKey(t, static_cast<uint32_t>(position)));
         if (s < 0 || static_cast<size_t>(s) >= triangles.size())
             continue;
-        const uint32_t a = Corner(t, 0);
-        const uint32_t b = Corner(t, 1);
-        const uint32_t c = Corner(t, 2);
+        const uint32_t a = FlatCorner(t, 0);
+        const uint32_t b = FlatCorner(t, 1);
+        const uint32_t c = FlatCorner(t, 2);
         if (a >= m_Positions.size() || b >= m_Positions.size() || c >= m_Positions.size())
             continue;
         const auto flat = [this](uint32_t v) { return vec3(m_Positions[v].x, m_Positions[v].y, 0.0f); };
@@ -329,7 +329,7 @@ void Pattern::BuildVertexTriangles()
 {
     const uint32_t count = GetMeshVertexCount();
     m_VertexTriangles.assign(count, {});
-    const uint32_t triangles = std::min<uint32_t>(m_TriangleCount, static_cast<uint32_t>(m_Indices.size() / 3));
+    const uint32_t triangles = std::min<uint32_t>(m_TriangleCount, static_cast<uint32_t>(GetTriangleIndices().size() / 3));
     for (uint32_t t = 0; t < triangles; ++t) {
         for (int k = 0; k < 3; ++k) {
             const uint32_t v = Corner(t, k);

@@ -10,7 +10,7 @@ namespace Tandrel {
 
 void Pattern::BuildEdgeTables()
 {
-    const uint32_t triangles = std::min<uint32_t>(m_TriangleCount, static_cast<uint32_t>(m_Indices.size() / 3));
+    const uint32_t triangles = std::min<uint32_t>(m_TriangleCount, static_cast<uint32_t>(GetTriangleIndices().size() / 3));
     const int32_t position = GetIndex();
 
     // Vertices sewn onto each other along a mesh edge become one particle.
@@ -68,9 +68,9 @@ void Pattern::BuildEdgeTables()
 
 bool Pattern::IsTriangleAreaDegenerate(uint32_t triangle) const
 {
-    const uint32_t i0 = Corner(triangle, 0);
-    const uint32_t i1 = Corner(triangle, 1);
-    const uint32_t i2 = Corner(triangle, 2);
+    const uint32_t i0 = FlatCorner(triangle, 0);
+    const uint32_t i1 = FlatCorner(triangle, 1);
+    const uint32_t i2 = FlatCorner(triangle, 2);
     if (i0 >= m_Positions.size() || i1 >= m_Positions.size() || i2 >= m_Positions.size())
         return false;
     const vec2 u = m_Positions[i1] - m_Positions[i0];
@@ -83,14 +83,18 @@ bool Pattern::IsTriangleAreaDegenerate(uint32_t triangle) const
 
 bool Pattern::FindShortEdge(uint32_t triangle, uint32_t& opposite, uint32_t& a, uint32_t& b) const
 {
+    // Measured on the flat triangle, answered in cloth mesh vertices.
+    const uint32_t f0 = FlatCorner(triangle, 0);
+    const uint32_t f1 = FlatCorner(triangle, 1);
+    const uint32_t f2 = FlatCorner(triangle, 2);
+    if (f0 >= m_Positions.size() || f1 >= m_Positions.size() || f2 >= m_Positions.size())
+        return false;
+    const vec2& p0 = m_Positions[f0];
+    const vec2& p1 = m_Positions[f1];
+    const vec2& p2 = m_Positions[f2];
     const uint32_t c0 = Corner(triangle, 0);
     const uint32_t c1 = Corner(triangle, 1);
     const uint32_t c2 = Corner(triangle, 2);
-    if (c0 >= m_Positions.size() || c1 >= m_Positions.size() || c2 >= m_Positions.size())
-        return false;
-    const vec2& p0 = m_Positions[c0];
-    const vec2& p1 = m_Positions[c1];
-    const vec2& p2 = m_Positions[c2];
     const float l01 = Distance(p1, p0);
     const float l12 = Distance(p2, p1);
     const float l20 = Distance(p0, p2);

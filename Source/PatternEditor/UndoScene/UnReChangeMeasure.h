@@ -25,6 +25,7 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
+    int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
     const ElementVector<Measure*>& GetStoredMeasures() const { return m_measures; }
     const std::vector<Measure*>& GetCreated() const { return m_created; }

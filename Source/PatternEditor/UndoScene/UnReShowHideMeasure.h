@@ -18,6 +18,7 @@ public:
 
     void Undo(Editor2D* editor) override;
     void Redo(Editor2D* editor) override;
+    int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
     const ElementVector<Measure*>& GetMeasures() const { return m_measures; }
 

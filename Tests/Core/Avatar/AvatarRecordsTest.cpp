@@ -6,9 +6,12 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "Avatar/Measure.h"
 #include "PatternEditor/UndoScene/UnReChangeArrangement.h"
+#include "PatternEditor/UndoScene/UnReChangeMeasure.h"
 #include "PatternEditor/UndoScene/UnReChangePan.h"
 #include "PatternEditor/UndoScene/UnReRotateAvatar.h"
+#include "PatternEditor/UndoScene/UnReShowHideMeasure.h"
 #include "PatternEditor/UndoScene/UnReTranslateAvatar.h"
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 #include "Core/ScopedPatternEditor.h"
@@ -17,8 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
 
 using namespace Tandrel;
 
@@ -372,3 +377,50 @@ TEST_F(AvatarRecordsTest, BoardsFreedBehindAListRecordAreNeverPutBack)
 }
 
 }  // namespace
+
+namespace {
+
+std::string AvatarRecordsPrinted(const UnReFunction& record)
+{
+    std::FILE* file = std::tmpfile();
+    if (file == nullptr)
+        return {};
+    record.Print(file);
+    std::rewind(file);
+    std::string text(512, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    std::fclose(file);
+    return text;
+}
+
+}  // namespace
+
+// The avatar-side records describe themselves by the history line alone.
+TEST_F(AvatarRecordsTest, EveryAvatarSideRecordPrintsItsHistoryLineOnly)
+{
+    Editor().SetSyncOn(false);
+    const ElementVector<Measure*> noMeasures;
+    const std::vector<std::pair<std::unique_ptr<UnReFunction>, std::string>> records = [&] {
+        std::vector<std::pair<std::unique_ptr<UnReFunction>, std::string>> made;
+        made.emplace_back(std::make_unique<UnReShowHideMeasure>(&Editor(), std::vector<Measure*>{}),
+                          "UnReShowHideMeasure");
+        made.emplace_back(std::make_unique<UnReChangeMeasure>(&Editor(), noMeasures, std::vector<Measure*>{},
+                                                              std::vector<ElementSelectionState>{},
+                                                              std::vector<ElementSelectionState>{}),
+                          "UnReChangeMeasure");
+        made.emplace_back(std::make_unique<UnReTranslateAvatar>(&Editor(), std::vector<Element*>{}, vec3(), 0),
+                          "UnReTranslateAvatar");
+        made.emplace_back(
+            std::make_unique<UnReRotateAvatar>(&Editor(), std::vector<Element*>{}, vec3(0, 1, 0), 0.5f, vec3(), 0),
+            "UnReRotateAvatar");
+        made.emplace_back(std::make_unique<UnReChangePan>(&Editor(), ElementVector<Pan*>(), std::vector<Pan*>{},
+                                                          std::vector<ElementSelectionState>{},
+                                                          std::vector<ElementSelectionState>{}),
+                          "UnReChangePan");
+        return made;
+    }();
+    for (const auto& [record, name] : records) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(AvatarRecordsPrinted(*record), "X class Tandrel::" + name + "\n");
+    }
+}

@@ -205,6 +205,26 @@ TEST_F(ClothRenderTest, CurvedPatternStaysOneLayerAndUnculledInThickMode)
     ClothRenderDropShapes(cloth);
 }
 
+TEST_F(ClothRenderTest, CurvedPieceIsDrawnOverItsSharedVertices)
+{
+    // Two triangles over four shared corners, folded along their diagonal.
+    const std::vector<vec3> corners = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(0, 10, 0), vec3(10, 10, 5)};
+    const std::vector<uint32_t> triangles = {0, 1, 2, 1, 3, 2};
+    auto curved = std::make_unique<CurvedPattern>(corners, triangles);
+    curved->SetFabric(&m_fabric);
+    ClothController cloth;
+    cloth.GetPatterns().push_back(curved.get());
+    cloth.SetDisplayMode(ClothController::kModeTexture);
+    cloth.RebuildRenderTransformer(true);
+    const ClothShape* shape = RenderClothShapeOf(*curved);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetVertexCount(), 4u);
+    EXPECT_EQ(RenderGroup(*curved, 0), triangles);
+    ASSERT_EQ(shape->GetPositions().size(), 4u);
+    EXPECT_EQ(shape->GetPositions()[3], corners[3]);
+    ClothRenderDropShapes(cloth);
+}
+
 TEST_F(ClothRenderTest, PatternWithoutFabricGetsNoShapeAndIsSkipped)
 {
     Pattern& bare = m_garment.AddGrid(1, 1, 10.0f, vec3(0, 0, 0));

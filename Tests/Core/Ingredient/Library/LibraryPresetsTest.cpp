@@ -147,21 +147,18 @@ TEST_F(LibraryPresetsTest, ReadValuesAreClampedAndShortFilesKeepTheRest)
     EXPECT_EQ(untouched.GetPresetName(), QStringLiteral("Normal"));
 }
 
-TEST_F(LibraryPresetsTest, FilesThatAreNoPresetOrTooNewChangeNothing)
+TEST_F(LibraryPresetsTest, FilesThatAreNoPresetChangeNothing)
 {
-    const QString newer = QStringLiteral("Failed to load because this file was created by higher version.");
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder.smp")));
     struct Case {
         const char* name;
         QString path;
-        QString message;  // empty: refused without a box
     };
     const Case cases[] = {
-        {"picture", Write("picture.smp", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), {}},
-        {"empty file", Write("empty.smp", QByteArray()), {}},
-        {"no version line", Write("bare.smp", "0.04 2|^^|0.02 400000 2.5"), {}},
-        {"a folder", PathOf("folder.smp"), {}},
-        {"version 6", Write("newer.smp", "Version: 6|^^|0.04 2|^^|" + kFirst21 + " 1 1 1 0 0.5\n"), newer},
+        {"picture", Write("picture.smp", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16))},
+        {"empty file", Write("empty.smp", QByteArray())},
+        {"no version line", Write("bare.smp", "0.04 2|^^|0.02 400000 2.5")},
+        {"a folder", PathOf("folder.smp")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,12 +170,28 @@ TEST_F(LibraryPresetsTest, FilesThatAreNoPresetOrTooNewChangeNothing)
         EXPECT_FLOAT_EQ(properties.GetTimeStep(), SimulationProperties::kDefaultTimeStep);
         EXPECT_EQ(properties.GetSubstepCount(), 1u);
         EXPECT_EQ(properties.GetPresetName(), QStringLiteral("Normal"));
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(sink.Messages().empty());
-        } else {
-            ASSERT_EQ(sink.Messages().size(), 1u);
-            EXPECT_EQ(sink.Messages().front().text, c.message);
-        }
+        EXPECT_TRUE(sink.Messages().empty());
+    }
+}
+
+// A later writer's preset is read as version 5, without a word.
+TEST_F(LibraryPresetsTest, VersionsAboveFiveReadAsFive)
+{
+    for (const char* version : {"6", "40"}) {
+        SCOPED_TRACE(version);
+        ::Tandrel::Test::RecordingMessageSink sink;
+        SimulationProperties properties;
+        const QByteArray text =
+            QByteArray("Version: ") + version + "|^^|0.04 2|^^|" + kFirst21 + " 1 1 1 -12.5 0.5\n";
+        ASSERT_TRUE(properties.ReadPreset(Write("Later.smp", text)));
+        EXPECT_TRUE(sink.Messages().empty());
+        EXPECT_FLOAT_EQ(properties.GetTimeStep(), 0.04f);
+        EXPECT_EQ(properties.GetSubstepCount(), 2u);
+        EXPECT_FLOAT_EQ(properties.GetAirDamping(), 2.5f);
+        EXPECT_TRUE(properties.GetGroundCollision());
+        EXPECT_FLOAT_EQ(properties.GetGroundHeight(), -12.5f);
+        EXPECT_FLOAT_EQ(properties.GetAvoidanceStiffness(), 0.5f);
+        EXPECT_EQ(properties.GetPresetName(), QStringLiteral("Later"));
     }
 }
 

@@ -187,6 +187,21 @@ TEST(Editor2DKeyboardTest, ShiftHeldDuringADragKeepsThePreviewOnAnAxis)
         << "only the preview moves";
 }
 
+TEST(Editor2DKeyboardTest, ShiftWithoutAPickedPointOrLineHoldsTheAxesThroughOneZero)
+{
+    Editor2DKeyboardDrag drag;
+    drag.scene.second->SetPickedPoint(nullptr);
+    ASSERT_TRUE(drag.scene.editor.CanDragPickedShape());
+    drag.scene.editor.OnKeyPress(Editor2D::kKeyShift);
+    const std::vector<vec2>& guides = drag.scene.editor.GetGuideLines();
+    ASSERT_EQ(guides.size(), 8u);
+    // The axes run through (1, 0), not through the middle of the square.
+    EXPECT_TRUE(Editor2DSurfaceScene::Near(guides[0], vec2(10001, 0)));
+    EXPECT_TRUE(Editor2DSurfaceScene::Near(guides[2], vec2(1, 10000)));
+    // The pointer (340, 108) lies nearest the x axis: the preview goes 339 along it.
+    EXPECT_TRUE(Editor2DSurfaceScene::Near(drag.PreviewCorner(), vec2(639, 100)));
+}
+
 TEST(Editor2DKeyboardTest, ControlHeldDuringADragKeepsThePreviewOnAnEdge)
 {
     Editor2DKeyboardDrag drag;

@@ -1,5 +1,9 @@
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Files/PacxDocument.h"
+#include "Avatar/Avatar.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View3DBase.h"
+#include "Ingredient/Library/Library.h"
 #include "Common/PacxGid.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -281,4 +285,56 @@ TEST(PacxDocument, WrittenPiecesReadBackAsTheyWere)
         EXPECT_FLOAT_EQ(arrangement.m_Orientation, source.GetOrientation());
         EXPECT_FLOAT_EQ(arrangement.m_Offset, source.GetOffset());
     }
+}
+
+namespace {
+
+// A main frame whose 3D view loads the avatars of the document.
+class PacxAvatarFrame : public MainFrameBase {
+public:
+    View3DBase* GetScene3D() override { return &view; }
+    View3DBase view;
+};
+
+}  // namespace
+
+// The avatar a PACX file names is loaded, unless it is the current one: the
+// style file the current avatar came from, not the model file inside it.
+TEST(PacxDocument, TheNamedAvatarIsLoadedUnlessItIsTheCurrentOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString model = folder.filePath(QStringLiteral("body.obj"));
+    QFile file(model);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("v 0 0 0\nv 100 0 0\nv 0 100 0\nv 0 0 100\nf 1 2 3\nf 1 3 4\n");
+    file.close();
+    Library& library = Library::Instance();
+    PacxAvatarFrame frame;
+    library.SetMainFrame(&frame);
+    RecordingMessageSink sink;
+    ASSERT_TRUE(frame.view.LoadAvatar(model, 1.0f, false, 0, 1, 2, false, false, false, false));
+    // What a style's load leaves: the style file, and its model file inside.
+    const QString style = folder.filePath(QStringLiteral("body.avt"));
+    library.GetRecentFileInfo(Library::kRecentAvatarStyle).SetFile(style);
+    ASSERT_EQ(library.GetRecentFileInfo(Library::kRecentAvatar).GetFilePath(), model);
+    EXPECT_EQ(library.GetCurrentAvatarFilePath(), style);
+
+    PacxDocument document;
+    document.m_AvatarName = QStringLiteral("custom");
+    document.m_AvatarPath = style;
+    EXPECT_TRUE(document.ApplyAvatar(false));
+    EXPECT_TRUE(sink.Messages().empty()) << sink.Messages().front().text.toStdString();
+    EXPECT_TRUE(library.GetAvatar().IsLoaded());
+    EXPECT_EQ(library.GetCurrentAvatarFilePath(), style);
+
+    // Another file is loaded; this one is not there, and the load says so.
+    document.m_AvatarPath = folder.filePath(QStringLiteral("other.avt"));
+    document.ApplyAvatar(false);
+    EXPECT_FALSE(sink.Messages().empty());
+
+    library.ClearAvatar();
+    library.DeleteLoadedEntries();
+    library.SetMainFrame(nullptr);
+    library.DeleteUnreferencedElements();
 }

@@ -543,7 +543,7 @@ TEST(PacxReader, AvatarChoice)
         {QStringLiteral("AvatarName=\"custom\" Path=\"/avatars/mine.avt\""), QStringLiteral("custom"),
          QStringLiteral("/avatars/mine.avt")},
         {QStringLiteral("AvatarName=\"kid\""), QStringLiteral("kid"),
-         GetApplicationDirPath() + QStringLiteral("/Model/Avatar/AVT/kid_V0_1_3.avt")},
+         GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/kid_V0_1_3.avt")},
         {QStringLiteral("AvatarName=\"giant\""), QString(), QString()},
         {QStringLiteral("Path=\"/avatars/mine.avt\""), QString(), QString()},
     };
