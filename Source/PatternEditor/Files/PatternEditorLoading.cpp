@@ -136,6 +136,12 @@ bool PatternEditor::ReadAmxImportFile(const QString& path, float particleDistanc
         ShowInformationMessage(LoadFailureText("Failed to Load AMX File.", path));
         return false;
     }
+    // Such lines would open as pieces and holes of no area.
+    if (loader.HasLinesWithoutEnds()) {
+        ShowInformationMessage(LoadFailureText("Failed to Load AMX File.", path,
+                                               "A line of the file holds fewer than two points."));
+        return false;
+    }
     if (MainFrameBase* frame = GetMainFrame())
         frame->RebuildSceneTree(static_cast<Element*>(nullptr));
     SetImportPercent(50);
