@@ -45,7 +45,8 @@ bool HasReader(const QString& path)
 // What a start is told when it named a file that nothing reads by its path.
 QString NothingOpenedText(const QString& path)
 {
-    QString text = QStringLiteral("Nothing was loaded - %1: files of this type are not opened by their path.").arg(path);
+    QString text =
+        QStringLiteral("Nothing was loaded - %1: files of this type are not opened by their path.").arg(path);
     if (CodeOf(path) == Tandrel::kFileCodeBvh)
         text += QStringLiteral(" A BVH motion capture loads as the motion of a project that names it.");
     return text;

@@ -48,8 +48,8 @@ QString LoadFailureText(const char* first, const QString& path, const char* reas
     QString text = QCoreApplication::translate("PatternEditor", first) + QLatin1Char('\n') + path + QLatin1Char('\n');
     if (reason != nullptr)
         text += QCoreApplication::translate("PatternEditor", reason) + QLatin1Char('\n');
-    return text + QCoreApplication::translate("PatternEditor",
-                                              "Please send the file to the project so that the problem can be looked at.");
+    return text + QCoreApplication::translate(
+                      "PatternEditor", "Please send the file to the project so that the problem can be looked at.");
 }
 
 // What a load appended to the editor's lists, from the first new positions on.
