@@ -1,6 +1,7 @@
 #include "AppMessageRunner.h"
 
 #include "AppMessageStatusFile.h"
+#include "FileDispatcher.h"
 
 #include "Common/FileTable/FileTable.h"
 #include "Common/MessageBox.h"
@@ -26,6 +27,29 @@ constexpr int kAnswerCancel = 2;
 bool EndsWithNoCase(const QString& text, const char* suffix)
 {
     return text.right(4).compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+Tandrel::FileCode CodeOf(const QString& path)
+{
+    return Tandrel::FileCodeFromExtension(QFileInfo(path).suffix());
+}
+
+// Whether a file opened by its path is read by anything: a type without a
+// reader is taken and loads nothing.
+bool HasReader(const QString& path)
+{
+    const Tandrel::FileType* type = Tandrel::FindFileType(CodeOf(path));
+    return type == nullptr || type->openAction != nullptr;
+}
+
+// What a start is told when it named a file that nothing reads by its path.
+QString NothingOpenedText(const QString& path)
+{
+    QString text =
+        QStringLiteral("Nothing was loaded - %1: files of this type are not opened by their path.").arg(path);
+    if (CodeOf(path) == Tandrel::kFileCodeBvh)
+        text += QStringLiteral(" A BVH motion capture loads as the motion of a project that names it.");
+    return text;
 }
 
 }  // namespace
@@ -148,6 +172,11 @@ void AppMessageRunner::RunOne(const QString& message)
         return;
     for (const QString& error : request.errors)
         Fail(error);
+    // Ignored as the command line always ignored them, but not without a word.
+    for (const QString& option : request.unknownOptions) {
+        std::fprintf(stderr, "Notice: %s: this option is not understood and was ignored\n", qPrintable(option));
+        std::fflush(stderr);
+    }
     if (OpenFirstArgument(request.firstArgument))
         return;
     for (const CommandLineAction& action : request.actions)
@@ -157,11 +186,20 @@ void AppMessageRunner::RunOne(const QString& message)
 
 bool AppMessageRunner::OpenFirstArgument(const QString& path)
 {
+    // A named pipe or a device is no file to open (its reader would wait for
+    // ever): told for what it is, and the rest of the message runs.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        Tandrel::ShowInformationMessage(FileDispatcher::NotAFileText(path));
+        Fail(QStringLiteral("%1: not a file").arg(path));
+        return false;
+    }
     // A start with a file as its argument opens that file, and nothing else
     // of the message runs.
     if (m_frame.OpenFile(path)) {
         if (m_hooks.lastOpenFailed && m_hooks.lastOpenFailed())
             Fail(QStringLiteral("%1: not loaded").arg(path));
+        else if (!HasReader(path))
+            Tandrel::ShowInformationNotice(NothingOpenedText(path));
         return true;
     }
     // The file is there but was not taken: another open was still running.
@@ -297,7 +335,13 @@ void AppMessageRunner::RunRequest(const CommandLineRequest& request)
 bool AppMessageRunner::ApplyPose(const QString& path, bool allowMotion, bool sizeMorphStarted)
 {
     PoseResult pose = PoseResult::Failed;
-    if (m_hooks.loadPose) {
+    if (CodeOf(path) == Tandrel::kFileCodeBvh) {
+        // A capture read as a pose would only be called corrupted.
+        Tandrel::ShowInformationMessage(
+            QStringLiteral("-Load_Pose takes a pose file (.pos); %1 is a BVH motion capture, which no command-line "
+                           "option reads. A BVH motion capture loads as the motion of a project that names it.")
+                .arg(path));
+    } else if (m_hooks.loadPose) {
         const Tandrel::MessageFileScope naming(path);
         pose = m_hooks.loadPose(path, allowMotion);
     }

@@ -37,6 +37,16 @@ constexpr std::array<OptionRow, 20> kOptions{{
     {"-Hide_Avatar", Kind::Flag},
 }};
 
+// The start's graphic switches, read by the main window's construction;
+// each takes the element after it as its value.
+constexpr std::array<const char*, 3> kGraphicSwitches{{"-View_Shadow", "-Use_Shader", "-Anti_Aliasing"}};
+
+bool IsGraphicSwitch(const QString& element)
+{
+    return std::any_of(kGraphicSwitches.begin(), kGraphicSwitches.end(),
+                       [&element](const char* name) { return element == QLatin1String(name); });
+}
+
 const OptionRow* FindOption(const QString& element)
 {
     for (const OptionRow& row : kOptions) {
@@ -44,6 +54,25 @@ const OptionRow* FindOption(const QString& element)
             return &row;
     }
     return nullptr;
+}
+
+// Whether element i (from 1 on) looks like an option ("-" and a name) that
+// is none: no option of the message, no graphic switch of the start, and
+// not the value of the element before.
+bool IsUnknownOption(const QStringList& elements, qsizetype i)
+{
+    const QString& element = elements[i];
+    if (element.size() < 2 || !element.startsWith(QLatin1Char('-')) || IsGraphicSwitch(element))
+        return false;
+    // A value may start with a minus: a camera offset, an angle.
+    if (i > 1) {
+        const QString& before = elements[i - 1];
+        const OptionRow* row = FindOption(before);
+        if ((row != nullptr && (row->kind == Kind::Value || row->kind == Kind::NowWithValue)) ||
+            IsGraphicSwitch(before))
+            return false;
+    }
+    return FindOption(element) == nullptr;
 }
 
 // Fills the request field the option names from its value.
@@ -116,8 +145,11 @@ CommandLineRequest CommandLine::Parse(const QString& message)
     request.firstArgument = elements[1];
     for (qsizetype i = 1; i < elements.size(); ++i) {
         const OptionRow* row = FindOption(elements[i]);
-        if (!row)
+        if (!row) {
+            if (IsUnknownOption(elements, i))
+                request.unknownOptions << elements[i];
             continue;
+        }
         const QString option = elements[i];
         if (row->kind == Kind::Now) {
             request.actions.push_back({option, QString()});

@@ -40,6 +40,10 @@ struct CommandLineRequest {
     bool imageRequestRefused = false;
     // One line per option that was refused or lacked its value.
     QStringList errors;
+    // Elements that look like options ("-" and a name) but are none: not an
+    // option of the message, not a graphic switch of the start, not the
+    // value of the element before. They are ignored.
+    QStringList unknownOptions;
 
     bool HasImageRequest() const { return !imagePath.isEmpty(); }
 };

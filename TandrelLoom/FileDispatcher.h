@@ -43,6 +43,11 @@ public:
     static QString StartFolder(const QSettings& pathSettings, const QString& key, bool opening);
     // The user's documents folder, or the home folder while it is missing.
     static QString UserFilesFolder();
+    // Why the path cannot be read as a file: "File not found - " and the
+    // path when nothing is there, else what it names instead (a named pipe,
+    // a device, a folder), whose opening could wait for ever. Empty for a
+    // regular file.
+    static QString NotAFileText(const QString& path);
 
     // The images whose files the garment's textures use: the fabrics, print
     // textures and topstitches of the cloth's and the editor's pieces.

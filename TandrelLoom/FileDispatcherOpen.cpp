@@ -116,6 +116,16 @@ void FileDispatcher::FinishOpenCommand()
         scene->RequestRedraw();
 }
 
+QString FileDispatcher::NotAFileText(const QString& path)
+{
+    if (QFileInfo(path).isFile())
+        return QString();
+    const QString kind = NonRegularFileKind(path);
+    if (kind.isEmpty())
+        return tr("File not found - ") + path;
+    return tr("Not a file - %1 is %2").arg(path, kind);
+}
+
 bool FileDispatcher::OpenFile(const QString& path)
 {
     return OpenByPath(path, FolderOf(path), true);
@@ -137,6 +147,13 @@ bool FileDispatcher::OpenByPath(const QString& path, QString folder, bool fromDr
     }
     m_isFileOpenProgress = true;
     if (fromDrop && !QFileInfo::exists(path)) {
+        m_isFileOpenProgress = false;
+        return false;
+    }
+    // A named pipe or a device under a file's name would hold its reader
+    // for ever.
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) {
+        ShowInformationMessage(NotAFileText(path));
         m_isFileOpenProgress = false;
         return false;
     }

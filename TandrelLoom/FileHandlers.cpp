@@ -199,8 +199,8 @@ bool WindowFileActions::OpenGarment(FileRequest& request)
     }
     // The boxes name the garment file read, not the picture chosen for it.
     const MessageFileScope naming(path);
-    if (!QFileInfo::exists(path)) {
-        ShowInformationMessage(FileDispatcher::tr("File not found - ") + path);
+    if (const QString refusal = FileDispatcher::NotAFileText(path); !refusal.isEmpty()) {
+        ShowInformationMessage(refusal);
         return false;
     }
     const QString posPath = ReplaceFileExtension(path, QStringLiteral("pos"));

@@ -43,12 +43,13 @@ Tandrel::PatternEditor* EditorOf(Tandrel::MainFrameBase& frame)
 }
 
 // A file the command line names to be read: missing, it is told as the
-// open dialog tells it.
+// open dialog tells it; something else under its name is told for what it is.
 bool FileFound(const QString& path)
 {
-    if (QFileInfo(path).isFile())
+    const QString refusal = FileDispatcher::NotAFileText(path);
+    if (refusal.isEmpty())
         return true;
-    Tandrel::ShowInformationMessage(QCoreApplication::translate("TandrelLoom", "File not found - ") + path);
+    Tandrel::ShowInformationMessage(refusal);
     return false;
 }
 

@@ -114,6 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<Transformer3D> root(loader.Load(path, false, 1.0f, false));
         AnimationController& motion = Library::Instance().GetMotionController();
         if (root != nullptr) {
+            // A skin the load could not read moves nothing, and the user is told.
+            for (std::size_t i = controllersBefore; i < controllers.size(); ++i) {
+                const auto* skin = dynamic_cast<const SkinController*>(controllers[i]);
+                if (skin != nullptr && !skin->IsValid() && !loader.HadInvalidData())
+                    std::abort();
+            }
             RequireUsableMeshes(*root);
             RequireTracksOnTree(motion, *root);
             root->DeleteAllChildren();

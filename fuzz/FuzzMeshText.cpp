@@ -7,6 +7,7 @@
 #include "FuzzInput.h"
 
 #include <QFile>
+#include <cmath>
 #include <cstdlib>
 
 using namespace Tandrel;
@@ -87,6 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 corners += count;
             if (corners > loader.m_meshes[0].m_vertexIndices.size())
                 std::abort();
+            // A model taken has facets, each closed by its end of loop, at
+            // positions a shape can hold.
+            const bool allClosed = corners == loader.m_meshes[0].m_vertexIndices.size();
+            if (loader.m_loaded && (loader.m_positions.empty() || !allClosed))
+                std::abort();
+            for (const vec3& p : loader.m_positions) {
+                if (loader.m_loaded && (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)))
+                    std::abort();
+            }
         }
         break;
     }

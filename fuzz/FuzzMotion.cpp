@@ -7,6 +7,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -83,8 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool refused = library.GetRecentFileInfo(record).GetFilePath() != path;
         if (refused && (controller.GetAnimationCount() != 1 || controller.GetAnimation(0) != kept))
             std::abort();  // a refused motion replaced the one playing
-        if (!refused && controller.GetAnimationCount() > 0)
+        if (!refused && controller.GetAnimationCount() > 0) {
             controller.SetCurrentTime(0, controller.GetStartTime(), 0.0f);
+            // A motion that was taken puts the joints somewhere.
+            for (const mat4& matrix : JointMatrices(scene.root)) {
+                for (int k = 0; k < 16; ++k) {
+                    if (!std::isfinite(matrix[k]))
+                        std::abort();
+                }
+            }
+        }
     }
 
     controller.Clear();

@@ -5,6 +5,7 @@
 #include "Avatar/SkinController.h"
 #include "Common/FileHeader.h"
 #include "Common/MessageBox.h"
+#include "Common/MessageFileScope.h"
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
@@ -282,6 +283,8 @@ void Avatar::LoadBvhFile(const QString& path, bool transition, float scale, int 
         return;
     const BvhMotion motion(ToLocal8Bit(path).constData());
     if (!motion.IsLoaded()) {
+        // Read as a project's motion, the box would name the project only.
+        const MessageFileScope naming(path);
         ShowMotionMessage("Failed to Load BVH!!!");
         return;
     }

@@ -247,6 +247,8 @@ AmxLine AmxLoader::ReadLine(const Node& element, int32_t kind, int32_t gid, int3
         point.m_Type = IntAttribute(child, u"type");
         line.m_Points.push_back(point);
     }
+    if (line.m_Points.size() < 2)
+        ++m_LinesWithoutEnds;
     return line;
 }
 

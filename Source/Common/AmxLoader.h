@@ -44,6 +44,11 @@ public:
     const QString& Folder() const { return m_Folder; }
     void SetFolder(const QString& folder) { m_Folder = folder; }
 
+    // Whether a line of the parts read held fewer than two points: a line
+    // runs from its start to its end, so such a line lost its points, and
+    // the pieces built from it would have lines and holes of no length.
+    bool HasLinesWithoutEnds() const { return m_LinesWithoutEnds > 0; }
+
     std::vector<AmxPart>& Parts() { return m_Parts; }
     const std::vector<AmxPart>& Parts() const { return m_Parts; }
     const std::vector<AmxSeam>& Seams() const { return m_Seams; }
@@ -81,6 +86,7 @@ private:
     QString PictureInFolder(const QString& name) const;
 
     int32_t m_CurrentSize = -1;
+    int32_t m_LinesWithoutEnds = 0;
     std::vector<AmxPart> m_Parts;
     std::vector<AmxSeam> m_Seams;
     std::vector<AmxArrangement> m_Arrangements;

@@ -287,8 +287,31 @@ bool RemoveFile(const QString& path)
 
 bool IsFileWritable(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadWrite);
+    // Asked of the file system: opening the file to find out would create
+    // one where there was none, and a reader must never open for writing.
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (info.exists())
+        return !info.isDir() && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0;
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && ::access(QFile::encodeName(folder.filePath()).constData(), W_OK | X_OK) == 0;
+}
+
+QString NonRegularFileKind(const QString& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    if (S_ISDIR(info.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(info.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(info.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
 }
 
 bool ResolveFilePath(QString& path)

@@ -51,8 +51,13 @@ bool IsGarmentFileOutsideTemp(const TRFileInfo& info);
 bool FolderExists(const QString& path);
 bool MakeFolder(const QString& path);  // one level; true when the folder exists afterwards
 bool RemoveFile(const QString& path);  // true when the file existed and was removed
-// True when the file opens for reading and writing; a missing file is created empty.
+// True when the file could be opened for reading and writing, or, for a
+// missing file, when its folder takes new files. Nothing is opened or created.
 bool IsFileWritable(const QString& path);
+// What the path names when that is something other than a regular file
+// (links followed): "a folder", "a named pipe", "a device", "a socket".
+// Empty for a regular file and for a path that names nothing.
+QString NonRegularFileKind(const QString& path);
 
 // True when path names a file, possibly after rebasing it on the program
 // folder by dropping its leading folders one at a time; path then holds the

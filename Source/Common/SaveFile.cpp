@@ -1,5 +1,7 @@
 #include "Common/SaveFile.h"
 
+#include "Common/PathUtility.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -89,8 +91,10 @@ void SaveFile::RemoveLeftAsides() const
 
 bool SaveFile::open(OpenMode mode)
 {
+    // Only a regular file is replaced; a named pipe, a device or a folder
+    // at the path is no file to put a saved one in place of.
     if (isOpen() || (mode & ~QIODevice::Unbuffered) != QIODevice::WriteOnly || m_target.isEmpty() ||
-        QFileInfo(m_target).isDir())
+        !NonRegularFileKind(m_target).isEmpty())
         return false;
     RemoveLeftAsides();
     const QFileInfo target(m_target);

@@ -19,7 +19,9 @@ public:
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
 
-    // Write-only opening only; false when no aside file can be made.
+    // Write-only opening only; false when no aside file can be made, and
+    // when the target is there but is no regular file (a named pipe, a
+    // device, a folder).
     bool open(OpenMode mode) override;
     // Flushes the aside file to the disk and renames it over the target;
     // false, with the aside file gone and the target untouched, when any

@@ -3,18 +3,12 @@
 #include "Common/SaveFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <unistd.h>
 
 namespace Tandrel {
 
 StdioSaveFile::StdioSaveFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        m_stream = std::fopen(QFile::encodeName(path).constData(), "wb");
-        return;
-    }
     auto saveFile = std::make_unique<SaveFile>(path);
     if (!saveFile->open(QIODevice::WriteOnly))
         return;
@@ -47,8 +41,6 @@ bool StdioSaveFile::Commit()
         Cancel();
         return false;
     }
-    if (m_saveFile == nullptr)
-        return true;
     const bool committed = m_saveFile->commit();
     m_saveFile.reset();
     return committed;

@@ -11,8 +11,9 @@ class SaveFile;
 // A stdio stream onto a file written aside: the file at the path is replaced
 // only by Commit, once everything was written and the stream closed without
 // error. Destroyed uncommitted, it leaves whatever was at the path untouched.
-// A path naming something other than a regular file (a device) is written in
-// place, since there is no file to keep and it must not be replaced.
+// A path naming something other than a regular file (a named pipe, a device)
+// is refused: it is never opened, since opening a pipe nobody reads would
+// wait for ever.
 class StdioSaveFile {
 public:
     explicit StdioSaveFile(const QString& path);

@@ -6,8 +6,10 @@
 #include "Common/Units.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
@@ -61,9 +63,24 @@ StlLoader::StlLoader(const QString& path, float scale, bool autoUnits, int axisX
     m_meshes.emplace_back();
     const int axis[3] = {axisX, axisY, axisZ};
     const bool negate[3] = {negateX, negateY, negateZ};
-    Read(scanner, autoUnits ? 1.0f : scale, axis, negate);
+    const Damage damage = Read(scanner, autoUnits ? 1.0f : scale, axis, negate);
     if (m_binary) {
         ShowInformationMessage(QCoreApplication::translate("StlLoader", "Failed to Load - Binary STL is not supported."));
+        return;
+    }
+    // A model without facets, cut short or placed at no finite position
+    // would become an avatar or a prop with nothing, or nothing usable, to show.
+    const char* refusal = nullptr;
+    if (damage == Damage::kCut)
+        refusal = "The file ends inside a facet.";
+    else if (damage == Damage::kNotANumber)
+        refusal = "A vertex position is not a finite number.";
+    else if (m_positions.empty() || m_meshes.front().m_facetCornerCounts.empty())
+        refusal = "The file holds no facet.";
+    if (refusal != nullptr) {
+        ShowInformationMessage(QCoreApplication::translate("StlLoader", "Failed to load the STL file %1: %2")
+                                   .arg(QDir::toNativeSeparators(path),
+                                        QCoreApplication::translate("StlLoader", refusal)));
         return;
     }
     ReportProgress(80);
@@ -80,7 +97,7 @@ StlLoader::StlLoader(const QString& path, float scale, bool autoUnits, int axisX
     m_loaded = true;
 }
 
-void StlLoader::Read(TextScanner& scanner, float scale, const int axis[3], const bool negate[3])
+StlLoader::Damage StlLoader::Read(TextScanner& scanner, float scale, const int axis[3], const bool negate[3])
 {
     StlMesh& mesh = m_meshes.front();
     std::unordered_map<StlWeldKey, uint32_t, StlWeldKeyHash> welded;
@@ -91,26 +108,30 @@ void StlLoader::Read(TextScanner& scanner, float scale, const int axis[3], const
     };
     const double size = static_cast<double>(std::max<std::size_t>(scanner.GetSize(), 1));
     uint32_t corners = 0;
+    bool notANumber = false;
+    // A line short of its three numbers is taken for binary data.
+    const auto shortLine = [this] {
+        m_binary = true;
+        return Damage::kNone;
+    };
     for (std::size_t keywordNumber = 0; !scanner.AtEnd(); ++keywordNumber) {
         const std::size_t before = scanner.GetPosition();
         const Keyword keyword = ReadKeyword(scanner);
         float v[3] = {0.0f, 0.0f, 0.0f};
         switch (keyword) {
         case kNormal:
-            if (scanner.ScanFloats(v, 3) < 3) {
-                m_binary = true;
-                return;
-            }
+            if (scanner.ScanFloats(v, 3) < 3)
+                return shortLine();
             m_normals.push_back(map(v));
             break;
         case kVertex: {
-            if (scanner.ScanFloats(v, 3) < 3) {
-                m_binary = true;
-                return;
-            }
+            if (scanner.ScanFloats(v, 3) < 3)
+                return shortLine();
             for (float& value : v)
                 value *= scale;
             const vec3 position = map(v);
+            notANumber = notANumber || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+                         !std::isfinite(position.z);
             const auto [entry, added] = welded.try_emplace(MakeWeldKey(position), static_cast<uint32_t>(m_positions.size()));
             if (added)
                 m_positions.push_back(position);
@@ -129,11 +150,15 @@ void StlLoader::Read(TextScanner& scanner, float scale, const int axis[3], const
             break;
         case kBinary:
             m_binary = true;
-            return;
+            return Damage::kNone;
         case kOther:
             break;
         }
     }
+    // Corners after the last end of loop: the file was cut inside a facet.
+    if (corners > 0)
+        return Damage::kCut;
+    return notANumber ? Damage::kNotANumber : Damage::kNone;
 }
 
 StlLoader::Keyword StlLoader::ReadKeyword(TextScanner& scanner)

@@ -27,6 +27,7 @@
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <map>
 
@@ -113,6 +114,13 @@ bool MainFrameBase::SaveZpac(const QString& path, const QString&)
     if (editor == nullptr)
         return false;
     const MessageFileScope naming(path);
+    // Something that is there but is no file (a named pipe nobody reads, a
+    // device) is never opened: the save would wait for ever or write into it.
+    if (const QString kind = NonRegularFileKind(path); !kind.isEmpty()) {
+        ShowInformationMessage(QStringLiteral("Failed to save ZPac file\n%1 is %2, not a garment file.")
+                                   .arg(QDir::toNativeSeparators(path), kind));
+        return false;
+    }
     Library& library = Library::Instance();
     library.EnsureSynchronized(true);
 

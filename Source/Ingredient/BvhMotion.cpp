@@ -66,6 +66,13 @@ std::string JointNameOf(const std::string& line, const std::string& keyword)
     return position < line.size() ? line.substr(position) : std::string();
 }
 
+// The tracks keep single-precision keys: a value that is no finite number,
+// or one past what a float holds, would move the avatar to nowhere.
+bool IsUsableValue(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 int32_t ChannelTypeOf(const std::string& name)
 {
     static const char* const kNames[] = {"Xrotation", "Yrotation", "Zrotation",
@@ -172,8 +179,11 @@ bool BvhMotion::Parse(std::FILE* file)
         tokens = SplitBvhTokens(line, kBvhSeparators);
         if (tokens.size() < channels)
             return false;
-        for (uint64_t c = 0; c < channels; ++c)
+        for (uint64_t c = 0; c < channels; ++c) {
             values.push_back(std::atof(tokens[c].c_str()));
+            if (!IsUsableValue(values.back()))
+                return false;
+        }
     }
 
     m_values = std::move(values);
@@ -221,8 +231,11 @@ bool BvhMotion::ParseHierarchyLine(const std::vector<std::string>& tokens, const
         if (m_current == nullptr)
             return false;
         double* target = m_endSite ? m_current->siteOffset : m_current->offset;
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < 3; ++k) {
             target[k] = k + 1 < tokens.size() ? std::atof(tokens[k + 1].c_str()) : 0.0;
+            if (!IsUsableValue(target[k]))
+                return false;
+        }
         if (m_endSite)
             m_current->hasSite = true;
         return true;

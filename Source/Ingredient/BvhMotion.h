@@ -62,7 +62,8 @@ public:
     // Drops everything read and clears the loaded flag.
     void Clear();
     // Reads the file; IsLoaded tells whether the whole of it was read. A
-    // refused file leaves the motion empty.
+    // refused file (damaged, or an offset or channel value that is no
+    // finite number a float can hold) leaves the motion empty.
     void Load(const char* path);
 
     bool IsLoaded() const { return m_loaded; }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -199,6 +200,31 @@ TEST(CommandLineParser, AMissingValueIsAbsentAndReported)
         EXPECT_FALSE(request.HasImageRequest());
         EXPECT_TRUE(request.errors.isEmpty());
     }
+}
+
+// An element that looks like an option but is none is noted, so the run
+// can say it was not understood; values that start with a minus, the
+// start's graphic switches and their values are no such element.
+TEST(CommandLineParser, ElementsThatLookLikeOptionsButAreNoneAreNoted)
+{
+    const struct {
+        const char* what;
+        QString message;
+        QStringList unknown;
+    } cases[] = {
+        {"an unknown option", Message({"-Frobnicate", "-e"}), {"-Frobnicate"}},
+        {"one after a flag", Message({"-Hide_Avatar", "-hide", "-e"}), {"-hide"}},
+        {"a letter-case slip", Message({"-p", "g.zpac", "-load_avatar", "a.avt"}), {"-load_avatar"}},
+        {"values with a minus", Message({"-Set_Camera", "-100 50", "-Save_Image_Angle", "-30"}), {}},
+        {"graphic switches", Message({"-Anti_Aliasing", "8", "-View_Shadow", "true", "-Use_Shader", "-x"}), {}},
+        {"a lone minus and files", Message({"-", "g.zpac", "-e"}), {}},
+        {"every option", Message({"-o", "a.amx", "-r", "b.amx", "-clear", "-Load_Textile_Coordination", "t.tco",
+                                  "-Morph_Avatar", "m.obj", "-Morph_Frame_Count", "12", "-Load_Avatar_Size", "1705",
+                                  "-Load_Avatar_Size_Height_To_Neck", "1705", "-Save_Image_Size", "10 10"}),
+         {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandLine::Parse(c.message).unknownOptions, c.unknown) << c.what;
 }
 
 // ---- runner ----
@@ -412,6 +438,69 @@ TEST_F(CommandLineRunner, AMissingFileAsFirstArgumentIsToldAndTheRestRuns)
     runner->Run(Message({"-Hide_Avatar", "-e"}));
     EXPECT_TRUE(boxes.Messages().empty());
     EXPECT_TRUE(runner->GetFailures().isEmpty());
+}
+
+// A named pipe or a link to a device is said to be what it is, never read
+// (its reader would wait for ever), and the rest of the message runs.
+TEST_F(CommandLineRunner, AFirstArgumentThatIsNoFileIsToldForWhatItIs)
+{
+    const QString pipe = folder.filePath("pipe.zpac");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = folder.filePath("zero.zpac");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {{pipe, "a named pipe"}, {device, "a device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Tandrel::Test::RecordingMessageSink boxes;
+        frame.calls.clear();
+        exitCodes.clear();
+        frame.openable << c.path;
+        auto runner = MakeRunner(false);
+        runner->Run(Message({qPrintable(c.path), "-e"}));
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_EQ(boxes.Messages().front().text, QStringLiteral("Not a file - %1 is %2").arg(c.path, c.kind));
+        EXPECT_EQ(runner->GetFailures(), QStringList{c.path + ": not a file"});
+        EXPECT_EQ(frame.calls, QStringList{"ask"});
+        EXPECT_EQ(exitCodes, std::vector<int>{1});
+    }
+}
+
+// No option reads a BVH capture from the command line: a first argument of
+// that kind is taken and loads nothing, and the run says so without failing;
+// one given as the pose is refused for what it is instead of being read as
+// a pose file.
+TEST_F(CommandLineRunner, BvhCapturesAreToldNotToBeReadFromTheCommandLine)
+{
+    const QString capture = folder.filePath("walk.bvh");
+    Touch(capture);
+    frame.openable << capture;
+    {
+        Tandrel::Test::RecordingMessageSink boxes;
+        auto runner = MakeRunner(false);
+        runner->Run(Message({qPrintable(capture)}));
+        EXPECT_EQ(frame.calls, QStringList{"open " + capture});
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_EQ(boxes.Messages().front().text,
+                  "Nothing was loaded - " + capture +
+                      ": files of this type are not opened by their path. A BVH motion capture loads as the "
+                      "motion of a project that names it.");
+        EXPECT_TRUE(runner->GetFailures().isEmpty());
+    }
+    {
+        Tandrel::Test::RecordingMessageSink boxes;
+        frame.calls.clear();
+        auto runner = MakeRunner(true);
+        runner->Run(Message({"-Load_Pose", qPrintable(capture), "-e"}));
+        EXPECT_TRUE(frame.calls.filter(QStringLiteral("pose ")).isEmpty()) << frame.calls.join(", ").toStdString();
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_TRUE(boxes.Messages().front().text.startsWith(
+            "-Load_Pose takes a pose file (.pos); " + capture + " is a BVH motion capture"));
+        EXPECT_EQ(runner->GetFailures(), QStringList{"-Load_Pose " + capture + ": the avatar was not posed"});
+        EXPECT_EQ(exitCodes, std::vector<int>{1});
+    }
 }
 
 TEST_F(CommandLineRunner, APoseMovesADressedAvatarAndIsTakenBeforeThePictures)
@@ -703,6 +792,23 @@ private:
     int m_saved = -1;
     bool m_captured = false;
 };
+
+// An option the program does not know is ignored as before, and the run
+// says which on stderr; the exit code stays what the rest of the run gives.
+TEST_F(CommandLineRunner, AnOptionNotUnderstoodIsNamedOnStderr)
+{
+    for (const bool unattended : {true, false}) {
+        SCOPED_TRACE(unattended);
+        exitCodes.clear();
+        CapturedStderr log;
+        ASSERT_TRUE(log.IsCapturing());
+        auto runner = MakeRunner(unattended);
+        runner->Run(Message({"-Frobnicate", "-e"}));
+        EXPECT_EQ(log.Text(), "Notice: -Frobnicate: this option is not understood and was ignored\n");
+        EXPECT_TRUE(runner->GetFailures().isEmpty());
+        EXPECT_EQ(exitCodes, std::vector<int>{0});
+    }
+}
 
 TEST(CommandLineUnattended, BoxesPrintAndAnswerAtOnce)
 {

@@ -21,6 +21,7 @@
 #include "Math/Angles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <algorithm>
 #include <dae.h>
 #include <dae/daeSIDResolver.h>
@@ -182,7 +183,8 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
         return nullptr;
     }
     if (m_invalidData)
-        ShowMessageBox(Translate("The COLLADA file holds invalid data; the parts that use it were not loaded."),
+        ShowMessageBox(Translate("The COLLADA file holds invalid data; the parts that use it were not loaded.") +
+                           QLatin1Char('\n') + QDir::toNativeSeparators(path),
                        kMessageWarning);
     HandOverAnimation();
     return m_root;
@@ -1111,8 +1113,10 @@ SkinController* ColladaLoader::CreateSkinController(const dom::domSkin& skinElem
         matrix.SetTranslation(matrix.GetTranslation() * lengthScale);
         return matrix;
     };
-    const auto invalid = [skin]() {
+    // A skin that cannot be read moves nothing; the load tells the user.
+    const auto invalid = [this, skin]() {
         skin->SetValid(false);
+        MarkInvalid();
         return skin;
     };
 
@@ -1188,15 +1192,11 @@ SkinController* ColladaLoader::CreateSkinController(const dom::domSkin& skinElem
     // the file's skin unusable: it is refused instead of read past its data.
     std::size_t next = 0;
     for (std::size_t w = 0; w < jointWeights.size(); ++w) {
-        if (w >= vcount.getCount()) {
-            MarkInvalid();
+        if (w >= vcount.getCount())
             return invalid();
-        }
         const uint64_t count = vcount[w];
-        if (count > (v.getCount() - next) / 2) {
-            MarkInvalid();
+        if (count > (v.getCount() - next) / 2)
             return invalid();
-        }
         JointWeight& weight = jointWeights[w];
         weight.m_count = static_cast<int32_t>(count);
         weight.m_jointIndexes.resize(count);
@@ -1204,15 +1204,15 @@ SkinController* ColladaLoader::CreateSkinController(const dom::domSkin& skinElem
         for (std::size_t m = 0; m < count; ++m, next += 2) {
             const int64_t jointIndex = v[next];
             const int64_t weightIndex = v[next + 1];
-            if (weightIndex < 0 || uint64_t(weightIndex) >= weightValues.getCount()) {
-                MarkInvalid();
+            if (weightIndex < 0 || uint64_t(weightIndex) >= weightValues.getCount())
                 return invalid();
-            }
-            // The bind shape's index (-1) and indexes past the list go to
-            // the last joint.
-            weight.m_jointIndexes[m] = jointIndex < 0 || uint64_t(jointIndex) >= names.size()
-                ? static_cast<uint32_t>(names.size() - 1)
-                : static_cast<uint32_t>(jointIndex);
+            // A joint past the list is no joint of this skin: the skin would
+            // hang the vertex on a joint the file never meant.
+            if (jointIndex >= 0 && uint64_t(jointIndex) >= names.size())
+                return invalid();
+            // The bind shape's index (-1) goes to the last joint.
+            weight.m_jointIndexes[m] =
+                jointIndex < 0 ? static_cast<uint32_t>(names.size() - 1) : static_cast<uint32_t>(jointIndex);
             weight.m_weights[m] = static_cast<float>(weightValues[static_cast<std::size_t>(weightIndex)]);
         }
     }
@@ -1251,8 +1251,12 @@ void ColladaLoader::BindJoints(const dom::domInstance_controller& instance, Skin
                 jointSlots[j] = built->second;
         }
     }
-    if (std::find(jointSlots.begin(), jointSlots.end(), nullptr) != jointSlots.end())
+    // A joint the skeletons do not hold leaves the skin without it: the skin
+    // moves nothing, and the load tells the user.
+    if (std::find(jointSlots.begin(), jointSlots.end(), nullptr) != jointSlots.end()) {
         skin.SetValid(false);
+        MarkInvalid();
+    }
 }
 
 // ---- Rigid and accessory binding ---------------------------------------------------------

@@ -34,6 +34,46 @@ std::vector<vec2> Concatenated(const std::vector<vec2>& first, const std::vector
     return points;
 }
 
+// The polyline ChooseBoundary takes, null when none: a sew line, or a closed
+// cut line, the longer or the shorter of the two best as asked. For a piece
+// being chosen from and for one only asked about.
+template <class Piece>
+auto PickBoundary(Piece& piece, bool takeLongerOutline) -> decltype(&piece.sewLines[0])
+{
+    if (piece.sewLines.empty() && piece.cutLines.empty())
+        return nullptr;
+    constexpr float kLowest = std::numeric_limits<float>::lowest();
+    float sewLength = kLowest;
+    std::size_t sewIndex = 0;
+    for (std::size_t i = 0; i < piece.sewLines.size(); ++i) {
+        const float perimeter = piece.sewLines[i].Perimeter();
+        if (perimeter >= sewLength) {
+            sewLength = perimeter;
+            sewIndex = i;
+        }
+    }
+    float cutLength = kLowest;
+    std::size_t cutIndex = 0;
+    for (std::size_t i = 0; i < piece.cutLines.size(); ++i) {
+        if (!piece.cutLines[i].IsClosed())
+            continue;
+        const float perimeter = piece.cutLines[i].Perimeter();
+        if (perimeter >= cutLength) {
+            cutLength = perimeter;
+            cutIndex = i;
+        }
+    }
+    if (sewLength > 0.0f && cutLength > 0.0f) {
+        const bool cutIsLonger = cutLength > sewLength;
+        return cutIsLonger == takeLongerOutline ? &piece.cutLines[cutIndex] : &piece.sewLines[sewIndex];
+    }
+    if (sewLength < 0.0f && cutLength > 0.0f)
+        return &piece.cutLines[cutIndex];
+    if (sewLength > 0.0f && cutLength < 0.0f)
+        return &piece.sewLines[sewIndex];
+    return nullptr;
+}
+
 }  // namespace
 
 bool DxfPolyline::IsClosed() const
@@ -140,38 +180,7 @@ void MarkCurveVertices(std::vector<DxfPolyline>& group, const std::vector<vec2>&
 
 bool DxfImportPiece::ChooseBoundary(DxfPolyline& out, bool takeLongerOutline)
 {
-    if (sewLines.empty() && cutLines.empty())
-        return false;
-    constexpr float kLowest = std::numeric_limits<float>::lowest();
-    float sewLength = kLowest;
-    std::size_t sewIndex = 0;
-    for (std::size_t i = 0; i < sewLines.size(); ++i) {
-        const float perimeter = sewLines[i].Perimeter();
-        if (perimeter >= sewLength) {
-            sewLength = perimeter;
-            sewIndex = i;
-        }
-    }
-    float cutLength = kLowest;
-    std::size_t cutIndex = 0;
-    for (std::size_t i = 0; i < cutLines.size(); ++i) {
-        if (!cutLines[i].IsClosed())
-            continue;
-        const float perimeter = cutLines[i].Perimeter();
-        if (perimeter >= cutLength) {
-            cutLength = perimeter;
-            cutIndex = i;
-        }
-    }
-    DxfPolyline* picked = nullptr;
-    if (sewLength > 0.0f && cutLength > 0.0f) {
-        const bool cutIsLonger = cutLength > sewLength;
-        picked = cutIsLonger == takeLongerOutline ? &cutLines[cutIndex] : &sewLines[sewIndex];
-    } else if (sewLength < 0.0f && cutLength > 0.0f) {
-        picked = &cutLines[cutIndex];
-    } else if (sewLength > 0.0f && cutLength < 0.0f) {
-        picked = &sewLines[sewIndex];
-    }
+    DxfPolyline* picked = PickBoundary(*this, takeLongerOutline);
     boundaryFound = picked != nullptr;
     if (!boundaryFound)
         return false;
@@ -191,6 +200,12 @@ bool DxfImportPiece::ChooseBoundary(DxfPolyline& out, bool takeLongerOutline)
     else if (out.layer == 1)
         removeChosen(cutLines);
     return true;
+}
+
+bool DxfImportPiece::HasBoundary() const
+{
+    const DxfPolyline* picked = PickBoundary(*this, false);
+    return picked != nullptr && picked->points.size() >= 2;
 }
 
 void DxfImportPiece::AppendPolylines(std::vector<DxfPolyline>& target) const

@@ -17,6 +17,8 @@ public:
     // is copied into out and the boundary and leaves its list. Whether one
     // was found (out stays as it was when not).
     bool ChooseBoundary(DxfPolyline& out, bool takeLongerOutline);
+    // Whether ChooseBoundary would find one (either way of the flag).
+    bool HasBoundary() const;
     // Append copies of the sew lines, cut lines, internal lines and other
     // polylines, in that order.
     void CollectRemainingPolylines();

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -207,6 +208,25 @@ bool DxfImporter::HasNoOutlineLayers() const
             return false;
     }
     return true;
+}
+
+bool DxfImporter::HasPieceOutline() const
+{
+    return std::any_of(m_pieces.begin(), m_pieces.end(),
+                       [](const DxfImportPiece& piece) { return piece.HasBoundary(); });
+}
+
+bool DxfImporter::HasUsablePiece() const
+{
+    // The file's own polyline record has the same name in DxfFile.
+    using Polyline = Tandrel::DxfPolyline;
+    const auto usable = [](const std::vector<Polyline>& list) {
+        return std::any_of(list.begin(), list.end(), [](const Polyline& p) { return p.points.size() >= 2; });
+    };
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [&usable](const DxfImportPiece& piece) {
+        return !piece.circles.empty() || usable(piece.sewLines) || usable(piece.cutLines) ||
+               usable(piece.internalLines) || usable(piece.otherPolylines);
+    });
 }
 
 }  // namespace Tandrel

@@ -47,6 +47,11 @@ public:
     void JoinPieceOutlines();
     // No piece has a cut line or a sew line (also with no pieces).
     bool HasNoOutlineLayers() const;
+    // Some piece holds a polyline of two points or more, or a circle: what
+    // can become a pattern or a base line. Asked before the pieces are built.
+    bool HasUsablePiece() const;
+    // Some piece has an outline that can be its boundary (ChooseBoundary).
+    bool HasPieceOutline() const;
 
     const QString& GetAuthorText() const { return m_authorText; }
     int32_t GetVersion() const { return m_version; }

@@ -163,7 +163,8 @@ constexpr FileType kTypeRows[] = {
      DockTitle::Pattern, kNeedsNothing,
      &FileActions::OpenPatternExchange, nullptr},
 
-    // BVH captures are read only by the motion reader of the command line.
+    // BVH captures are read only as the motion a project names: no dialog
+    // or path opens one.
     {kFileCodeBvh, {"bvh"}, {kBvhFilter},
      {}, StartFolder::None, {},
      DockTitle::None, kNotOpenedByPath},

@@ -364,8 +364,9 @@ bool PatternEditor::RefreshFromPacx(const QString& path)
 bool PatternEditor::RefreshFromAmx(const QString& path)
 {
     AmxLoader loader;
-    if (!loader.Load(path)) {
-        // After the loader's own reason; nothing of the garment changes.
+    // After the loader's own reason; nothing of the garment changes. Lines
+    // that lost their points would come back as pieces of no area.
+    if (!loader.Load(path) || loader.HasLinesWithoutEnds()) {
         ShowInformationMessage(QCoreApplication::translate("PatternEditor", "Failed to Load AMX File."));
         return false;
     }

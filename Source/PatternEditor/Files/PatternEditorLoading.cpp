@@ -42,11 +42,14 @@ void SetImportPercent(int percent)
         progress->SetPercent(percent);
 }
 
-QString LoadFailureText(const char* first, const QString& path)
+// The failure, the file, the reason when there is one, and the request.
+QString LoadFailureText(const char* first, const QString& path, const char* reason = nullptr)
 {
-    return QCoreApplication::translate("PatternEditor", first) + QLatin1Char('\n') + path + QLatin1Char('\n') +
-           QCoreApplication::translate("PatternEditor",
-                                       "Please send the file to the project so that the problem can be looked at.");
+    QString text = QCoreApplication::translate("PatternEditor", first) + QLatin1Char('\n') + path + QLatin1Char('\n');
+    if (reason != nullptr)
+        text += QCoreApplication::translate("PatternEditor", reason) + QLatin1Char('\n');
+    return text + QCoreApplication::translate(
+                      "PatternEditor", "Please send the file to the project so that the problem can be looked at.");
 }
 
 // What a load appended to the editor's lists, from the first new positions on.
@@ -107,6 +110,19 @@ bool PatternEditor::ReadDxfImportFile(const QString& path, float dxfScale, bool 
         ShowInformationMessage(LoadFailureText("Failed to Load DXF File.", path));
         return false;
     }
+    // A drawing with nothing a piece could be made of would open as an empty
+    // garment in place of the one the user had; a DXF-AAMA file whose pieces
+    // have no outline, as a garment of stray base lines, without a word.
+    // Other DXF files load their lines as base lines, and say so.
+    const char* refusal = nullptr;
+    if (!importer->HasUsablePiece())
+        refusal = "The file holds no polyline or circle to make a piece of.";
+    else if (!importer->HasNoOutlineLayers() && !importer->HasPieceOutline())
+        refusal = "No piece of the file has an outline to become a pattern.";
+    if (refusal != nullptr) {
+        ShowInformationMessage(LoadFailureText("Failed to Load DXF File.", path, refusal));
+        return false;
+    }
     imported.dxf = std::move(importer);
     return true;
 }
@@ -118,6 +134,12 @@ bool PatternEditor::ReadAmxImportFile(const QString& path, float particleDistanc
     // After the loader's own reason, the load failure as for DXF files.
     if (!loader.Load(path)) {
         ShowInformationMessage(LoadFailureText("Failed to Load AMX File.", path));
+        return false;
+    }
+    // Such lines would open as pieces and holes of no area.
+    if (loader.HasLinesWithoutEnds()) {
+        ShowInformationMessage(LoadFailureText("Failed to Load AMX File.", path,
+                                               "A line of the file holds fewer than two points."));
         return false;
     }
     if (MainFrameBase* frame = GetMainFrame())

@@ -44,6 +44,11 @@ Pattern* OwnerPattern(Shape2D* shape)
     return dynamic_cast<Pattern*>(shape->GetParent());
 }
 
+// A segment's division points, most: far beyond any outline at any particle
+// distance a garment is made with. A damaged length or particle distance
+// gives counts up to the largest int, whose points the boundary could not hold.
+constexpr int32_t kMostDivisionPoints = 1 << 16;
+
 bool Refuse(const char* message)
 {
     std::fprintf(stderr, "Cloth preparation: %s\n", message);
@@ -198,6 +203,9 @@ bool Shape2D::CreateSegmentBoundaryPoints(UBPList& points)
         return true;
     if (std::any_of(m_Segments.begin(), m_Segments.end(), [](const Segment* s) { return s->m_pLine == nullptr; }))
         return Refuse("boundary points asked for segments that lie on no line.");
+    if (std::any_of(m_Segments.begin(), m_Segments.end(),
+                    [](const Segment* s) { return s->m_DivisionCount > kMostDivisionPoints; }))
+        return Refuse("a segment asks for more division points than an outline can hold.");
     const mat3 world = GetWorld2D();
     const size_t base = points.size();
     const auto at = [&](const Segment* segment, float x) {

@@ -13,6 +13,9 @@
 #include <clocale>
 #include <gtest/gtest.h>
 #include <string>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,13 +243,61 @@ TEST(FileSystem, FoldersAndFiles)
 
     const QString file = folder + "/f.txt";
     EXPECT_FALSE(RemoveFile(file));
-    EXPECT_TRUE(IsFileWritable(file));  // created empty
+    ASSERT_TRUE(WriteFile(file, QByteArray()));
     EXPECT_TRUE(QFileInfo(file).isFile());
-    EXPECT_EQ(QFileInfo(file).size(), 0);
     EXPECT_FALSE(FolderExists(file));
     EXPECT_TRUE(RemoveFile(file));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The write test asks the file system: a reader's probe must not make a
+// file where there was none.
+TEST(FileSystem, WritabilityIsAskedWithoutOpening)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString missing = dir.path() + "/new.zpac";
+    EXPECT_TRUE(IsFileWritable(missing));
+    EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(IsFileWritable(dir.path() + "/missing/f.txt"));
+    EXPECT_FALSE(IsFileWritable(dir.path()));
+    EXPECT_FALSE(IsFileWritable(QString()));
+
+    const QString file = dir.path() + "/kept.zpac";
+    ASSERT_TRUE(WriteFile(file, "garment"));
+    EXPECT_TRUE(IsFileWritable(file));
+    const QString pipe = dir.path() + "/pipe.zpac";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_TRUE(IsFileWritable(pipe));
+}
+
+TEST(FileSystem, NonRegularFilesSayWhatTheyAre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + "/a.zpac";
+    ASSERT_TRUE(WriteFile(file));
+    const QString pipe = dir.path() + "/pipe.zpac";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString toDevice = dir.path() + "/zero.zpac";
+    ASSERT_TRUE(QFile::link("/dev/zero", toDevice));
+    const QString toFile = dir.path() + "/link.zpac";
+    ASSERT_TRUE(QFile::link(file, toFile));
+
+    const struct {
+        QString path;
+        QString kind;
+    } cases[] = {
+        {file, QString()},
+        {toFile, QString()},
+        {dir.path() + "/missing.zpac", QString()},
+        {QString(), QString()},
+        {dir.path(), "a folder"},
+        {pipe, "a named pipe"},
+        {toDevice, "a device"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NonRegularFileKind(c.path), c.kind) << c.path.toStdString();
 }
 
 class ApplicationFolderTest : public ::testing::Test {
@@ -342,18 +393,56 @@ TEST(ListFiles, SubfoldersFollowTheirContentsAndLinksAreNotFollowed)
     EXPECT_EQ(listed, expected);
 }
 
-// A file that cannot be opened for writing, even by an administrator; empty when none is at hand.
-QString ReadOnlyFile(const QTemporaryDir& dir)
-{
-    if (::geteuid() != 0) {
+// A file that nobody may write, an administrator included; its path is
+// empty when none can be made here. Permissions do not hold an
+// administrator back, the immutable flag does; it is cleared again so that
+// the folder can go.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QTemporaryDir& dir)
+    {
         const QString path = dir.path() + "/readonly.fab";
-        if (WriteFile(path, "fabric") && QFile::setPermissions(path, QFileDevice::ReadOwner))
-            return path;
-        return QString();
+        if (!WriteFile(path, "fabric"))
+            return;
+        if (::geteuid() != 0) {
+            if (QFile::setPermissions(path, QFileDevice::ReadOwner))
+                m_path = path;
+            return;
+        }
+        if (SetImmutable(path, true)) {
+            m_path = path;
+            m_immutable = true;
+        }
     }
-    const QString sysFile = "/sys/kernel/mm/transparent_hugepage/hpage_pmd_size";
-    return QFileInfo(sysFile).isFile() && !IsFileWritable(sysFile) ? sysFile : QString();
-}
+    ~ReadOnlyFile()
+    {
+        if (m_immutable)
+            SetImmutable(m_path, false);
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    const QString& Path() const { return m_path; }
+
+private:
+    static bool SetImmutable(const QString& path, bool on)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString m_path;
+    bool m_immutable = false;
+};
 
 TEST(CopyToTemp, OnlyReadOnlyFilesAreCopied)
 {
@@ -367,7 +456,8 @@ TEST(CopyToTemp, OnlyReadOnlyFilesAreCopied)
     EXPECT_FALSE(CopyToTempIfNotWritable(writable, out));
     EXPECT_EQ(out, writable);
 
-    const QString readOnly = ReadOnlyFile(dir);
+    const ReadOnlyFile readOnlyFile(dir);
+    const QString& readOnly = readOnlyFile.Path();
     if (readOnly.isEmpty())
         GTEST_SKIP() << "no read-only file available";
     ASSERT_TRUE(CopyToTempIfNotWritable(readOnly, out));

@@ -1,10 +1,12 @@
 #include "Common/SaveFile.h"
+#include "Common/StdioSaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +135,30 @@ TEST_F(SaveFileTest, ALinkIsSavedThroughAndAFolderIsNoTarget)
     SaveFile reading(real);
     EXPECT_FALSE(reading.open(QIODevice::ReadWrite));
     EXPECT_EQ(Read(real), "new");
+}
+
+// A named pipe nobody reads, or a link to a device: nothing is opened (an
+// opening of the pipe would wait for ever), nothing is put in its place and
+// no aside file is left. A save that blocked fails the test by its time-out.
+TEST_F(SaveFileTest, WhatIsThereButIsNoRegularFileIsNoTarget)
+{
+    const QString pipe = PathOf("pipe.zpac");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = PathOf("zero.zpac");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString& path : {pipe, device}) {
+        SaveFile file(path);
+        EXPECT_FALSE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        StdioSaveFile stream(path);
+        EXPECT_EQ(stream.Get(), nullptr) << path.toStdString();
+        EXPECT_FALSE(stream.Commit());
+    }
+    const QStringList entries = QDir(m_folder.path())
+                                    .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                               QDir::Name);
+    EXPECT_EQ(entries, QStringList({QStringLiteral("pipe.zpac"), QStringLiteral("zero.zpac")}));
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo(device).isSymLink());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "Common/StlLoader.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -70,17 +71,49 @@ TEST(StlLoaderRead, AxisChoiceAndUnits)
     EXPECT_EQ(swapped.loader->m_meshes[0].m_vertexIndices, (std::vector<uint32_t>{2, 1, 0}));
 }
 
-TEST(StlLoaderRead, TextWithoutFacets)
+// A text that gives nothing to show, ends inside a facet or places a corner
+// at no finite position is refused, in one box that names the file.
+TEST(StlLoaderRead, TextWithoutUsableFacetsIsRefusedNamingTheFile)
 {
-    for (const char* text : {"", "solid name\nendsolid name\n", "solid \xe9t\xe9\nendsolid\n"}) {
-        SCOPED_TRACE(text);
-        StlLoaderRun run(text);
-        EXPECT_TRUE(run.loader->m_loaded);
-        EXPECT_TRUE(run.loader->m_positions.empty());
-        ASSERT_EQ(run.loader->m_meshes.size(), 1u);
-        EXPECT_TRUE(run.loader->m_meshes[0].m_facetCornerCounts.empty());
-        EXPECT_TRUE(run.sink.Messages().empty());
+    const QByteArray facet = StlLoaderFacet("0 0 1", {"0 0 0", "1 0 0", "0 1 0"});
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "The file holds no facet."},
+        {"only a name", "solid name\nendsolid name\n", "The file holds no facet."},
+        {"8-bit name", "solid \xe9t\xe9\nendsolid\n", "The file holds no facet."},
+        {"loop without corners", "solid\n facet normal 0 0 1\n outer loop\n endloop\n endfacet\nendsolid\n",
+         "The file holds no facet."},
+        {"cut in a vertex line", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvert",
+         "The file ends inside a facet."},
+        {"cut after a facet", "solid x\n" + facet + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\n",
+         "The file ends inside a facet."},
+        {"nan", "solid\n" + StlLoaderFacet("0 0 1", {"nan 0 0", "1 0 0", "0 1 0"}) + "endsolid\n",
+         "A vertex position is not a finite number."},
+        {"inf", "solid\n" + StlLoaderFacet("0 0 1", {"0 inf 0", "1 0 0", "0 1 0"}) + "endsolid\n",
+         "A vertex position is not a finite number."},
+        {"beyond a float", "solid\n" + StlLoaderFacet("0 0 1", {"1e308 0 0", "1 0 0", "0 1 0"}) + "endsolid\n",
+         "A vertex position is not a finite number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StlLoaderRun run(c.text);
+        EXPECT_FALSE(run.loader->m_loaded);
+        EXPECT_FALSE(run.loader->m_binary);
+        ASSERT_EQ(run.sink.Messages().size(), 1u);
+        EXPECT_EQ(run.sink.Messages()[0].text, "Failed to load the STL file " +
+                                                   QDir::toNativeSeparators(run.folder.filePath("model.stl")) +
+                                                   ": " + QLatin1String(c.reason));
+        EXPECT_EQ(run.sink.Messages()[0].kind, kMessageInformation);
     }
+    // Scaled past what a float holds is no position either.
+    StlLoaderRun scaled("solid\n" + StlLoaderFacet("0 0 1", {"1e37 0 0", "1 0 0", "0 1 0"}) + "endsolid\n", 1000.0f);
+    EXPECT_FALSE(scaled.loader->m_loaded);
+    StlLoaderRun kept("solid\n" + facet + "endsolid\n");
+    EXPECT_TRUE(kept.loader->m_loaded);
+    EXPECT_TRUE(kept.sink.Messages().empty());
 }
 
 TEST(StlLoaderRead, BinaryAndUnreadableInputIsRefusedOnce)

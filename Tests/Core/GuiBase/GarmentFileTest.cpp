@@ -36,6 +36,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <random>
@@ -392,6 +393,34 @@ TEST_F(GarmentFileTest, FailedSavesKeepTheOldFile)
     // A stream that cannot be opened is no success, and the history stays.
     EXPECT_FALSE(m_frame.WritePacFile(Path(QStringLiteral("missing/coat.pac"))));
     EXPECT_TRUE(m_frame.GetSaveHistory().empty());
+}
+
+// A named pipe nobody reads or a link to a device under the garment's name
+// is no file to save into: the save says what it is and opens nothing (an
+// opening of the pipe would block the save for ever).
+TEST_F(GarmentFileTest, ASaveOntoWhatIsNoFileIsRefusedNamingIt)
+{
+    AddPiece(QStringLiteral("Front"), 0);
+    const QString pipe = Path(QStringLiteral("pipe.zpac"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = Path(QStringLiteral("zero.zpac"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {{pipe, "a named pipe"}, {device, "a device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        m_sink.Clear();
+        EXPECT_FALSE(m_frame.SaveZpac(c.path, QString()));
+        ASSERT_EQ(m_sink.Messages().size(), 1u);
+        EXPECT_EQ(m_sink.Messages().front().text,
+                  QStringLiteral("Failed to save ZPac file\n%1 is %2, not a garment file.")
+                      .arg(QDir::toNativeSeparators(c.path), QLatin1String(c.kind)));
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo(device).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("pipe.png"))));
 }
 
 TEST_F(GarmentFileTest, RefusedFilesLeaveTheGarmentAsItWas)

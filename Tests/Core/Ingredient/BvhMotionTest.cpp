@@ -1,4 +1,5 @@
 #include "Avatar/Avatar.h"
+#include "Common/MessageFileScope.h"
 #include "Core/AvatarTestScene.h"
 #include "Ingredient/AnimationController.h"
 #include "Support/BlenderBvhFixtures.h"
@@ -8,6 +9,7 @@
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -121,6 +123,11 @@ TEST_F(BvhMotionTest, RefusesDamagedFiles)
         {"a frame count the file cannot hold", replaced("Frames: 2", "Frames: 2000000000")},
         {"no motion section", good.substr(0, good.find("MOTION"))},
         {"an offset before any joint", "OFFSET 1 2 3\n" + good},
+        {"a channel value that is no number", replaced("1 2 3 90", "1 nan 3 90")},
+        {"an infinite channel value", replaced("1 2 3 90", "1 2 inf 90")},
+        {"a channel value past what a float holds", replaced("1 2 3 90", "1e308 2 3 90")},
+        {"an offset that is no number", replaced("OFFSET 5 0 0", "OFFSET 5 nan 0")},
+        {"a site offset past what a float holds", replaced("OFFSET 0 7 0", "OFFSET 0 7e300 0")},
         {"a line longer than the reader takes",
          replaced("HIERARCHY", "HIERARCHY " + std::string(BvhMotion::kMaxLineBytes + 10, 'x'))},
     };
@@ -300,10 +307,15 @@ TEST_F(BvhAvatarTest, LoadAimsTracksByNameAndRefusalKeepsMotion)
     EXPECT_FLOAT_EQ(controller.GetEndTime(), 1.5f);
     EXPECT_TRUE(m_messages.Messages().empty());
 
-    avatar.LoadBvhFile(Write("HIERARCHY\nROOT pelvis\n{\n}\nMOTION\nFrames: 1\nFrameTime: 0.5\n\n"), false, 1.0f, 0,
-                       1, 2, false, false, false);
+    // The box names the file, also inside the read of a project that names it.
+    const QString refused = Write("HIERARCHY\nROOT pelvis\n{\n}\nMOTION\nFrames: 1\nFrameTime: 0.5\n\n");
+    {
+        const MessageFileScope project(m_folder.filePath(QStringLiteral("look.RAze")));
+        avatar.LoadBvhFile(refused, false, 1.0f, 0, 1, 2, false, false, false);
+    }
     ASSERT_EQ(m_messages.Messages().size(), 1u);
-    EXPECT_EQ(m_messages.Messages()[0].text, QStringLiteral("Failed to Load BVH!!!"));
+    EXPECT_EQ(m_messages.Messages()[0].text,
+              QStringLiteral("Failed to Load BVH!!!\n") + QDir::toNativeSeparators(refused));
     ASSERT_EQ(controller.GetAnimationCount(), 1u);
     EXPECT_EQ(controller.GetAnimation(0), animation);
 }

@@ -11,6 +11,7 @@
 #include "Ingredient/Shape.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -490,9 +491,12 @@ TEST(ColladaLoaderSkins, JointsInverseBindsAndWeights)
     } cases[] = {
         {"48 inverse-bind values", "a b c", 48, "4", "1 1 1 1", "0 0 1 1 2 2 0 0", true, false},
         {"50 inverse-bind values", "a b c", 50, "4", "1 1 1 1", "0 0 1 1 2 2 0 0", true, false},
-        {"47 inverse-bind values", "a b c", 47, "4", "1 1 1 1", "0 0 1 1 2 2 0 0", false, false},
-        {"weight count differs", "a b c", 48, "3", "1 1 1", "0 0 1 1 2 2", false, false},
-        {"no vcount", "a b c", 48, "4", "", "0 0 1 1 2 2 0 0", false, false},
+        {"47 inverse-bind values", "a b c", 47, "4", "1 1 1 1", "0 0 1 1 2 2 0 0", false, true},
+        {"weight count differs", "a b c", 48, "3", "1 1 1", "0 0 1 1 2 2", false, true},
+        {"weight count of two thousand million", "a b c", 48, "2000000000", "1 1 1 1", "0 0 1 1 2 2 0 0", false,
+         true},
+        {"no vcount", "a b c", 48, "4", "", "0 0 1 1 2 2 0 0", false, true},
+        {"joint index past the joints", "a b c", 48, "4", "1 1 1 1", "0 0 1 1 3 2 0 0", false, true},
         {"vcount past v", "a b c", 48, "4", "1 1 1 2", "0 0 1 1 2 2 0 0", false, true},
         {"vcount shorter than the vertices", "a b c", 48, "4", "1 1 1", "0 0 1 1 2 2 0 0", false, true},
         {"weight index past the weights", "a b c", 48, "4", "1 1 1 1", "0 0 1 1 2 3 0 0", false, true},
@@ -507,7 +511,10 @@ TEST(ColladaLoaderSkins, JointsInverseBindsAndWeights)
         EXPECT_EQ(skin->GetName(), "sk");
         EXPECT_EQ(skin->IsValid(), c.valid);
         EXPECT_EQ(run.loader.HadInvalidData(), c.invalidData);
-        EXPECT_EQ(run.sink.Messages().size(), c.invalidData ? 1u : 0u);
+        ASSERT_EQ(run.sink.Messages().size(), c.invalidData ? 1u : 0u);
+        if (c.invalidData)
+            EXPECT_TRUE(run.sink.Messages()[0].text.endsWith(
+                "\n" + QDir::toNativeSeparators(run.folder.filePath("model.dae"))));
         if (!c.valid)
             continue;
         ASSERT_EQ(skin->GetInverseBindMatrices().size(), 3u);
@@ -517,12 +524,12 @@ TEST(ColladaLoaderSkins, JointsInverseBindsAndWeights)
     }
 }
 
-// Joint indexes outside the list (the bind shape's -1 included) go to the
-// last joint; a vertex of no pairs has an empty weight; the bind shape
-// matrix moves the positions by its translation in millimetres.
-TEST(ColladaLoaderSkins, OutOfRangeJointsAndBindShape)
+// The bind shape's joint index (-1) goes to the last joint; a vertex of no
+// pairs has an empty weight; the bind shape matrix moves the positions by
+// its translation in millimetres.
+TEST(ColladaLoaderSkins, BindShapeJointAndBindShapeMatrix)
 {
-    ColladaLoaderRun run(ColladaLoaderSkinDocument("a b c d e", 80, "4", "2 1 0 1", "-1 0 7 1 3 2 2 1"));
+    ColladaLoaderRun run(ColladaLoaderSkinDocument("a b c d e", 80, "4", "2 1 0 1", "-1 0 4 1 3 2 2 1"));
     ASSERT_NE(run.root, nullptr);
     const SkinController* skin = ColladaLoaderSkin(run);
     ASSERT_NE(skin, nullptr);
@@ -586,6 +593,9 @@ TEST(ColladaLoaderSkins, JointSlotsFromSkeletons)
         const SkinController* skin = ColladaLoaderSkin(run);
         ASSERT_NE(skin, nullptr);
         EXPECT_EQ(skin->IsValid(), c.valid);
+        // A skin left without a joint is told.
+        EXPECT_EQ(run.loader.HadInvalidData(), !c.valid);
+        EXPECT_EQ(run.sink.Messages().size(), c.valid ? 0u : 1u);
         const Transformer3D* body = run.Child(3);
         ASSERT_EQ(body->GetAttachedObjects().size(), 1u);
         EXPECT_EQ(body->GetAttachedObjects()[0]->GetName(), "Body_Shape");

@@ -22,6 +22,7 @@
 
 #include "Math/mat3.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -463,6 +464,33 @@ TEST(PatternEditorRefresh, AmxWithAMatchedPartWithoutLineGidsChangesNothing)
     EXPECT_EQ(PatternWithGid(pe, 11)->GetName(), QStringLiteral("Front"));
     EXPECT_NEAR(OutlineWidth(*PatternWithGid(pe, 11)), 100.0f, 1e-3f);
     EXPECT_EQ(pe.GetUndoStack().size(), undoBefore);
+}
+
+// A file whose lines kept only their start points is refused before
+// anything of the garment changes.
+TEST(PatternEditorRefresh, AmxWithLinesThatLostTheirPointsChangesNothing)
+{
+    Tandrel::Test::RecordingMessageSink sink;
+    PacxGidCounterScope counter;
+    RefreshTestScope scope(false);
+    PatternEditor& pe = scope.editor.Get();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cad.amx"));
+    ASSERT_TRUE(Tandrel::Test::WriteFixtureText(path, AmxSquaresText({{"Front", 11, 0, 100, 101}})));
+    ASSERT_TRUE(LoadAmx(pe, path));
+    const size_t undoBefore = pe.GetUndoStack().size();
+    sink.Clear();
+
+    const QString damaged = QString::fromUtf8(AmxSquaresText({{"Front wide", 11, 0, 180, 101}}))
+                                .remove(QRegularExpression(QStringLiteral("<pt [^>]*/>")));
+    ASSERT_TRUE(Tandrel::Test::WriteFixtureText(path, damaged.toUtf8()));
+    EXPECT_FALSE(pe.RefreshFromFile(path, QString()));
+    ASSERT_NE(PatternWithGid(pe, 11), nullptr);
+    EXPECT_EQ(PatternWithGid(pe, 11)->GetName(), QStringLiteral("Front"));
+    EXPECT_EQ(pe.GetUndoStack().size(), undoBefore);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_TRUE(sink.Messages()[0].text.startsWith(QStringLiteral("Failed to Load AMX File.")));
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -200,6 +201,34 @@ TEST(PatternEditorAmxImport, AFileThatCannotBeReadChangesNothing)
     }
     ASSERT_FALSE(sink.Messages().empty());
     EXPECT_TRUE(sink.Messages().back().text.startsWith(QStringLiteral("Failed to Load AMX File.")));
+}
+
+// Lines that kept only their start points: the part's outline still
+// closes, but its internal lines would be a hole of no area. The file is
+// refused, naming it, and the garment stays as it was.
+TEST(PatternEditorAmxImport, LinesThatLostTheirPointsRefuseTheFile)
+{
+    Tandrel::Test::RecordingMessageSink sink;
+    AmxImportScope scope;
+    ASSERT_TRUE(scope.Import(Tandrel::Test::kAmxBasic, true));
+    ASSERT_FALSE(scope.editor.GetPatterns().empty());
+    const std::vector<Pattern*> before(scope.editor.GetPatterns().begin(), scope.editor.GetPatterns().end());
+    const size_t steps = scope.editor.GetUndoStack().size();
+    const std::string damaged = QString::fromUtf8(Tandrel::Test::kAmxBasic.data(),
+                                                  static_cast<qsizetype>(Tandrel::Test::kAmxBasic.size()))
+                                    .remove(QRegularExpression(QStringLiteral("<pt [^>]*/>")))
+                                    .toStdString();
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append);
+        sink.Clear();
+        EXPECT_FALSE(scope.Import(damaged, append));
+        EXPECT_EQ(std::vector<Pattern*>(scope.editor.GetPatterns().begin(), scope.editor.GetPatterns().end()), before);
+        EXPECT_EQ(scope.editor.GetUndoStack().size(), steps);
+        ASSERT_EQ(sink.Messages().size(), 1u);
+        EXPECT_TRUE(sink.Messages()[0].text.startsWith(QStringLiteral("Failed to Load AMX File.\n") +
+                                                       scope.folder.filePath(QStringLiteral("garment.amx")) + '\n'))
+            << sink.Messages()[0].text.toStdString();
+    }
 }
 
 // The records' own GIDs decide, never a piece already in the editor that

@@ -137,7 +137,18 @@ TEST(PatternEditorDxfImport, UnreadableFilesLeaveTheGarmentAsItWas)
     // A vertex that is not a number, and one beyond every length.
     const std::string notANumber = WithOutlineValue(whole, " 10", "nan");
     const std::string beyond = WithOutlineValue(whole, " 20", "1e308");
+    // A DXF-AAMA piece whose only cut line stays open (a block that inserts
+    // itself, drawn as an open polyline): no piece can be built from it.
+    static constexpr char kNoOutline[] =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nLOOP\n70\n0\n10\n0\n20\n0\n"
+        "0\nINSERT\n8\n0\n2\nLOOP\n10\n0\n20\n0\n"
+        "0\nPOLYLINE\n8\n1\n66\n1\n0\nVERTEX\n8\n1\n10\n0\n20\n0\n0\nVERTEX\n8\n1\n10\n10\n20\n0\n"
+        "0\nVERTEX\n8\n1\n10\n10\n20\n10\n0\nSEQEND\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nLOOP\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
     const Case cases[] = {{"missing.dxf", {}, false},
+                          {"empty.dxf", std::string_view("\n"), false},
+                          {"sections_only.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", true},
+                          {"no_outline.dxf", kNoOutline, false},
                           {"binary.dxf", std::string_view(kBinary, sizeof kBinary - 1), false},
                           {"binary_append.dxf", std::string_view(kBinary, sizeof kBinary - 1), true},
                           {"cut.dxf", cut, false},
