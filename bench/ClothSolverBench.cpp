@@ -6,8 +6,10 @@
 // on the ground, a square dropped on a sphere (an avatar-skin collider), a
 // square folded onto itself on the ground with the proximity and
 // self-collision phases on, a garment of two panels sewn around the
-// default avatar's torso, or a cloth mesh and a collider mesh read from OBJ
-// files, so that the same inputs can be given to other cloth simulators.
+// default avatar's torso, a draped sphere that then slides sideways, a
+// tube of cloth hung around a leg that then swings forward, or a cloth mesh
+// and a collider mesh read from OBJ files, so that the same inputs can be
+// given to other cloth simulators.
 //
 //   ClothSolverBench --scene sphere --grid 64 --threads 4 --steps 30
 //   ClothSolverBench --scene sphere --grid 256 --duration 1.5
@@ -23,6 +25,7 @@
 #include "Cloth/Solver/SkinMesh.h"
 #include "Core/SelfCollisionScenes.h"
 #include "DrapeChecks.h"
+#include "MovingColliders.h"
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
@@ -36,6 +39,7 @@
 #include <fstream>
 #include <limits>
 #include <new>
+#include <numbers>
 #include <omp.h>
 #include <sstream>
 #include <string>
@@ -149,6 +153,10 @@ struct Options {
     std::string m_ClothObj;
     std::string m_ColliderObj;
     float m_SkinOffset = SkinMesh::kDefaultSkinOffset;
+    // The moving-collider scenes: how fast the sphere slides (mm/s) and how
+    // long the cloth settles before the collider moves (s).
+    float m_Speed = 1000.0f;
+    float m_Settle = 1.0f;
     bool m_Ground = false;
     float m_GroundHeight = 0.0f;
     std::string m_WriteObj;
@@ -173,7 +181,7 @@ void PrintUsage()
 {
     std::fprintf(stderr,
                  "usage: ClothSolverBench [options]\n"
-                 "  --scene hang|ground|sphere|fold|garment|obj  scene (default sphere)\n"
+                 "  --scene hang|ground|sphere|fold|garment|sphere-move|leg|obj  scene (default sphere)\n"
                  "  --grid N                         N x N particles (default 64; the garment: N down each panel)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
                  "  --steps S                        steps to run (default 30; the garment's most steps\n"
@@ -188,6 +196,9 @@ void PrintUsage()
                  "  --collider-obj FILE              collider mesh of the obj scene (a skin)\n"
                  "  --skin-offset MM                 offset of the skin collider (default 3)\n"
                  "  --ground HEIGHT                  add a ground plane to the obj scene\n"
+                 "  --speed MM/S                     sphere-move: the sphere's sideways speed (default 1000)\n"
+                 "  --settle SECONDS                 sphere-move, leg: settling before the collider moves\n"
+                 "                                   (default 1)\n"
                  "  --write-obj FILE                 write the final cloth as OBJ\n"
                  "  --fixed-team 0|1                 1: every step on all threads; 0, as the program: the step\n"
                  "                                   runs on the cores other programs leave (default 0)\n"
@@ -287,6 +298,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_CompareResidual = static_cast<float>(std::clamp(parsed, 0.0, 1.0));
         else if (name == "--skin-offset")
             options.m_SkinOffset = static_cast<float>(std::max(parsed, 0.0));
+        else if (name == "--speed")
+            options.m_Speed = static_cast<float>(std::clamp(parsed, 0.0, 1e5));
+        else if (name == "--settle")
+            options.m_Settle = static_cast<float>(std::clamp(parsed, 0.0, 1e3));
         else if (name == "--ground") {
             options.m_Ground = true;
             options.m_GroundHeight = static_cast<float>(parsed);
@@ -404,6 +419,14 @@ struct Scene {
     // on the front panel; the garment's particles per panel.
     std::vector<std::uint32_t> m_SeamPairs;
     std::uint32_t m_PanelParticles = 0;
+    // The cloth's layout triangles where they differ from its triangles (a
+    // closed tube laid out flat).
+    std::vector<std::uint32_t> m_RestTriangles;
+    // The skin moves as the motion says, and the cloth's depth in it is
+    // measured on the solid at every step.
+    bool m_Moving = false;
+    MovingColliders::RigidMotion m_Motion;
+    MovingColliders::Solid m_Solid;
 };
 
 // Two panels of rows particles down and as many across as the same spacing
@@ -516,6 +539,62 @@ bool MakeScene(const Options& options, Scene& scene)
     }
     if (options.m_Scene == "garment") {
         MakeGarment(n, scene);
+        return true;
+    }
+    if (options.m_Scene == "sphere-move") {
+        // The sphere drape, then the sphere slides out from under it.
+        constexpr float kRadius = 300.0f;
+        constexpr int kSlices = 64;
+        constexpr int kStacks = 32;
+        scene.m_Cloth = ClothScenes::MakeHorizontalGrid(n, spacing, vec3(-kSquareSide / 2, 350.0f, kSquareSide / 2));
+        const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), kRadius, kSlices, kStacks);
+        scene.m_Skin = true;
+        scene.m_SkinPositions = sphere.m_Positions;
+        scene.m_SkinTriangles = sphere.m_Triangles;
+        scene.m_Ground = true;
+        scene.m_GroundHeight = -400.0f;
+        scene.m_Moving = true;
+        scene.m_Motion.m_Start = options.m_Settle;
+        scene.m_Motion.m_Velocity = vec3(options.m_Speed, 0.0f, 0.0f);
+        // The mesh's faces lie inside the round sphere by up to this much.
+        const float inscribed = kRadius * std::cos(std::numbers::pi_v<float> / kSlices)
+            * std::cos(std::numbers::pi_v<float> / kStacks);
+        scene.m_Solid = {vec3(), vec3(), inscribed};
+        return true;
+    }
+    if (options.m_Scene == "leg") {
+        // A leg of 70 mm radius hangs 600 mm from its hip inside a tube of
+        // 100 mm radius and 450 mm length hung from a ring 60 mm above the
+        // hip, which the leg cannot reach however it turns; the leg then
+        // swings forward through 60 degrees in half a second.
+        constexpr float kLegRadius = 70.0f;
+        constexpr float kLegLength = 600.0f;
+        constexpr float kTubeRadius = 100.0f;
+        constexpr float kTubeLength = 450.0f;
+        constexpr int kSlices = 48;
+        constexpr int kCapStacks = 8;
+        const vec3 hip(0.0f, 900.0f, 0.0f);
+        const int rows = std::max(n / 2, 2);
+        constexpr float kRingAboveHip = 60.0f;
+        MovingColliders::Tube tube =
+            MovingColliders::MakeTube(hip + vec3(0.0f, kRingAboveHip, 0.0f), kTubeRadius, kTubeLength, n, rows);
+        scene.m_Cloth = std::move(tube.m_Mesh);
+        scene.m_RestTriangles = std::move(tube.m_RestTriangles);
+        scene.m_Pins = std::move(tube.m_TopRing);
+        const ClothScenes::SphereMesh leg = MovingColliders::MakeCapsule(hip, kLegLength, kLegRadius, kSlices, kCapStacks);
+        scene.m_Skin = true;
+        scene.m_SkinPositions = leg.m_Positions;
+        scene.m_SkinTriangles = leg.m_Triangles;
+        scene.m_Moving = true;
+        scene.m_Motion.m_Start = options.m_Settle;
+        scene.m_Motion.m_Pivot = hip;
+        scene.m_Motion.m_Axis = vec3(1.0f, 0.0f, 0.0f);
+        // Forward is +z: a turn about +x by a negative angle.
+        scene.m_Motion.m_TurnDegrees = -60.0f;
+        scene.m_Motion.m_TurnSeconds = 0.5f;
+        const float inscribed = kLegRadius * std::cos(std::numbers::pi_v<float> / kSlices)
+            * std::cos(std::numbers::pi_v<float> / (4 * kCapStacks));
+        scene.m_Solid = {hip, hip - vec3(0.0f, kLegLength, 0.0f), inscribed};
         return true;
     }
     if (options.m_Scene == "sphere") {
@@ -667,8 +746,10 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     // The garment's time runs from its build to its rest.
     const auto buildStart = std::chrono::steady_clock::now();
     // The solver takes the hinges over, as from the cloth controller.
+    const std::vector<std::uint32_t>& restTriangles =
+        scene.m_RestTriangles.empty() ? mesh.m_Triangles : scene.m_RestTriangles;
     if (!cloth.SetupCloth(static_cast<std::uint32_t>(mesh.m_Positions.size()), mesh.m_Positions,
-                          mesh.m_RestPositions, triangleCount, mesh.m_Triangles, mesh.m_Triangles, {},
+                          mesh.m_RestPositions, triangleCount, mesh.m_Triangles, restTriangles, {},
                           std::move(mesh.m_Hinges), scene.m_SeamPairs, seamRest, {}, {}, colliders, properties))
         return 1;
     if (!garment)
@@ -708,6 +789,12 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
         return speed;
     };
     int steps = 0;
+    // The moving collider: the most cloth vertices inside it at a step and
+    // their sum over the steps, measured outside the timed steps.
+    std::size_t mostInside = 0;
+    std::size_t insideSum = 0;
+    float deepest = 0.0f;
+    double measureSeconds = 0.0;
     for (int step = 0; step < options.m_Steps; ++step) {
         if (garment && restAfter >= 0)
             break;
@@ -716,8 +803,26 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
         // The garment is sewn as the program's start-up folds it: without
         // gravity, so that the panels close around the body where they were
         // placed instead of falling while their seams draw together.
+        const float time = static_cast<float>(step + 1) * options.m_TimeStep;
+        if (scene.m_Moving)
+            MovingColliders::MoveSkin(skin, scene.m_SkinPositions, scene.m_Motion, time, options.m_TimeStep);
         cloth.Step(garment && sewnAfter < 0 ? kSewingStep : kDrapingStep);
+        if (scene.m_Moving)
+            skin.CommitModified();
         const std::uint64_t allocations = g_Allocations.load(std::memory_order_relaxed) - before;
+        if (scene.m_Moving) {
+            const auto measureStart = std::chrono::steady_clock::now();
+            std::size_t inside = 0;
+            for (std::uint32_t i = 0; i < cloth.GetSimulatedVertexCount(); ++i) {
+                const float depth = scene.m_Solid.DepthOf(std::as_const(cloth).GetPositions()[i], scene.m_Motion, time);
+                deepest = std::max(deepest, depth);
+                inside += depth > 0.0f ? 1 : 0;
+            }
+            mostInside = std::max(mostInside, inside);
+            insideSum += inside;
+            measureSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - measureStart).count();
+        }
         if (step >= options.m_WarmUp)
             allocationsAfterWarmUp += allocations;
         if (allocations > 0)
@@ -747,7 +852,8 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
             restAfter = step + 1;
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - measureSeconds;
     const double garmentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
     positions.assign(cloth.GetPositions().begin(), cloth.GetPositions().end());
     if (!report)
@@ -797,6 +903,10 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     if (scene.m_Skin)
         std::printf("  vertices inside the collider %zu  minimum clearance %.3f mm\n", quality.m_VerticesInside,
                     quality.m_MinimumClearance);
+    if (scene.m_Moving)
+        std::printf("  moving collider: vertices inside at a step at most %zu, summed over the steps %zu, deepest "
+                    "%.2f mm\n",
+                    mostInside, insideSum, deepest);
     std::printf("  edge strain p95 %.4f  max %.4f\n", quality.m_StrainP95, quality.m_StrainMax);
     if (garment) {
         std::printf("  garment: %s after %d steps, welded in %.1f ms, %s after %d steps; from the build %.3f s\n",

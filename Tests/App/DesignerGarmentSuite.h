@@ -122,9 +122,8 @@ protected:
         Sew({{vec2(-686.7f, 350), vec2(686.7f, 350)}, {vec2(-113.3f, 350), vec2(113.3f, 350)}});
     }
 
-    // A straight skirt: two rectangles as wide as a little more than half
-    // the avatar's hips and 500 mm long, on the hip points, sewn at both
-    // sides; it wraps the thighs closely.
+    // A straight skirt: two rectangles of the width and 500 mm long, on the
+    // hip points, sewn at both sides.
     void MakeStraightSkirt(float width)
     {
         Pattern* front = DrawPiece({vec2(-100 - width, 250), vec2(-100, 250), vec2(-100, 750), vec2(-100 - width, 750)});

@@ -44,7 +44,8 @@ constexpr float kContactThickness = 3.0f;
 constexpr double kWalkInsideShare = 0.005;
 constexpr float kWalkDeepest = 10.0f;
 constexpr float kSeamClosed = 5.0f;
-// The straight skirt, meshed as the program meshes by default.
+// A straight skirt too wide to hold at the waist, meshed as the program
+// meshes by default.
 constexpr float kStraightSkirtWidth = 560.0f;
 constexpr float kDefaultParticleDistance = 20.0f;
 constexpr float kHipCentreTolerance = 60.0f;
@@ -90,8 +91,19 @@ std::optional<vec3> Hips()
     return (*left + *right) * 0.5f;
 }
 
-class GarmentOnMovingBody : public DesignerGarmentSuite<GarmentOnMovingBody> {
+template <typename Suite>
+class MovingBodySuite : public DesignerGarmentSuite<Suite> {
 protected:
+    using Base = DesignerGarmentSuite<Suite>;
+    using Base::Editor;
+    using Base::FindAction;
+    using Base::MakeSkirt;
+    using Base::RunTicks;
+    using Base::Scene3D;
+    using Base::Wear;
+    using Base::kDefaultAvatar;
+    using Base::s_built;
+
     void TearDown() override
     {
         if (s_built != nullptr && !::testing::Test::IsSkipped()) {
@@ -102,7 +114,7 @@ protected:
                 s_built->window->OnChangeToSimulationMode();
             StartOver();
         }
-        DesignerGarmentSuite::TearDown();
+        Base::TearDown();
     }
 
     // A double click on the file's tile in the library's folder, as the
@@ -203,6 +215,10 @@ protected:
     RecordingMessageSink m_sink;
 };
 
+class GarmentOnMovingBody : public MovingBodySuite<GarmentOnMovingBody> {};
+// A suite of its own: its finer cloth takes as long as the other's cases.
+class ClothHeapedOnMovingFeet : public MovingBodySuite<ClothHeapedOnMovingFeet> {};
+
 // The stride pose swings the left thigh 25 degrees forward through the
 // front panel: the body reaches the pose in the transition, and from then on
 // no vertex of the skirt lies in the body.
@@ -285,16 +301,16 @@ TEST_F(GarmentOnMovingBody, TheRecordedWalkKeepsTheSkirtOnTheLegsAndTheHips)
     EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
 }
 
-// A straight skirt that wraps the thighs, at the program's default mesh:
-// where the walk swings a leg forward through the front panel, the cloth
-// pressed between the leg and the back panel is put back on the moving
-// skin, not left in the leg.
-TEST_F(GarmentOnMovingBody, TheWalkLeavesNoPanelOfAStraightSkirtInTheLegs)
+// A straight skirt too wide for the waist, at the program's default mesh,
+// slides down to the feet and heaps there; the walk then steps through the
+// heap, and where a foot presses the cloth against the folds under it, the
+// cloth is put back on the moving skin, not left in the leg.
+TEST_F(ClothHeapedOnMovingFeet, TheWalkLeavesNoneOfItInTheLegs)
 {
     ASSERT_TRUE(Library::Instance().SetParticleDistance(kDefaultParticleDistance));
     MakeStraightSkirt(kStraightSkirtWidth);
-    // Where it wraps the top of the thighs closely it may press a little
-    // past its thickness at rest; the walk is what is looked at.
+    // Heaped on the feet it may press a little past its thickness at rest;
+    // the walk is what is looked at.
     ClothController* cloth = SettledSkirt(kWalkDeepest);
     ASSERT_NE(cloth, nullptr);
     ASSERT_TRUE(OpenWalkInAnimationMode());
