@@ -109,6 +109,7 @@ void DeforTandrel::ResetPointers()
     m_TipLinksCarryStiffness = false;
     m_LastIterationCount = 0;
     m_LastResidualRatio = 0.0;
+    m_LastSolveStop = SolveStop::kNone;
 }
 
 void DeforTandrel::ClearArrays()

@@ -290,6 +290,22 @@ public:
     // Residual r·z at the end of the last solve over its first value (0
     // when the first was 0).
     double GetLastResidualRatio() const { return m_LastResidualRatio; }
+    // What ended the last solve: its iteration count, its residual ratio,
+    // a residual r·z below the absolute floor (1e-7) or below 1e-7 of the
+    // first, the limit of 1001 iterations, a search direction without
+    // curvature, a first residual that cannot be solved from; none when no
+    // solve ran.
+    enum class SolveStop : std::int32_t {
+        kNone,
+        kCount,
+        kResidual,
+        kFloor,
+        kRelativeFloor,
+        kLimit,
+        kBreakdown,
+        kUnsolvable,
+    };
+    SolveStop GetLastSolveStop() const { return m_LastSolveStop; }
 
     // --- self-collision response ---
     // Proximity pairs of the start of the step, their paths and regions.
@@ -640,6 +656,7 @@ private:
         float m_Beta = 0.0f;
         std::int32_t m_Iterations = 0;
         bool m_SwitchToMultilevel = false;
+        SolveStop m_Stop = SolveStop::kNone;
     };
     // The passes a solve may make: the first, the first again on the
     // diagonal blocks when the cycle could not start, the cycle after a
@@ -651,6 +668,7 @@ private:
         PassProgress m_Pass;
         std::int32_t m_Iterations = 0;
         double m_Ratio = 0.0;
+        SolveStop m_Stop = SolveStop::kNone;
     };
     SolveProgress m_Solve;
     // Sets the solve up; false when there is nothing to solve.
@@ -683,6 +701,7 @@ private:
     // --- end multilevel preconditioner ---
     std::int32_t m_LastIterationCount = 0;
     double m_LastResidualRatio = 0.0;
+    SolveStop m_LastSolveStop = SolveStop::kNone;
 
     // --- parallel avoidance ---
     // force(vertex, f) adds the repulsion force of every active proximity

@@ -29,6 +29,8 @@ constexpr float kWrongSideSeamStretch = 0.3f;
 constexpr double kDiagonalReachFactor = 4.0;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
+// A solve that stops by its residual makes at least this many iterations.
+constexpr std::int32_t kLeastResidualIterations = 10;
 
 // Threads that run out of work wait a millisecond for the next pass, then
 // sleep. The cores are shared with the rest of the desktop, and a thread
@@ -437,6 +439,7 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
         m_PhaseTimes[kPhaseForces] += m_Timer.Lap();
         m_LastIterationCount = 0;
         m_LastResidualRatio = 0.0;
+        m_LastSolveStop = SolveStop::kNone;
         const bool counted = m_CgFinishCondition == 0;
         const bool solve = counted ? BeginSolve(m_CgIterationCount, 0.0f, 0)
                                    : BeginSolve(0, m_CgResidual, m_CgFinishCondition);
@@ -975,6 +978,7 @@ bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, 
     const std::size_t n = GetMeshVertexCount();
     m_LastIterationCount = 0;
     m_LastResidualRatio = 0.0;
+    m_LastSolveStop = SolveStop::kNone;
     const std::int64_t ns = m_SimulatedCount;
     const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
     if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1 || m_ChunkSums.size() < 2 * chunkCount)
@@ -988,7 +992,10 @@ bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, 
     // multilevel cycle goes on from where they got, within the same count;
     // unless layers of the cloth touch in many places: the coarse levels
     // leave contacts between layers out and would help little. The levels
-    // are made when a solve first needs them.
+    // are made with the cloth's first solve, whether it needs them or not,
+    // so that no later step has to allocate them.
+    if (m_PreconditionerKind == kMultilevel)
+        EnsureMultilevel();
     const bool layered = m_ContactSprings.size() * kLayeredContacts > static_cast<std::size_t>(ns);
     const bool cycle = m_PreconditionerKind == kMultilevel && !(layered && byResidual == 0);
     // The diagonal blocks carry a correction one ring of neighbours per
@@ -1038,6 +1045,7 @@ bool DeforTandrel::ContinueSolve(StepClock::time_point deadline)
     const auto finish = [&] {
         m_LastIterationCount = solve.m_Iterations;
         m_LastResidualRatio = solve.m_Ratio;
+        m_LastSolveStop = solve.m_Pass.m_Stop;
         solve = SolveProgress();
         return true;
     };
@@ -1065,6 +1073,7 @@ bool DeforTandrel::ContinueSolve(StepClock::time_point deadline)
                     MakePass(false, pass.m_IterationCount, pass.m_ResidualRatio, pass.m_ByResidual, 0));
     if (!(result.m_First >= 0.0)) {
         solve = SolveProgress();
+        m_LastSolveStop = SolveStop::kUnsolvable;
         return true;
     }
     solve.m_Iterations = result.m_Iterations;
@@ -1274,14 +1283,22 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
         // solved from here: the initial guess stays.
         const bool solvable = start * kResidualFloor <= start;
         bool paused = false;
-        for (std::int32_t i = iterations; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
+        // What ends the loop unless a test inside it breaks off first.
+        SolveStop stop = SolveStop::kLimit;
+        std::int32_t i = iterations;
+        for (; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
             if (byResidual == 0) {
-                if (i + 1 > iterationCount)
+                if (i + 1 > iterationCount) {
+                    stop = SolveStop::kCount;
                     break;
+                }
             } else if (byResidual == 1) {
-                if (delta < start * residualRatio && i > 9)
+                if (delta < start * residualRatio && i > kLeastResidualIterations - 1) {
+                    stop = SolveStop::kResidual;
                     break;
+                }
             } else {
+                stop = SolveStop::kCount;
                 break;
             }
             if (i > 0) {
@@ -1299,8 +1316,10 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
             // The system is positive definite; a search direction without
             // curvature only comes from broken input and would turn the
             // solution into NaN.
-            if (!(curvature > 0.0) || !std::isfinite(curvature))
+            if (!(curvature > 0.0) || !std::isfinite(curvature)) {
+                stop = SolveStop::kBreakdown;
                 break;
+            }
             const float alpha = static_cast<float>(delta / curvature);
             if (timed && thread == 0)
                 timeUp.store(StepClock::now() >= deadline, std::memory_order_relaxed);
@@ -1323,13 +1342,17 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
             const double next = sum(residualSums);
             // Rounding may leave the cycle short of positive on a residual
             // that is already tiny; the solve stands where it got.
-            if (multilevel && !(next > 0.0))
+            if (multilevel && !(next > 0.0)) {
+                stop = SolveStop::kBreakdown;
                 break;
+            }
             beta = static_cast<float>(next / delta);
             delta = next;
             ++iterations;
-            if (delta < start * kResidualFloor)
+            if (delta < start * kResidualFloor) {
+                stop = SolveStop::kRelativeFloor;
                 break;
+            }
             // Every probe iterations, the last ones' rate carried to the end
             // of the count: a solve that will not reach a hundredth of the
             // converged ratio so hands over to the cycle while it still has
@@ -1349,7 +1372,12 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
                 break;
             }
         }
+        if (!solvable)
+            stop = SolveStop::kUnsolvable;
+        else if (stop == SolveStop::kLimit && delta < kResidualFloor && i <= kMaximumIteration)
+            stop = SolveStop::kFloor;
         if (thread == 0) {
+            reached.m_Stop = stop;
             reached.m_Begun = true;
             reached.m_Ended = !paused;
             reached.m_Solvable = solvable;
