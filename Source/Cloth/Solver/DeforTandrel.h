@@ -773,6 +773,9 @@ private:
     std::size_t m_ProximityListTeam = 0;
     // The contact spring array grows by this many springs at a time.
     static constexpr std::size_t kContactSpringStep = 5000;
+    // The room a cloth that makes contact springs gets for them, per vertex
+    // and per edge.
+    static constexpr std::size_t kContactSpringsPerElement = 2;
     // The lower vertex of every 64th part of the last step's contact
     // springs, which lie by lower vertex: contact stays where it was from
     // one step to the next, so these split the next step's springs among

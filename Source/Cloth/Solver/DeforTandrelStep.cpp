@@ -259,11 +259,13 @@ void DeforTandrel::BuildOtherSpringRows()
             add(spring.m_VertexA);
             add(spring.m_VertexB);
         },
-        [this](std::size_t total) {
+        [&](std::size_t total) {
             // Room to spare, so that spreading contact does not reallocate
-            // at every step.
-            if (total > m_OtherSpringEnds.capacity())
-                m_OtherSpringEnds.reserve(total + total / 4);
+            // at every step: for both ends of every contact spring there is
+            // room for, made as soon as that room is.
+            const std::size_t room = 2 * (springCount - first + m_ContactSprings.capacity());
+            if (total > m_OtherSpringEnds.capacity() || room > m_OtherSpringEnds.capacity())
+                m_OtherSpringEnds.reserve(std::max(total + total / 4, room));
             m_OtherSpringEnds.resize(total);
         },
         [&](std::size_t k, std::size_t vertex, std::uint32_t slot) {
