@@ -721,6 +721,9 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     double cgIterations = 0.0;
     std::uint64_t allocationsAfterWarmUp = 0;
     int unconvergedSteps = 0;
+    // Of those, the solves whose r·z fell below the solve's absolute floor
+    // first.
+    int unconvergedAtFloor = 0;
     int lastAllocatingStep = -1;
     double worstRatio = 0.0;
     double teamSum = 0.0;
@@ -768,8 +771,11 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
         cgIterations += cloth.GetLastIterationCount();
         teamSum += cloth.GetLastTeam();
         smallestTeam = std::min(smallestTeam, static_cast<int>(cloth.GetLastTeam()));
-        if (cloth.GetLastResidualRatio() > options.m_ConvergedRatio)
+        if (cloth.GetLastResidualRatio() > options.m_ConvergedRatio) {
             ++unconvergedSteps;
+            if (cloth.GetLastSolveStop() == DeforTandrel::SolveStop::kFloor)
+                ++unconvergedAtFloor;
+        }
         if (report && options.m_Residuals)
             std::printf("  step %d  iterations %d  residual ratio %.3g  stopped by %s\n", step + 1,
                         cloth.GetLastIterationCount(), cloth.GetLastResidualRatio(),
@@ -838,8 +844,9 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     }
     std::printf("\n");
     if (unconvergedSteps > 0)
-        std::printf("  UNCONVERGED: %d of %d solves ended above residual ratio %.3g (worst %.3g)\n", unconvergedSteps,
-                    steps, options.m_ConvergedRatio, worstRatio);
+        std::printf("  UNCONVERGED: %d of %d solves ended above residual ratio %.3g (worst %.3g), %d of them stopped "
+                    "by the absolute floor of r·z\n",
+                    unconvergedSteps, steps, options.m_ConvergedRatio, worstRatio, unconvergedAtFloor);
     std::printf("  contacts %ld  peak resident %.1f MB (%.0f bytes/particle)  allocations after warm-up %llu\n",
                 static_cast<long>(contacts), peak / 1024.0, peak * 1024.0 / static_cast<double>(n),
                 static_cast<unsigned long long>(allocationsAfterWarmUp));

@@ -657,6 +657,9 @@ private:
         std::int32_t m_Iterations = 0;
         bool m_SwitchToMultilevel = false;
         SolveStop m_Stop = SolveStop::kNone;
+        // Iterations before the residual may stop the pass: ten for a
+        // solve, fewer for the cycle that takes over from the probe.
+        std::int32_t m_LeastIterations = kLeastResidualIterations;
     };
     // The passes a solve may make: the first, the first again on the
     // diagonal blocks when the cycle could not start, the cycle after a
@@ -691,6 +694,13 @@ private:
     std::int32_t m_StepMode = kStepNormal;
     std::size_t m_StepVertexCount = 0;
     static constexpr std::int32_t kProbeIterations = 10;
+    // A solve that stops by its residual makes at least this many
+    // iterations.
+    static constexpr std::int32_t kLeastResidualIterations = 10;
+    // The iterations within which the diagonal blocks must promise to reach
+    // a solve's residual ratio, or the cycle takes over: about where the
+    // cycle's three times dearer iterations, a third as many, cost as much.
+    static constexpr std::int32_t kResidualProbeBudget = 80;
     static constexpr double kHandOverRatio = 1e-6;
     // Layers touch in many places with a contact spring per this many
     // vertices.

@@ -29,8 +29,6 @@ constexpr float kWrongSideSeamStretch = 0.3f;
 constexpr double kDiagonalReachFactor = 4.0;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
-// A solve that stops by its residual makes at least this many iterations.
-constexpr std::int32_t kLeastResidualIterations = 10;
 
 // Threads that run out of work wait a millisecond for the next pass, then
 // sleep. The cores are shared with the rest of the desktop, and a thread
@@ -1011,7 +1009,12 @@ bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, 
         std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) { return (kind & kExcludedBit) == 0; });
     const double reach = kDiagonalReachFactor * static_cast<double>(std::max(iterationCount, 1));
     const bool wide = static_cast<double>(freeVertices) > reach * reach;
-    const bool probe = cycle && byResidual == 0 && !wide;
+    // A solve that stops by its residual has no count to lose to the probe:
+    // it starts with the diagonal blocks, which reach the ratio at a third
+    // of the cycle's cost per iteration whenever the system is well held (a
+    // small cloth, a short step), and goes on with the cycle when the
+    // probe shows that they will not within kResidualProbeBudget.
+    const bool probe = cycle && (byResidual == 1 || (byResidual == 0 && !wide));
     const bool direct = cycle && !probe && EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
     m_Solve.m_Stage = SolveStage::kFirstPass;
     m_Solve.m_Direct = direct;
@@ -1037,7 +1040,8 @@ DeforTandrel::SolveResult DeforTandrel::PassResult(const PassProgress& pass)
     result.m_First = pass.m_Solvable ? pass.m_Start : -1.0;
     result.m_FinalDelta = pass.m_Delta;
     result.m_Iterations = pass.m_Iterations;
-    result.m_SwitchToMultilevel = pass.m_SwitchToMultilevel && pass.m_Iterations < pass.m_IterationCount;
+    result.m_SwitchToMultilevel =
+        pass.m_SwitchToMultilevel && (pass.m_ByResidual == 1 || pass.m_Iterations < pass.m_IterationCount);
     return result;
 }
 
@@ -1082,10 +1086,17 @@ bool DeforTandrel::ContinueSolve(StepClock::time_point deadline)
     solve.m_Ratio = result.m_First > 0.0 ? result.m_FinalDelta / result.m_First : 0.0;
     if (!result.m_SwitchToMultilevel)
         return finish();
-    // A cloth with nothing to group goes on as it began.
+    // A cloth with nothing to group goes on as it began. The cycle stops
+    // where the whole solve reaches its ratio, and the probe has made the
+    // least iterations already.
     const bool levels = EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(m_SimulatedCount);
-    return next(SolveStage::kCyclePass, MakePass(levels, pass.m_IterationCount - result.m_Iterations,
-                                                 pass.m_ResidualRatio, pass.m_ByResidual, 0));
+    PassProgress cyclePass = MakePass(levels, pass.m_IterationCount - result.m_Iterations,
+                                      pass.m_ByResidual == 1 && solve.m_Ratio > 0.0
+                                          ? static_cast<float>(pass.m_ResidualRatio / solve.m_Ratio)
+                                          : pass.m_ResidualRatio,
+                                      pass.m_ByResidual, 0);
+    cyclePass.m_LeastIterations = std::max(0, kLeastResidualIterations - result.m_Iterations);
+    return next(SolveStage::kCyclePass, cyclePass);
 }
 
 bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadline)
@@ -1104,6 +1115,7 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
     const float residualRatio = pass.m_ResidualRatio;
     const std::int32_t byResidual = pass.m_ByResidual;
     const std::int32_t probe = pass.m_Probe;
+    const std::int32_t leastIterations = pass.m_LeastIterations;
     const bool fresh = !pass.m_Begun;
     if (fresh) {
         MultiplySystem(m_Solution);
@@ -1295,7 +1307,7 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
                     break;
                 }
             } else if (byResidual == 1) {
-                if (delta < start * residualRatio && i > kLeastResidualIterations - 1) {
+                if (delta < start * residualRatio && i >= leastIterations) {
                     stop = SolveStop::kResidual;
                     break;
                 }
@@ -1361,8 +1373,10 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
             // most of the count left.
             if (probe > 0 && iterations % probe == 0 && iterations <= 2 * probe && start > 0.0) {
                 const double rate = delta / probeDelta;
-                const double left = static_cast<double>(iterationCount - iterations) / probe;
-                if (!(delta / start * std::pow(rate, left) <= kHandOverRatio)) {
+                const bool residual = byResidual == 1;
+                const double left =
+                    static_cast<double>((residual ? kResidualProbeBudget : iterationCount) - iterations) / probe;
+                if (!(delta / start * std::pow(rate, left) <= (residual ? residualRatio : kHandOverRatio))) {
                     if (thread == 0)
                         reached.m_SwitchToMultilevel = true;
                     break;
