@@ -701,6 +701,10 @@ private:
     // a solve's residual ratio, or the cycle takes over: about where the
     // cycle's three times dearer iterations, a third as many, cost as much.
     static constexpr std::int32_t kResidualProbeBudget = 80;
+    // The probe's rate is that of the first iterations, which CG makes
+    // faster than the later ones: the diagonal blocks go on only when that
+    // rate promises this fraction of the ratio within the budget.
+    static constexpr double kResidualProbeMargin = 0.01;
     static constexpr double kHandOverRatio = 1e-6;
     // Layers touch in many places with a contact spring per this many
     // vertices.

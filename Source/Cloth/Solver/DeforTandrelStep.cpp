@@ -25,8 +25,10 @@ constexpr float kSeamStiffnessFactor = 2.5f;
 constexpr float kWrongSideSeamStretch = 0.3f;
 // How many times the iteration count a cloth's free part may measure
 // across (in vertices, as a square) before its counted solves skip the
-// probe with the diagonal blocks.
+// probe with the diagonal blocks; for the solves by residual, how many
+// times the probe's budget.
 constexpr double kDiagonalReachFactor = 4.0;
+constexpr double kResidualDiagonalReach = 2.0;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
@@ -1009,12 +1011,15 @@ bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, 
         std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) { return (kind & kExcludedBit) == 0; });
     const double reach = kDiagonalReachFactor * static_cast<double>(std::max(iterationCount, 1));
     const bool wide = static_cast<double>(freeVertices) > reach * reach;
-    // A solve that stops by its residual has no count to lose to the probe:
-    // it starts with the diagonal blocks, which reach the ratio at a third
-    // of the cycle's cost per iteration whenever the system is well held (a
-    // small cloth, a short step), and goes on with the cycle when the
-    // probe shows that they will not within kResidualProbeBudget.
-    const bool probe = cycle && (byResidual == 1 || (byResidual == 0 && !wide));
+    const double budgetReach = kResidualDiagonalReach * static_cast<double>(kResidualProbeBudget);
+    const bool wideForBudget = static_cast<double>(freeVertices) > budgetReach * budgetReach;
+    // A solve that stops by its residual starts with the diagonal blocks,
+    // which reach the ratio at a third of the cycle's cost per iteration
+    // whenever the system is well held (a small cloth, a short step), and
+    // goes on with the cycle as soon as the probe shows that they will not
+    // within kResidualProbeBudget; unless the free part measures more than
+    // twice the budget across, which they cannot cross within it.
+    const bool probe = cycle && (byResidual == 1 ? !wideForBudget : byResidual == 0 && !wide);
     const bool direct = cycle && !probe && EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
     m_Solve.m_Stage = SolveStage::kFirstPass;
     m_Solve.m_Direct = direct;
@@ -1370,13 +1375,17 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
             // Every probe iterations, the last ones' rate carried to the end
             // of the count: a solve that will not reach a hundredth of the
             // converged ratio so hands over to the cycle while it still has
-            // most of the count left.
-            if (probe > 0 && iterations % probe == 0 && iterations <= 2 * probe && start > 0.0) {
+            // most of the count left. A solve by its residual checks on
+            // until the end of its budget, since CG slows down after its
+            // first iterations.
+            if (probe > 0 && iterations % probe == 0 && start > 0.0
+                && (byResidual == 1 ? iterations < kResidualProbeBudget : iterations <= 2 * probe)) {
                 const double rate = delta / probeDelta;
                 const bool residual = byResidual == 1;
                 const double left =
                     static_cast<double>((residual ? kResidualProbeBudget : iterationCount) - iterations) / probe;
-                if (!(delta / start * std::pow(rate, left) <= (residual ? residualRatio : kHandOverRatio))) {
+                const double promised = residual ? residualRatio * kResidualProbeMargin : kHandOverRatio;
+                if (!(delta / start * std::pow(rate, left) <= promised)) {
                     if (thread == 0)
                         reached.m_SwitchToMultilevel = true;
                     break;
