@@ -1,6 +1,7 @@
 // Steps the solver cloth headless and reports its speed: steps per second,
 // the five phase times, the conjugate gradient's work, the contacts and the
-// peak memory, the allocations after the warm-up, and the quality of the
+// peak memory, what stopped each solve, the allocations of every step after
+// the first (a step that allocates fails the run), and the quality of the
 // final state: triangles of the cloth passing through each other, vertices
 // inside the collider, the clearance to it and the edge strain. Scenes: a square hanging from two corners, a square dropped
 // on the ground, a square dropped on a sphere (an avatar-skin collider), a
@@ -29,6 +30,7 @@
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -131,6 +133,33 @@ using DrapeChecks::kPanelHeight;
 using DrapeChecks::kPanelWidth;
 using DrapeChecks::kRestSpeed;
 using DrapeChecks::kSewnGap;
+// The exit code of a run whose steps allocate after the cloth's first.
+constexpr int kAllocatesCode = 3;
+constexpr std::size_t kSolveStopCount = static_cast<std::size_t>(DeforTandrel::SolveStop::kUnsolvable) + 1;
+
+const char* SolveStopName(DeforTandrel::SolveStop stop)
+{
+    switch (stop) {
+    case DeforTandrel::SolveStop::kNone:
+        return "no-solve";
+    case DeforTandrel::SolveStop::kCount:
+        return "count";
+    case DeforTandrel::SolveStop::kResidual:
+        return "residual";
+    case DeforTandrel::SolveStop::kFloor:
+        return "absolute-floor";
+    case DeforTandrel::SolveStop::kRelativeFloor:
+        return "relative-floor";
+    case DeforTandrel::SolveStop::kLimit:
+        return "limit";
+    case DeforTandrel::SolveStop::kBreakdown:
+        return "breakdown";
+    case DeforTandrel::SolveStop::kUnsolvable:
+        return "unsolvable";
+    }
+    return "?";
+}
+
 // The solver's step modes: without gravity (the start-up's folding) and
 // the normal step.
 constexpr std::int32_t kSewingStep = 0;
@@ -143,11 +172,15 @@ struct Options {
     int m_Steps = 30;
     // Simulated seconds to run instead of a step count; 0 for none.
     double m_Duration = 0.0;
-    // Steps whose allocations are not counted.
-    int m_WarmUp = 10;
+    // Steps whose allocations are not counted: the first step sizes the
+    // cloth's storage. A garment's welded cloth is a new cloth whose first
+    // step is not counted either.
+    int m_WarmUp = 1;
     float m_TimeStep = 1.0f / 30.0f;
     int m_CgIterations = 50;
-    float m_CgResidual = -1.0f;  // negative: stop by iteration count
+    // Each solve stops by its residual at this ratio, the program's own
+    // setting; negative: after m_CgIterations iterations.
+    float m_CgResidual = DeforTandrelProperties().m_CgResidual;
     // A solve that ends above this residual ratio did not converge.
     double m_ConvergedRatio = 1e-4;
     std::string m_ClothObj;
@@ -187,10 +220,11 @@ void PrintUsage()
                  "  --steps S                        steps to run (default 30; the garment's most steps\n"
                  "                                   before it is sewn and at rest)\n"
                  "  --duration SECONDS               simulated time to run instead of --steps\n"
-                 "  --warm-up W                      steps before allocations are counted (default 10)\n"
+                 "  --warm-up W                      steps before allocations are counted (default 1); a\n"
+                 "                                   counted step that allocates fails the run (exit 3)\n"
                  "  --dt SECONDS                     time step (default 1/30)\n"
-                 "  --cg-iterations K                iterations per solve (default 50)\n"
-                 "  --cg-residual R                  stop each solve at residual ratio R instead\n"
+                 "  --cg-residual R                  stop each solve at residual ratio R (default 1e-4)\n"
+                 "  --cg-iterations K                stop each solve after K iterations instead\n"
                  "  --converged-ratio R              residual ratio a converged solve ends below (default 1e-4)\n"
                  "  --cloth-obj FILE                 cloth mesh of the obj scene (flat sheet)\n"
                  "  --collider-obj FILE              collider mesh of the obj scene (a skin)\n"
@@ -284,8 +318,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_WarmUp = static_cast<int>(std::clamp(parsed, 0.0, 1e7));
         else if (name == "--dt")
             options.m_TimeStep = static_cast<float>(std::clamp(parsed, 1e-4, 1.0));
-        else if (name == "--cg-iterations")
+        else if (name == "--cg-iterations") {
             options.m_CgIterations = static_cast<int>(std::clamp(parsed, 1.0, 1001.0));
+            options.m_CgResidual = -1.0f;
+        }
         else if (name == "--cg-residual")
             options.m_CgResidual = static_cast<float>(std::clamp(parsed, 1e-6, 1.0));
         else if (name == "--fixed-team")
@@ -766,6 +802,9 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     double cgIterations = 0.0;
     std::uint64_t allocationsAfterWarmUp = 0;
     int unconvergedSteps = 0;
+    // Of those, the solves whose r·z fell below the solve's absolute floor
+    // first.
+    int unconvergedAtFloor = 0;
     int lastAllocatingStep = -1;
     double worstRatio = 0.0;
     double teamSum = 0.0;
@@ -788,6 +827,9 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
             speed = std::max(speed, v.Length());
         return speed;
     };
+    std::array<int, kSolveStopCount> stops = {};
+    // Steps since the cloth was built: the welded garment is built anew.
+    int clothSteps = 0;
     int steps = 0;
     // The moving collider: the most cloth vertices inside it at a step and
     // their sum over the steps, measured outside the timed steps.
@@ -823,20 +865,26 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
             measureSeconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - measureStart).count();
         }
-        if (step >= options.m_WarmUp)
+        if (clothSteps >= options.m_WarmUp && allocations > 0) {
             allocationsAfterWarmUp += allocations;
-        if (allocations > 0)
             lastAllocatingStep = step;
+        }
+        ++clothSteps;
+        ++stops[static_cast<std::size_t>(cloth.GetLastSolveStop())];
         for (int p = 0; p < 5; ++p)
             phases[p] += cloth.GetPhaseTimes()[p];
         cgIterations += cloth.GetLastIterationCount();
         teamSum += cloth.GetLastTeam();
         smallestTeam = std::min(smallestTeam, static_cast<int>(cloth.GetLastTeam()));
-        if (cloth.GetLastResidualRatio() > options.m_ConvergedRatio)
+        if (cloth.GetLastResidualRatio() > options.m_ConvergedRatio) {
             ++unconvergedSteps;
+            if (cloth.GetLastSolveStop() == DeforTandrel::SolveStop::kFloor)
+                ++unconvergedAtFloor;
+        }
         if (report && options.m_Residuals)
-            std::printf("  step %d  iterations %d  residual ratio %.3g\n", step + 1, cloth.GetLastIterationCount(),
-                        cloth.GetLastResidualRatio());
+            std::printf("  step %d  iterations %d  residual ratio %.3g  stopped by %s\n", step + 1,
+                        cloth.GetLastIterationCount(), cloth.GetLastResidualRatio(),
+                        SolveStopName(cloth.GetLastSolveStop()));
         worstRatio = std::max(worstRatio, cloth.GetLastResidualRatio());
         if (garment && sewnAfter < 0 && seamGap() < kSewnGap) {
             sewnAfter = step + 1;
@@ -846,6 +894,7 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
                 return 1;
             }
             n = cloth.GetMeshVertexCount();
+            clothSteps = 0;
             weldMilliseconds =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - weldStart).count();
         } else if (garment && sewnAfter >= 0 && fastest() < kRestSpeed) {
@@ -856,8 +905,16 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - measureSeconds;
     const double garmentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
     positions.assign(cloth.GetPositions().begin(), cloth.GetPositions().end());
-    if (!report)
-        return 0;
+    // A step after a cloth's first that allocates fails the run, on every
+    // team the run compares as well.
+    const int allocationCode = allocationsAfterWarmUp > 0 ? kAllocatesCode : 0;
+    if (!report) {
+        if (allocationCode != 0)
+            std::printf("  ALLOCATES on %d threads (%llu allocations; the last step that allocated: %d)\n",
+                        options.m_Threads, static_cast<unsigned long long>(allocationsAfterWarmUp),
+                        lastAllocatingStep + 1);
+        return allocationCode;
+    }
 
     const auto kinds = cloth.GetConstraintKinds();
     const auto contacts = std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) {
@@ -886,16 +943,23 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
                 phases[2] * perStep, phases[3] * perStep, phases[4] * perStep);
     std::printf("  cg iterations/step %.1f  final residual ratio %.3g\n", cgIterations / steps,
                 cloth.GetLastResidualRatio());
+    std::printf("  solves stopped by:");
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        if (stops[k] > 0)
+            std::printf(" %s %d", SolveStopName(static_cast<DeforTandrel::SolveStop>(k)), stops[k]);
+    }
+    std::printf("\n");
     if (unconvergedSteps > 0)
-        std::printf("  UNCONVERGED: %d of %d solves ended above residual ratio %.3g (worst %.3g)\n", unconvergedSteps,
-                    steps, options.m_ConvergedRatio, worstRatio);
+        std::printf("  UNCONVERGED: %d of %d solves ended above residual ratio %.3g (worst %.3g), %d of them stopped "
+                    "by the absolute floor of r·z\n",
+                    unconvergedSteps, steps, options.m_ConvergedRatio, worstRatio, unconvergedAtFloor);
     std::printf("  contacts %ld  peak resident %.1f MB (%.0f bytes/particle)  allocations after warm-up %llu\n",
                 static_cast<long>(contacts), peak / 1024.0, peak * 1024.0 / static_cast<double>(n),
                 static_cast<unsigned long long>(allocationsAfterWarmUp));
     std::printf("  resident after set-up %.1f MB (peak so far %.1f MB), at the end %.1f MB\n", setupResident / 1024.0,
                 setupPeak / 1024.0, endResident / 1024.0);
     if (steps > options.m_WarmUp)
-        std::printf("  %s after the first %d steps (%llu allocations; the last step that allocated: %d)\n",
+        std::printf("  %s after the first %d step(s) of the cloth (%llu allocations; the last step that allocated: %d)\n",
                     allocationsAfterWarmUp == 0 ? "no allocation" : "ALLOCATES", options.m_WarmUp,
                     static_cast<unsigned long long>(allocationsAfterWarmUp), lastAllocatingStep + 1);
     std::printf("  final state after %.3f s: lowest point %.1f mm  triangle-triangle intersections %zu\n",
@@ -924,7 +988,7 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
                 quality.m_StrainP95, quality.m_StrainMax, unconvergedSteps, teamSum / steps);
     if (!options.m_WriteObj.empty() && !WriteObj(options.m_WriteObj, cloth))
         return 1;
-    return 0;
+    return allocationCode;
 }
 
 // How far two runs' final positions lie apart.
@@ -980,6 +1044,7 @@ int main(int argc, char** argv)
     if (options.m_CompareIterations > 0) {
         Options other = options;
         other.m_CgIterations = options.m_CompareIterations;
+        other.m_CgResidual = -1.0f;
         std::vector<vec3> again;
         if (const int failed = RunScene(other, false, again))
             return failed;

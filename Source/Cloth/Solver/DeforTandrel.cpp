@@ -109,6 +109,7 @@ void DeforTandrel::ResetPointers()
     m_TipLinksCarryStiffness = false;
     m_LastIterationCount = 0;
     m_LastResidualRatio = 0.0;
+    m_LastSolveStop = SolveStop::kNone;
 }
 
 void DeforTandrel::ClearArrays()
@@ -449,6 +450,8 @@ void DeforTandrel::AllocateWorkArrays()
 void DeforTandrel::AllocateThreadBuffers()
 {
     InteractiveMesh::AllocateThreadBuffers();
+    ReserveSearchRoom(m_ProximityVertexTriangle || m_ProximityEdgeEdge || m_IntersectionResolution,
+                      m_SelfCollisionTriangleVertex || m_SelfCollisionEdgeEdge);
     const int threads = std::max(omp_get_max_threads(), 1);
     m_ShareForces.resize(kShares);
     for (std::vector<vec3>& buffer : m_ShareForces)
@@ -747,9 +750,19 @@ std::uint32_t DeforTandrel::FindTriangleSpring(std::uint32_t triangle, std::uint
 
 void DeforTandrel::ReserveSpringArray(std::size_t lastCount)
 {
-    if (!m_ContactSprings.empty() || lastCount + kContactSpringStep <= m_ContactSprings.capacity())
+    if (!m_ContactSprings.empty())
         return;
-    const std::size_t steps = (lastCount + kContactSpringStep) / kContactSpringStep + 1;
+    // A cloth that makes contact springs gets room for two springs per
+    // vertex and per edge, in whole steps: layers that come to rest on each
+    // other make about as many, over many steps, and the array then does
+    // not grow in each of them.
+    const bool makesSprings = m_ProximityVertexTriangle || m_ProximityEdgeEdge || m_IntersectionResolution;
+    const std::size_t elements =
+        makesSprings ? kContactSpringsPerElement * (GetMeshVertexCount() + GetEdgeCount()) : 0;
+    const std::size_t wanted = std::max(lastCount + kContactSpringStep, elements);
+    if (wanted <= m_ContactSprings.capacity())
+        return;
+    const std::size_t steps = (wanted - kContactSpringStep) / kContactSpringStep + 2;
     m_ContactSprings = {};
     m_ContactSprings.reserve(steps * kContactSpringStep);
     MatchContactBlockRoom();

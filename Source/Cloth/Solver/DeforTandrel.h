@@ -290,6 +290,22 @@ public:
     // Residual r·z at the end of the last solve over its first value (0
     // when the first was 0).
     double GetLastResidualRatio() const { return m_LastResidualRatio; }
+    // What ended the last solve: its iteration count, its residual ratio,
+    // a residual r·z below the absolute floor (1e-7) or below 1e-7 of the
+    // first, the limit of 1001 iterations, a search direction without
+    // curvature, a first residual that cannot be solved from; none when no
+    // solve ran.
+    enum class SolveStop : std::int32_t {
+        kNone,
+        kCount,
+        kResidual,
+        kFloor,
+        kRelativeFloor,
+        kLimit,
+        kBreakdown,
+        kUnsolvable,
+    };
+    SolveStop GetLastSolveStop() const { return m_LastSolveStop; }
 
     // --- self-collision response ---
     // Proximity pairs of the start of the step, their paths and regions.
@@ -649,6 +665,10 @@ private:
         float m_Beta = 0.0f;
         std::int32_t m_Iterations = 0;
         bool m_SwitchToMultilevel = false;
+        SolveStop m_Stop = SolveStop::kNone;
+        // Iterations before the residual may stop the pass: ten for a
+        // solve, fewer for the cycle that takes over from the probe.
+        std::int32_t m_LeastIterations = kLeastResidualIterations;
     };
     // The passes a solve may make: the first, the first again on the
     // diagonal blocks when the cycle could not start, the cycle after a
@@ -660,6 +680,7 @@ private:
         PassProgress m_Pass;
         std::int32_t m_Iterations = 0;
         double m_Ratio = 0.0;
+        SolveStop m_Stop = SolveStop::kNone;
     };
     SolveProgress m_Solve;
     // Sets the solve up; false when there is nothing to solve.
@@ -682,6 +703,17 @@ private:
     std::int32_t m_StepMode = kStepNormal;
     std::size_t m_StepVertexCount = 0;
     static constexpr std::int32_t kProbeIterations = 10;
+    // A solve that stops by its residual makes at least this many
+    // iterations.
+    static constexpr std::int32_t kLeastResidualIterations = 10;
+    // The iterations within which the diagonal blocks must promise to reach
+    // a solve's residual ratio, or the cycle takes over: about where the
+    // cycle's three times dearer iterations, a third as many, cost as much.
+    static constexpr std::int32_t kResidualProbeBudget = 80;
+    // The probe's rate is that of the first iterations, which CG makes
+    // faster than the later ones: the diagonal blocks go on only when that
+    // rate promises this fraction of the ratio within the budget.
+    static constexpr double kResidualProbeMargin = 0.01;
     static constexpr double kHandOverRatio = 1e-6;
     // Layers touch in many places with a contact spring per this many
     // vertices.
@@ -692,6 +724,7 @@ private:
     // --- end multilevel preconditioner ---
     std::int32_t m_LastIterationCount = 0;
     double m_LastResidualRatio = 0.0;
+    SolveStop m_LastSolveStop = SolveStop::kNone;
 
     // --- parallel avoidance ---
     // force(vertex, f) adds the repulsion force of every active proximity
@@ -763,6 +796,9 @@ private:
     std::size_t m_ProximityListTeam = 0;
     // The contact spring array grows by this many springs at a time.
     static constexpr std::size_t kContactSpringStep = 5000;
+    // The room a cloth that makes contact springs gets for them, per vertex
+    // and per edge.
+    static constexpr std::size_t kContactSpringsPerElement = 2;
     // The lower vertex of every 64th part of the last step's contact
     // springs, which lie by lower vertex: contact stays where it was from
     // one step to the next, so these split the next step's springs among

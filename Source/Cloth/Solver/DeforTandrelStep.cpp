@@ -25,8 +25,10 @@ constexpr float kSeamStiffnessFactor = 2.5f;
 constexpr float kWrongSideSeamStretch = 0.3f;
 // How many times the iteration count a cloth's free part may measure
 // across (in vertices, as a square) before its counted solves skip the
-// probe with the diagonal blocks.
+// probe with the diagonal blocks; for the solves by residual, how many
+// times the probe's budget.
 constexpr double kDiagonalReachFactor = 4.0;
+constexpr double kResidualDiagonalReach = 2.0;
 constexpr double kResidualFloor = 0.0000001;
 constexpr std::int32_t kMaximumIteration = 1000;
 
@@ -257,11 +259,13 @@ void DeforTandrel::BuildOtherSpringRows()
             add(spring.m_VertexA);
             add(spring.m_VertexB);
         },
-        [this](std::size_t total) {
+        [&](std::size_t total) {
             // Room to spare, so that spreading contact does not reallocate
-            // at every step.
-            if (total > m_OtherSpringEnds.capacity())
-                m_OtherSpringEnds.reserve(total + total / 4);
+            // at every step: for both ends of every contact spring there is
+            // room for, made as soon as that room is.
+            const std::size_t room = 2 * (springCount - first + m_ContactSprings.capacity());
+            if (total > m_OtherSpringEnds.capacity() || room > m_OtherSpringEnds.capacity())
+                m_OtherSpringEnds.reserve(std::max(total + total / 4, room));
             m_OtherSpringEnds.resize(total);
         },
         [&](std::size_t k, std::size_t vertex, std::uint32_t slot) {
@@ -437,6 +441,7 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
         m_PhaseTimes[kPhaseForces] += m_Timer.Lap();
         m_LastIterationCount = 0;
         m_LastResidualRatio = 0.0;
+        m_LastSolveStop = SolveStop::kNone;
         const bool counted = m_CgFinishCondition == 0;
         const bool solve = counted ? BeginSolve(m_CgIterationCount, 0.0f, 0)
                                    : BeginSolve(0, m_CgResidual, m_CgFinishCondition);
@@ -977,6 +982,7 @@ bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, 
     const std::size_t n = GetMeshVertexCount();
     m_LastIterationCount = 0;
     m_LastResidualRatio = 0.0;
+    m_LastSolveStop = SolveStop::kNone;
     const std::int64_t ns = m_SimulatedCount;
     const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
     if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1 || m_ChunkSums.size() < 2 * chunkCount)
@@ -990,7 +996,10 @@ bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, 
     // multilevel cycle goes on from where they got, within the same count;
     // unless layers of the cloth touch in many places: the coarse levels
     // leave contacts between layers out and would help little. The levels
-    // are made when a solve first needs them.
+    // are made with the cloth's first solve, whether it needs them or not,
+    // so that no later step has to allocate them.
+    if (m_PreconditionerKind == kMultilevel)
+        EnsureMultilevel();
     const bool layered = m_ContactSprings.size() * kLayeredContacts > static_cast<std::size_t>(ns);
     const bool cycle = m_PreconditionerKind == kMultilevel && !(layered && byResidual == 0);
     // The diagonal blocks carry a correction one ring of neighbours per
@@ -1004,7 +1013,15 @@ bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, 
         std::count_if(kinds.begin(), kinds.end(), [](std::int32_t kind) { return (kind & kExcludedBit) == 0; });
     const double reach = kDiagonalReachFactor * static_cast<double>(std::max(iterationCount, 1));
     const bool wide = static_cast<double>(freeVertices) > reach * reach;
-    const bool probe = cycle && byResidual == 0 && !wide;
+    const double budgetReach = kResidualDiagonalReach * static_cast<double>(kResidualProbeBudget);
+    const bool wideForBudget = static_cast<double>(freeVertices) > budgetReach * budgetReach;
+    // A solve that stops by its residual starts with the diagonal blocks,
+    // which reach the ratio at a third of the cycle's cost per iteration
+    // whenever the system is well held (a small cloth, a short step), and
+    // goes on with the cycle as soon as the probe shows that they will not
+    // within kResidualProbeBudget; unless the free part measures more than
+    // twice the budget across, which they cannot cross within it.
+    const bool probe = cycle && (byResidual == 1 ? !wideForBudget : byResidual == 0 && !wide);
     const bool direct = cycle && !probe && EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(ns);
     m_Solve.m_Stage = SolveStage::kFirstPass;
     m_Solve.m_Direct = direct;
@@ -1030,7 +1047,8 @@ DeforTandrel::SolveResult DeforTandrel::PassResult(const PassProgress& pass)
     result.m_First = pass.m_Solvable ? pass.m_Start : -1.0;
     result.m_FinalDelta = pass.m_Delta;
     result.m_Iterations = pass.m_Iterations;
-    result.m_SwitchToMultilevel = pass.m_SwitchToMultilevel && pass.m_Iterations < pass.m_IterationCount;
+    result.m_SwitchToMultilevel =
+        pass.m_SwitchToMultilevel && (pass.m_ByResidual == 1 || pass.m_Iterations < pass.m_IterationCount);
     return result;
 }
 
@@ -1040,6 +1058,7 @@ bool DeforTandrel::ContinueSolve(StepClock::time_point deadline)
     const auto finish = [&] {
         m_LastIterationCount = solve.m_Iterations;
         m_LastResidualRatio = solve.m_Ratio;
+        m_LastSolveStop = solve.m_Pass.m_Stop;
         solve = SolveProgress();
         return true;
     };
@@ -1067,16 +1086,24 @@ bool DeforTandrel::ContinueSolve(StepClock::time_point deadline)
                     MakePass(false, pass.m_IterationCount, pass.m_ResidualRatio, pass.m_ByResidual, 0));
     if (!(result.m_First >= 0.0)) {
         solve = SolveProgress();
+        m_LastSolveStop = SolveStop::kUnsolvable;
         return true;
     }
     solve.m_Iterations = result.m_Iterations;
     solve.m_Ratio = result.m_First > 0.0 ? result.m_FinalDelta / result.m_First : 0.0;
     if (!result.m_SwitchToMultilevel)
         return finish();
-    // A cloth with nothing to group goes on as it began.
+    // A cloth with nothing to group goes on as it began. The cycle stops
+    // where the whole solve reaches its ratio, and the probe has made the
+    // least iterations already.
     const bool levels = EnsureMultilevel() && m_Multilevel.GetFineCount() == static_cast<std::size_t>(m_SimulatedCount);
-    return next(SolveStage::kCyclePass, MakePass(levels, pass.m_IterationCount - result.m_Iterations,
-                                                 pass.m_ResidualRatio, pass.m_ByResidual, 0));
+    PassProgress cyclePass = MakePass(levels, pass.m_IterationCount - result.m_Iterations,
+                                      pass.m_ByResidual == 1 && solve.m_Ratio > 0.0
+                                          ? static_cast<float>(pass.m_ResidualRatio / solve.m_Ratio)
+                                          : pass.m_ResidualRatio,
+                                      pass.m_ByResidual, 0);
+    cyclePass.m_LeastIterations = std::max(0, kLeastResidualIterations - result.m_Iterations);
+    return next(SolveStage::kCyclePass, cyclePass);
 }
 
 bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadline)
@@ -1095,6 +1122,7 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
     const float residualRatio = pass.m_ResidualRatio;
     const std::int32_t byResidual = pass.m_ByResidual;
     const std::int32_t probe = pass.m_Probe;
+    const std::int32_t leastIterations = pass.m_LeastIterations;
     const bool fresh = !pass.m_Begun;
     if (fresh) {
         MultiplySystem(m_Solution);
@@ -1276,14 +1304,22 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
         // solved from here: the initial guess stays.
         const bool solvable = start * kResidualFloor <= start;
         bool paused = false;
-        for (std::int32_t i = iterations; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
+        // What ends the loop unless a test inside it breaks off first.
+        SolveStop stop = SolveStop::kLimit;
+        std::int32_t i = iterations;
+        for (; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
             if (byResidual == 0) {
-                if (i + 1 > iterationCount)
+                if (i + 1 > iterationCount) {
+                    stop = SolveStop::kCount;
                     break;
+                }
             } else if (byResidual == 1) {
-                if (delta < start * residualRatio && i > 9)
+                if (delta < start * residualRatio && i >= leastIterations) {
+                    stop = SolveStop::kResidual;
                     break;
+                }
             } else {
+                stop = SolveStop::kCount;
                 break;
             }
             if (i > 0) {
@@ -1301,8 +1337,10 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
             // The system is positive definite; a search direction without
             // curvature only comes from broken input and would turn the
             // solution into NaN.
-            if (!(curvature > 0.0) || !std::isfinite(curvature))
+            if (!(curvature > 0.0) || !std::isfinite(curvature)) {
+                stop = SolveStop::kBreakdown;
                 break;
+            }
             const float alpha = static_cast<float>(delta / curvature);
             if (timed && thread == 0)
                 timeUp.store(StepClock::now() >= deadline, std::memory_order_relaxed);
@@ -1325,21 +1363,31 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
             const double next = sum(residualSums);
             // Rounding may leave the cycle short of positive on a residual
             // that is already tiny; the solve stands where it got.
-            if (multilevel && !(next > 0.0))
+            if (multilevel && !(next > 0.0)) {
+                stop = SolveStop::kBreakdown;
                 break;
+            }
             beta = static_cast<float>(next / delta);
             delta = next;
             ++iterations;
-            if (delta < start * kResidualFloor)
+            if (delta < start * kResidualFloor) {
+                stop = SolveStop::kRelativeFloor;
                 break;
+            }
             // Every probe iterations, the last ones' rate carried to the end
             // of the count: a solve that will not reach a hundredth of the
             // converged ratio so hands over to the cycle while it still has
-            // most of the count left.
-            if (probe > 0 && iterations % probe == 0 && iterations <= 2 * probe && start > 0.0) {
+            // most of the count left. A solve by its residual checks on
+            // until the end of its budget, since CG slows down after its
+            // first iterations.
+            if (probe > 0 && iterations % probe == 0 && start > 0.0
+                && (byResidual == 1 ? iterations < kResidualProbeBudget : iterations <= 2 * probe)) {
                 const double rate = delta / probeDelta;
-                const double left = static_cast<double>(iterationCount - iterations) / probe;
-                if (!(delta / start * std::pow(rate, left) <= kHandOverRatio)) {
+                const bool residual = byResidual == 1;
+                const double left =
+                    static_cast<double>((residual ? kResidualProbeBudget : iterationCount) - iterations) / probe;
+                const double promised = residual ? residualRatio * kResidualProbeMargin : kHandOverRatio;
+                if (!(delta / start * std::pow(rate, left) <= promised)) {
                     if (thread == 0)
                         reached.m_SwitchToMultilevel = true;
                     break;
@@ -1351,7 +1399,12 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
                 break;
             }
         }
+        if (!solvable)
+            stop = SolveStop::kUnsolvable;
+        else if (stop == SolveStop::kLimit && delta < kResidualFloor && i <= kMaximumIteration)
+            stop = SolveStop::kFloor;
         if (thread == 0) {
+            reached.m_Stop = stop;
             reached.m_Begun = true;
             reached.m_Ended = !paused;
             reached.m_Solvable = solvable;

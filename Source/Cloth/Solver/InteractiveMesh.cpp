@@ -16,6 +16,15 @@ namespace {
 
 constexpr std::uint32_t kFirstThicknessVersion = 23;
 constexpr std::uint32_t kLastThicknessVersion = 25;
+// The room of ReserveSearchRoom: records per element and beyond them, the share
+// of the elements that cross or hit, pool bytes per element, intersection
+// paths and the crossings of each.
+constexpr std::size_t kRecordsPerElement = 2;
+constexpr std::size_t kSpareRecords = 256;
+constexpr std::size_t kRareRecordShare = 8;
+constexpr std::size_t kPoolBytesPerElement = 96;
+constexpr std::size_t kPathRoom = 256;
+constexpr std::size_t kPathCrossingRoom = 128;
 
 // Reads "%f " values into the thickness of each record in turn; stops at
 // the first value that cannot be read.
@@ -235,6 +244,37 @@ void InteractiveMesh::AllocateThreadBuffers()
                           std::vector<std::int32_t>(entries, -1));
     m_ThreadResults.resize(m_StampBuffers.size());
     BindRecordLists();
+}
+
+void InteractiveMesh::ReserveSearchRoom(bool proximities, bool collisions)
+{
+    const std::size_t vertices = m_VertexRecords.size();
+    const std::size_t edges = m_EdgeRecords.size();
+    const std::size_t triangles = m_TriangleRecords.size();
+    // Any one thread may meet nearly all the records of a search (the team
+    // shrinks while other programs keep the cores busy), so each gets room
+    // for them all, and for as many again as the search's own growth
+    // leaves: a layer resting on another makes about a proximity per
+    // vertex and per edge, a crossing per few edges, and while it falls
+    // onto the other about a hit per vertex.
+    for (ThreadSearchResults& found : m_ThreadResults) {
+        if (proximities) {
+            found.m_VertexProximities.reserve(kRecordsPerElement * vertices + kSpareRecords);
+            found.m_EdgeProximities.reserve(kRecordsPerElement * edges + kSpareRecords);
+            found.m_Intersections.reserve(edges / kRareRecordShare + kSpareRecords);
+        }
+        if (collisions)
+            found.m_VertexTriangleHits.reserve(kRecordsPerElement * vertices + kSpareRecords);
+    }
+    m_RecordPool.Reserve(kPoolBytesPerElement * (vertices + edges + triangles));
+    m_RegionCounts.reserve(edges);
+    m_RegionLabels.reserve(vertices);
+    m_RegionSelected.reserve(vertices);
+    m_IntersectionPaths.reserve(kPathRoom);
+    while (m_SparePathCrossings.size() < kPathRoom) {
+        m_SparePathCrossings.emplace_back();
+        m_SparePathCrossings.back().reserve(kPathCrossingRoom);
+    }
 }
 
 void InteractiveMesh::BindRecordLists()

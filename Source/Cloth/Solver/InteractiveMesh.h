@@ -181,6 +181,13 @@ protected:
     void AssignOwnership();
     // Makes the records' per-step lists draw from the record pool.
     void BindRecordLists();
+    // Room for what the searches of a step find, made with the thread
+    // buffers: in every thread's result lists of the proximity search and
+    // of the continuous search, the record pool, the intersection paths and
+    // the region walk, so that a cloth whose contacts spread over many
+    // steps does not allocate in each of them. Room beyond what a step
+    // fills is never touched and costs no resident memory.
+    void ReserveSearchRoom(bool proximities, bool collisions);
 
     std::vector<vec3> m_StartPositions;
     std::vector<vec3> m_Velocities;
@@ -193,6 +200,9 @@ protected:
     bool m_CommittedModified = false;
     bool m_Modified = false;
     std::vector<IntersectionPath> m_IntersectionPaths;
+    // The crossing lists of the paths of the last search, emptied, for the
+    // paths of the next one to take over with their storage.
+    std::vector<std::vector<Intersection>> m_SparePathCrossings;
     Voxel m_TriangleGrid;
     Voxel m_IntersectionEdgeGrid;
     // Swept vertex boxes; in a skin, the swept boxes of its triangles.
@@ -283,6 +293,8 @@ private:
     // The region walk of MarkCrossedRegions for one path.
     bool WalkCrossedRegion(std::uint32_t path, std::vector<std::int32_t>& counts, std::vector<std::uint8_t>& labels,
                            std::vector<std::uint8_t>& selected);
+    // A new path at the end of the list, with the storage of a spare list.
+    void AppendPath();
     void MarkSelectedProximities(const std::vector<std::uint8_t>& selected);
     // --- end self-collision searches ---
 

@@ -2,15 +2,36 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
 
 namespace {
+
+// The stack of one side of the region walk, which never holds more than
+// one vertex: no storage to grow.
+class TopVertex {
+public:
+    bool empty() const { return !m_Held; }
+    std::uint32_t back() const { return m_Vertex; }
+    void push_back(std::uint32_t vertex)
+    {
+        assert(!m_Held);
+        m_Vertex = vertex;
+        m_Held = true;
+    }
+    void pop_back() { m_Held = false; }
+
+private:
+    std::uint32_t m_Vertex = 0;
+    bool m_Held = false;
+};
 
 constexpr float kShallowPathDepth = 5.0f;
 constexpr float kDeepPathDepth = 25.0f;
@@ -64,6 +85,15 @@ void InteractiveMesh::AddToPath(std::uint32_t path, std::uint32_t triangle, std:
     m_TriangleRecords[triangle].m_Intersections[record].m_Visited = true;
 }
 
+void InteractiveMesh::AppendPath()
+{
+    IntersectionPath& path = m_IntersectionPaths.emplace_back();
+    if (m_SparePathCrossings.empty())
+        return;
+    path.m_Intersections = std::move(m_SparePathCrossings.back());
+    m_SparePathCrossings.pop_back();
+}
+
 void InteractiveMesh::BuildIntersectionPaths()
 {
     const std::span<const std::uint32_t> crossed = ListElementsWhere(
@@ -71,6 +101,10 @@ void InteractiveMesh::BuildIntersectionPaths()
     for (const std::uint32_t t : crossed) {
         for (TriangleEdgeIntersection& crossing : m_TriangleRecords[t].m_Intersections)
             crossing.m_Visited = false;
+    }
+    for (IntersectionPath& path : m_IntersectionPaths) {
+        path.m_Intersections.clear();
+        m_SparePathCrossings.push_back(std::move(path.m_Intersections));
     }
     m_IntersectionPaths.clear();
 
@@ -85,8 +119,8 @@ void InteractiveMesh::BuildIntersectionPaths()
             // open so that a trace that stops early leaves a defined kind.
             const std::uint32_t p = static_cast<std::uint32_t>(m_IntersectionPaths.size());
             const std::uint32_t q = p + 1;
-            m_IntersectionPaths.emplace_back();
-            m_IntersectionPaths.emplace_back();
+            AppendPath();
+            AppendPath();
             for (std::uint32_t direction = 0; direction < adjacent.size(); ++direction) {
                 TraceIntersectionPath(k, m, adjacent[direction], p, q, static_cast<int>(direction));
                 if (adjacent.size() == 1) {
@@ -308,7 +342,9 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
                                         std::vector<std::uint8_t>& labels, std::vector<std::uint8_t>& selected)
 {
     IntersectionPath& path = m_IntersectionPaths[pathIndex];
-    std::array<std::vector<std::uint32_t>, 2> stacks;
+    // A turn pops its side's vertex and pushes at most one, so each side's
+    // stack holds at most one vertex.
+    std::array<TopVertex, 2> stacks;
     bool started = false;
     for (const Intersection& crossing : path.m_Intersections) {
         const std::uint32_t edge = m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge;
@@ -330,7 +366,7 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
     // side's label means the contour does not separate the cloth.
     const auto turn = [&](int side) {
         const std::uint8_t label = static_cast<std::uint8_t>(side + 1);
-        std::vector<std::uint32_t>& stack = stacks[static_cast<std::size_t>(side)];
+        TopVertex& stack = stacks[static_cast<std::size_t>(side)];
         while (!stack.empty()) {
             const std::uint32_t v = stack.back();
             stack.pop_back();

@@ -61,6 +61,13 @@ std::size_t RecordPool::FillingCount(std::size_t count, std::size_t elementSize)
     return BlockSize(sizeClass) / elementSize;
 }
 
+void RecordPool::Reserve(std::size_t bytes)
+{
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_SlabBytes < bytes)
+        AddSlab(bytes - m_SlabBytes);
+}
+
 void* RecordPool::do_allocate(std::size_t bytes, std::size_t alignment)
 {
     const int sizeClass = ClassOf(bytes);

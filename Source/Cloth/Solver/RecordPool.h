@@ -31,6 +31,10 @@ public:
 
     // Bytes the pool has taken from the heap for its slabs.
     std::size_t GetSlabBytes() const;
+    // A slab of at least this many bytes when the pool holds fewer: its
+    // lists then grow without asking the heap. What is not cut from it is
+    // never touched.
+    void Reserve(std::size_t bytes);
 
     // The size class of a request and the block size of a class; requests
     // beyond the largest class go to the heap directly.

@@ -65,6 +65,15 @@ void Voxel::Init(std::int32_t requestedSize, std::int32_t growthStep)
     m_BucketStarts = {};
 }
 
+void Voxel::EnsureEntries(std::uint32_t total)
+{
+    if (m_Entries.size() >= total)
+        return;
+    if (m_Entries.capacity() < total)
+        m_Entries.reserve(2 * static_cast<std::size_t>(total));
+    m_Entries.resize(total);
+}
+
 void Voxel::EnsureBuckets()
 {
     if (m_BucketStarts.size() == static_cast<std::size_t>(m_TableSize) + 1)
@@ -161,10 +170,7 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCou
                     if (boxOf(static_cast<std::uint32_t>(i), min, max))
                         ForEachBucket3D(min, max, add);
                 },
-                [this](std::size_t total) {
-                    if (m_Entries.size() < total)
-                        m_Entries.resize(total);
-                },
+                [this](std::size_t total) { EnsureEntries(static_cast<std::uint32_t>(total)); },
                 [this](std::size_t i, std::size_t, std::uint32_t slot) {
                     m_Entries[slot] = static_cast<std::uint32_t>(i);
                 });

@@ -127,6 +127,10 @@ private:
     // m_Entries[m_BucketStarts[b + 1]]. Makes the buckets of the table on
     // first use.
     void EnsureBuckets();
+    // Entries for total, with room for twice as many when they grow: a
+    // cloth's boxes reach more cells while it settles, and the room it does
+    // not fill is never touched.
+    void EnsureEntries(std::uint32_t total);
     std::vector<std::uint32_t> m_BucketStarts;
     std::vector<std::uint32_t> m_Entries;
     std::array<std::int32_t, 3> m_Origin = {0, 0, 0};
@@ -147,9 +151,7 @@ void Voxel::FillBuckets(Enter&& enter)
     enter([this](std::uint32_t, std::uint32_t bucket) { ++m_BucketStarts[bucket + 1]; });
     for (std::uint32_t b = 0; b < m_TableSize; ++b)
         m_BucketStarts[b + 1] += m_BucketStarts[b];
-    const std::uint32_t total = m_BucketStarts[m_TableSize];
-    if (m_Entries.size() < total)
-        m_Entries.resize(total);
+    EnsureEntries(m_BucketStarts[m_TableSize]);
     enter([this](std::uint32_t index, std::uint32_t bucket) { m_Entries[m_BucketStarts[bucket]++] = index; });
     for (std::uint32_t b = m_TableSize; b > 0; --b)
         m_BucketStarts[b] = m_BucketStarts[b - 1];

@@ -74,7 +74,9 @@ TEST_F(SolverClothStep, ZeroSystemRunsNoIteration)
     std::fill(cloth.GetRightHandSide().begin(), cloth.GetRightHandSide().end(), vec3());
     std::fill(cloth.GetSolution().begin(), cloth.GetSolution().end(), vec3());
     EXPECT_EQ(cloth.SolvePCG(50, 0.0f, 0), 0);
+    EXPECT_EQ(cloth.GetLastSolveStop(), DeforTandrel::SolveStop::kFloor);
     EXPECT_EQ(cloth.SolvePCG(50, 0.5f, 1), 0);
+    EXPECT_EQ(cloth.GetLastSolveStop(), DeforTandrel::SolveStop::kFloor);
 }
 
 TEST_F(SolverClothStep, FinishConditions)
@@ -88,20 +90,26 @@ TEST_F(SolverClothStep, FinishConditions)
     const std::vector<vec3> guess(cloth.GetSolution().begin(), cloth.GetSolution().end());
     const auto restart = [&] { std::copy(guess.begin(), guess.end(), cloth.GetSolution().begin()); };
 
+    using Stop = DeforTandrel::SolveStop;
     EXPECT_EQ(cloth.SolvePCG(7, 0.0f, 0), 7);
+    EXPECT_EQ(cloth.GetLastSolveStop(), Stop::kCount);
     restart();
     // A residual ratio of 1 is met almost at once, but ten iterations come
     // first; then the first iteration below it stops the solve.
     const std::int32_t loose = cloth.SolvePCG(0, 1.0f, 1);
     EXPECT_GE(loose, 10);
     EXPECT_LT(loose, 30);
+    EXPECT_EQ(cloth.GetLastSolveStop(), Stop::kResidual);
     restart();
     const std::int32_t many = cloth.SolvePCG(0, 1e-6f, 1);
     EXPECT_GT(many, 10);
     EXPECT_LE(many, 1001);
     EXPECT_LT(cloth.GetLastResidualRatio(), 1e-6);
+    // Stopped by the ratio, unless r·z fell below its absolute floor first.
+    EXPECT_TRUE(cloth.GetLastSolveStop() == Stop::kResidual || cloth.GetLastSolveStop() == Stop::kFloor);
     restart();
     EXPECT_EQ(cloth.SolvePCG(50, 0.0f, 3), 0);  // no such finish condition
+    EXPECT_EQ(cloth.GetLastSolveStop(), Stop::kCount);
 }
 
 TEST_F(SolverClothStep, SeamSpringPullsWithAtMostTwentyMillimetres)

@@ -193,6 +193,38 @@ TEST_F(SolverLayer, ContactSpringArrayGrowsWhileEmptyWhenTheLastAssemblyNearlyFi
     }
 }
 
+TEST_F(SolverLayer, AClothThatMakesContactSpringsHasRoomForThemFromItsFirstAssembly)
+{
+    // Layers at rest on each other make about two contact springs per
+    // vertex and per edge, reached over many steps; without the room the
+    // array grew, and allocated, in each of them. A cloth that makes none
+    // keeps the room of 5000.
+    struct Case {
+        bool m_Proximities;
+        bool m_Roomy;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.m_Proximities);
+        DeforTandrelProperties properties = QuietProperties();
+        properties.m_ProximityVertexTriangle = c.m_Proximities;
+        DeforTandrel cloth;
+        ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(40, 10.0f, vec3()), properties));
+        const std::size_t elements = cloth.GetMeshVertexCount() + cloth.GetEdgeCount();
+        ASSERT_GT(2 * elements, 5000u);
+        EXPECT_EQ(cloth.GetContactSpringCapacity(), 5000u);
+        cloth.AddAvoidanceForces();
+        const std::size_t room = cloth.GetContactSpringCapacity();
+        if (c.m_Roomy) {
+            EXPECT_GE(room, 2 * elements);
+            EXPECT_EQ(room % 5000, 0u);
+        } else {
+            EXPECT_EQ(room, 5000u);
+        }
+        cloth.AddAvoidanceForces();
+        EXPECT_EQ(cloth.GetContactSpringCapacity(), room);
+    }
+}
+
 TEST_F(SolverLayer, AssemblyStartsWithoutContactSprings)
 {
     Build(3.0f);

@@ -226,4 +226,55 @@ TEST(SolverMultilevel, ConvergesWhereBlockJacobiStalls)
     EXPECT_LT(multilevelShort, 0.1 * jacobiShort);
 }
 
+// A solve that stops by its residual probes the diagonal blocks first. On
+// the sagging square at the default step they cannot reach the ratio soon,
+// and the cycle takes over where they got, stopping where the whole solve
+// reaches the ratio; at a short step they reach it alone, and the solve is
+// that of the diagonal blocks bit for bit.
+TEST(SolverMultilevel, ResidualSolveHandsOverToTheCycleOnlyWhenTheDiagonalBlocksWouldNotConverge)
+{
+    ThreadCount threads(2);
+    constexpr float kRatio = 1e-4f;
+    struct Solved {
+        std::int32_t m_Iterations = 0;
+        double m_Ratio = 0.0;
+        DeforTandrel::SolveStop m_Stop = DeforTandrel::SolveStop::kNone;
+        std::vector<vec3> m_Solution;
+    };
+    const auto solve = [](DeforTandrel::Preconditioner kind, float timeStep) {
+        DeforTandrelProperties properties = QuietProperties();
+        properties.m_TimeStep = timeStep;
+        DeforTandrel cloth;
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(64, 10.0f, vec3()), properties));
+        cloth.SetPreconditionerKind(kind);
+        cloth.FixVertex(0);
+        cloth.FixVertex(63);
+        cloth.UpdateConstraintTargets();
+        cloth.ComputeForces(true);
+        cloth.AssembleImplicitSystem();
+        Solved solved;
+        solved.m_Iterations = cloth.SolvePCG(0, kRatio, 1);
+        solved.m_Ratio = cloth.GetLastResidualRatio();
+        solved.m_Stop = cloth.GetLastSolveStop();
+        solved.m_Solution.assign(cloth.GetSolution().begin(), cloth.GetSolution().end());
+        return solved;
+    };
+    const Solved jacobi = solve(DeforTandrel::kBlockJacobi, 1.0f / 30.0f);
+    const Solved multilevel = solve(DeforTandrel::kMultilevel, 1.0f / 30.0f);
+    EXPECT_LT(jacobi.m_Ratio, kRatio);
+    EXPECT_LT(multilevel.m_Ratio, kRatio);
+    EXPECT_EQ(multilevel.m_Stop, DeforTandrel::SolveStop::kResidual);
+    EXPECT_GT(jacobi.m_Iterations, 100);
+    EXPECT_LT(multilevel.m_Iterations, jacobi.m_Iterations);
+    // Not solved far past the ratio either: the cycle stops by the ratio
+    // of the whole solve, not by one of its own.
+    EXPECT_GT(multilevel.m_Ratio, 1e-3 * kRatio);
+
+    const Solved shortJacobi = solve(DeforTandrel::kBlockJacobi, 1.0f / 300.0f);
+    const Solved shortMultilevel = solve(DeforTandrel::kMultilevel, 1.0f / 300.0f);
+    EXPECT_LT(shortJacobi.m_Ratio, kRatio);
+    EXPECT_EQ(shortMultilevel.m_Iterations, shortJacobi.m_Iterations);
+    EXPECT_EQ(shortMultilevel.m_Solution, shortJacobi.m_Solution);
+}
+
 }  // namespace
