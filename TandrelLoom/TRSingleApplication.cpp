@@ -98,6 +98,11 @@ int TRSingleApplication::InstallTranslations(int languageCode, const QString& fo
 
 void TRSingleApplication::executeAfterQuit()
 {
+    EndRun();
+}
+
+void TRSingleApplication::EndRun()
+{
     Tandrel::Library& library = Tandrel::Library::Instance();
     // A normal end leaves no report; after a failed assertion the undo
     // history of the whole run joins it.

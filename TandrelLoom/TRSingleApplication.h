@@ -42,12 +42,15 @@ public:
     // codes install none. Returns how many were installed.
     static int InstallTranslations(int languageCode, const QString& folder, QTranslator& program, QTranslator& core);
 
+    // The final report, then the main window (g_pMainWindow), then the
+    // document's resources, while the application still exists.
+    static void EndRun();
+
 signals:
     void messageReceived(const QString& message);
 
 public slots:
-    // The end of every run, early ones too: the final report, then the main
-    // window, then the document's resources.
+    // The end of every run, early ones too: EndRun.
     void executeAfterQuit();
 
 private:

@@ -7,7 +7,9 @@
 // benchmark hangs them, so that the window drapes the same garment the
 // solver does alone. About 10,000 particles.
 #include "DrapeChecks.h"
+#include "ViewHost/QtView3D.h"
 
+#include "Cloth/ClothController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"

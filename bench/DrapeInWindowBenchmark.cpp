@@ -50,7 +50,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QScreen>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -74,11 +73,9 @@ enum Garment : int64_t { kSharedFile = 0, kSolverGarment = 1 };
 constexpr std::array<uint64_t, 2> kMostFrames = {300, 450};
 
 struct DrapeWindow : BenchMainWindow {
-    DrapeWindow()
+    // The window as the program opens it on this screen.
+    DrapeWindow() : BenchMainWindow(Placement::kAsTheProgramStarts)
     {
-        // The window as the program opens it on this screen.
-        frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
-        QApplication::processEvents();
         scene = window->GetView3DWidget()->GetScene();
         scene->OnTimerTick();
         if (!Library::Instance().GetAvatar().IsLoaded())

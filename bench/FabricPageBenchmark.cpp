@@ -60,7 +60,9 @@ float PieceSideFor(int particles, float distance)
 struct FabricPageWindow : BenchMainWindow {
     FabricPageWindow()
     {
-        // As the program's start-up: fabric changes are recorded through these.
+        // As the program's start-up: the document's default fabric leads the
+        // fabric library, and fabric changes are recorded through these.
+        Library::Instance().InitializeGraphics();
         InstallUndoRecordBuilders();
         fabrics = std::make_unique<Test::FabricTestScope>();
         fabric = fabrics->Make("Bench");

@@ -4,10 +4,12 @@
 // from the click reaching the X server (sent through XTest) to the menu's
 // pixels on the screen (read back from the server), target 100 ms at the
 // 95th percentile. The click comes from another thread at a random moment,
-// as a user's does, so it meets the frame loop wherever it happens to be;
-// the clicks fall over the whole drape, from Play (the draping start-up
-// included) to the cloth at rest, where the drape starts again, so that
-// every part of it is sampled as often as it lasts. Reports the median,
+// as a user's does, so it meets the frame loop wherever it happens to be.
+// A drape runs from Play as long as the solver benchmark lets its garment
+// drape (15 s of cloth), whether or not the cloth has come to rest: the
+// user watches it go on. The clicks fall at random frames over the whole
+// drape, the draping start-up being as often met as it is long, each at a
+// random moment of its frame; the run spans several drapes. Reports the median,
 // the 90th and 95th percentiles and the largest wait; for the slowest 5%
 // where the wait went (slow_queue_ms: until the program took the click,
 // slow_show_ms: until the menu painted, slow_screen_ms: until its pixels
@@ -46,7 +48,6 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,6 +55,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <chrono>
 #include <memory>
 #include <numeric>
@@ -69,10 +71,16 @@ namespace {
 
 constexpr const char* kDefaultAvatar = "Model/Avatar/AVT/woman_west_V0_2_7.avt";
 constexpr int kGiveUpMs = 5000;
-// The clicks come within this long after the last menu closed: the clicks
-// of a run span more than one drape on two cores.
-constexpr int kLargestClickDelayMs = 400;
-constexpr int kClicks = 60;
+// A drape's frames: as many as the solver benchmark gives the garment.
+constexpr uint64_t kDrapeFrames = 450;
+constexpr int kDrapes = 2;
+constexpr int kClicksPerDrape = 30;
+constexpr int kClicks = kDrapes * kClicksPerDrape;
+// The click comes this long at most after its frame began: a frame's
+// slices and its paint take about as long on two cores.
+constexpr int kLargestClickDelayMs = 150;
+// How long a drape may take to reach a frame before the run gives up.
+constexpr int kFrameGiveUpMs = 600000;
 
 // What the program's main thread did around a click: when it took the
 // click, when the menu painted, when the frame timer ticked and when the 3D
@@ -159,12 +167,10 @@ struct ClickWait {
 // The shown main window with the avatar and the simulating garment, made on
 // the first run and kept: the document's cloth belongs to this window.
 struct SimulatingWindow : BenchMainWindow {
-    SimulatingWindow()
+    // The window as the program opens it on this screen: the 3D window's
+    // paint, which a click waits for, costs with its size.
+    SimulatingWindow() : BenchMainWindow(Placement::kAsTheProgramStarts)
     {
-        // The window as the program opens it on this screen: the 3D window's
-        // paint, which a click waits for, costs with its size.
-        frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
-        QApplication::processEvents();
         Library& library = Library::Instance();
         scene = window->GetView3DWidget()->GetScene();
         // The first tick sets the scene up as the program's start does.
@@ -182,15 +188,52 @@ struct SimulatingWindow : BenchMainWindow {
         scene->SetTimerActive(false);
         scene->SetSimulationOn(false, false);
         const bool playing = BenchSolverGarment::Draw(*editor) && BenchSolverGarment::PressPlay(*window, *scene, *editor);
+        playFrame = scene->GetSimulationFramesRun();
         scene->CreateTimer();
         return playing;
     }
+    // The frames the drape has run since Play.
+    uint64_t DrapeFrames() const { return scene->GetSimulationFramesRun() - playFrame; }
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
 
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
+    uint64_t playFrame = 0;
 };
 std::unique_ptr<SimulatingWindow> g_window;
+
+// Runs the event loop, the frame timer's ticks among its events, until the
+// drape has run the frames; false when it gave up first.
+bool RunUntilDrapeFrame(uint64_t frames)
+{
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, frames] {
+        if (g_window->DrapeFrames() >= frames)
+            loop.quit();
+    });
+    QTimer::singleShot(kFrameGiveUpMs, &loop, &QEventLoop::quit);
+    watch.start(0);
+    loop.exec();
+    return g_window->DrapeFrames() >= frames;
+}
+
+// The drape and frame of every click, in the order they come: each drape's
+// frames drawn at random over the whole drape.
+std::vector<std::pair<int, uint64_t>> ClickFrames(std::mt19937& random)
+{
+    std::uniform_int_distribution<uint64_t> frame(0, kDrapeFrames - 1);
+    std::vector<std::pair<int, uint64_t>> clicks;
+    for (int drape = 0; drape < kDrapes; ++drape) {
+        std::vector<uint64_t> frames(kClicksPerDrape);
+        for (uint64_t& f : frames)
+            f = frame(random);
+        std::sort(frames.begin(), frames.end());
+        for (const uint64_t f : frames)
+            clicks.emplace_back(drape, f);
+    }
+    return clicks;
+}
 
 // Runs the event loop for the given time.
 void RunEventLoop(int milliseconds)
@@ -250,6 +293,9 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     ClickTimeline timeline(*menu, *g_window->scene->GetFrameTimer(), *g_window->scene);
     g_window->scene->SetFrameProbe(&timeline);
     std::mt19937 random(7);
+    const std::vector<std::pair<int, uint64_t>> clickFrames = ClickFrames(random);
+    size_t click = 0;
+    int drape = 0;
     std::uniform_int_distribution<int> delay(0, kLargestClickDelayMs);
     std::vector<ClickWait> waits;
     // The solver's share of a frame: the phases of its last step, and the
@@ -257,15 +303,18 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     std::vector<double> steps;
     std::vector<double> teams;
     int inStartUp = 0;
-    int drapes = 1;
     for (auto _ : state) {
-        // A drape at rest starts again: the clicks keep meeting a drape.
-        if (BenchSolverGarment::IsAtRest(*g_window->scene)) {
+        const auto [clickDrape, clickFrame] = clickFrames[std::min(click++, clickFrames.size() - 1)];
+        if (clickDrape != drape) {
+            drape = clickDrape;
             if (!g_window->Play()) {
                 state.SkipWithError("the garment did not play again");
                 break;
             }
-            ++drapes;
+        }
+        if (!RunUntilDrapeFrame(clickFrame)) {
+            state.SkipWithError("the drape never reached the click's frame");
+            break;
         }
         timeline.Clear();
         QEventLoop loop;
@@ -336,7 +385,7 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         state.counters["slow_in_paint"] = inPaint;
     }
     state.counters["clicks_in_startup"] = inStartUp;
-    state.counters["drapes"] = drapes;
+    state.counters["drapes"] = drape + 1;
     state.counters["step_ms"] = Percentile(steps, 0.5);
     state.counters["team"] = Percentile(teams, 0.5);
     state.counters["particles"] =

@@ -252,9 +252,10 @@ public:
     void AttachPinToCollider(const VertexRef& r, const Pin& pin);
     void FixPinnedVertex(const VertexRef& r);
     // Detaches the pins on that collider, renumbers the later ones and takes
-    // it out of the solver; nothing when it is not a collider.
+    // it out of the solver; nothing when it is not a collider. Both end the
+    // step underway first.
     void RemoveCollider(Mesh* collider) override;
-    void AddCollider(Mesh* collider) override { DeforTandrel::AddCollider(collider); }
+    void AddCollider(Mesh* collider) override;
     using DeforTandrel::GetColliders;
     std::vector<Mesh*>& GetColliders() override { return DeforTandrel::GetColliders(); }
     std::vector<DeforTandrelSpring>& GetSpringArray() override { return DeforTandrel::GetSpringArray(); }

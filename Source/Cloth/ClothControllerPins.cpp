@@ -209,12 +209,21 @@ void ClothController::FixPinnedVertex(const VertexRef& r)
         FixVertex(static_cast<uint32_t>(s));
 }
 
+void ClothController::AddCollider(Mesh* collider)
+{
+    FinishClothStep();
+    DeforTandrel::AddCollider(collider);
+}
+
 void ClothController::RemoveCollider(Mesh* collider)
 {
     const std::vector<Mesh*>& colliders = GetColliders();
     const auto last = std::find(colliders.rbegin(), colliders.rend(), collider);
     if (collider == nullptr || last == colliders.rend())
         return;
+    // A step the frame timer cut began against these bodies; it ends against
+    // them, before the body goes.
+    FinishClothStep();
     const auto position = static_cast<int32_t>(colliders.rend() - last - 1);
     for (Pattern* pattern : m_patterns) {
         if (pattern == nullptr)

@@ -129,6 +129,8 @@ bool SimulationRunner::Tick(uint32_t count, float dt, bool recording)
     if (!m_startUpRunning && cloth.NeedsDrapingStartUp()) {
         m_startUpRunning = true;
         m_startUpTick = 0;
+        // Not the last start-up's end.
+        m_startUpPercent = 0;
         m_startUpTickUnderway = false;
         cloth.DropStartUpSteps();
         BeginStartUpProgress();

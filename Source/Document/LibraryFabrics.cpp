@@ -145,6 +145,9 @@ void Library::CreateDefaultFabric()
     fabric->SetDefault(true);
     fabric->PlusRefer();
     AddFabric(fabric, false);
+    // The default fabric is the fabric library's first, whatever outlived
+    // the last garment: its release gives up the first one's count.
+    std::rotate(m_fabricLibrary->begin(), m_fabricLibrary->end() - 1, m_fabricLibrary->end());
     if (m_mainFrame != nullptr)
         m_mainFrame->RebuildFabricList();
 }

@@ -78,6 +78,9 @@ bool SceneGraph::LoadAvatarMotion(const QString& path, bool transition, bool sil
         if (loadType >= kPoseCancelled || loadType < 0)
             return false;
     }
+    // The step the frame timer cut ends with the body and the motion it
+    // began with.
+    library.FinishClothStep();
     std::unique_ptr<ArticulatedBodyAnimation> animation =
         avatar.LoadPoseFile(path, transition, silent, loadType, lastChildren);
     if (animation == nullptr)

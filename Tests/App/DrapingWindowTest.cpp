@@ -9,8 +9,11 @@
 
 #include "AnimationEditor.h"
 
+#include "Avatar/Avatar.h"
+#include "Avatar/SkinController.h"
 #include "Cloth/ClothController.h"
 #include "Common/MessageSink.h"
+#include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
@@ -90,6 +93,17 @@ protected:
             Scene3D()->SimulationTick();
     }
 
+    // Every skin of the avatar is a body the cloth collides with, once.
+    static bool CollidesWithTheAvatarsSkins(ClothController& cloth)
+    {
+        std::vector<Tandrel::SkinController*> skins;
+        Library::Instance().GetAvatar().GetSkinControllers(skins);
+        const std::vector<Tandrel::Mesh*>& colliders = cloth.GetColliders();
+        return !skins.empty() && std::all_of(skins.begin(), skins.end(), [&colliders](Tandrel::SkinController* skin) {
+            return std::count(colliders.begin(), colliders.end(), static_cast<Tandrel::Mesh*>(skin)) == 1;
+        });
+    }
+
     // A fresh document, the simulation switch off as the window's refresh
     // would show it, so that Space starts the next drape.
     static void StartOver()
@@ -143,16 +157,21 @@ TEST_F(DrapingWindow, TheFrameTimersDrapeIsTheSameFramesRunAlone)
     }
 }
 
-// Undo, saving, a new garment and opening another one by their keys while
-// the frame timer drapes, its slices ending inside steps (one phase each
-// once the drape is where the key comes): each meets the cloth between two
-// steps. After saving the drape goes on, and the saved file holds what the
-// window showed. The start-up's progress closes with its cloth, and the next
+// Undo, saving, a new garment, opening another one, a pose and another
+// avatar by their keys while the frame timer drapes, its slices ending
+// inside steps (one phase each once the drape is where the key comes): each
+// meets the cloth between two steps. After saving, a pose or an avatar the
+// drape goes on, the cloth colliding with the avatar shown, and the saved
+// file holds what the window showed. The start-up's progress closes with its cloth, and the next
 // garment gets a start-up of its own. (Nothing opens while a progress window
 // shows, the start-up's too: there a new garment replaces the cloth.)
 TEST_F(DrapingWindow, KeysMeetTheClothBetweenTwoSteps)
 {
     const QString other = PathOf("other.zpac");
+    // The avatar's own pose: it fits, so nothing asks how to load it.
+    const QString pose = PathOf("own.pos");
+    ASSERT_TRUE(Library::Instance().GetAvatar().SavePoseFile(pose));
+    const QString avatar = Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_east_V0_2_2.avt");
     DrawTwoSewnPanels();
     FileCommand("action_FileSaveCloth", other);
     ASSERT_GT(QFileInfo(other).size(), 0);
@@ -172,6 +191,8 @@ TEST_F(DrapingWindow, KeysMeetTheClothBetweenTwoSteps)
         {"save after the start-up", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, PathOf("saved.zpac"), false},
         {"a new garment in the start-up", Qt::Key_N, Qt::ControlModifier, {}, true},
         {"open after the start-up", Qt::Key_O, Qt::ControlModifier, other, false},
+        {"a pose after the start-up", Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier, pose, false},
+        {"an avatar after the start-up", Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, avatar, false},
     };
     const ProgramProgress progress(&Window());
     for (const Case& c : cases) {
@@ -220,11 +241,19 @@ TEST_F(DrapingWindow, KeysMeetTheClothBetweenTwoSteps)
         if (c.key == Qt::Key_Z) {
             EXPECT_LT(Editor()->GetCurrentStackPosition(), undoBefore);
         } else {
-            EXPECT_GT(QFileInfo(c.answer).size(), 0);
+            if (c.key == Qt::Key_S)
+                EXPECT_GT(QFileInfo(c.answer).size(), 0);
+            if (c.key == Qt::Key_A)
+                EXPECT_TRUE(CollidesWithTheAvatarsSkins(*cloth)) << "the cloth collides with the avatar it shows";
             const uint64_t after = Frames();
             EXPECT_TRUE(RunFrameTimerUntil([&] { return Frames() > after + 1; })) << "the drape goes on";
         }
         StartOver();
+        if (c.key == Qt::Key_P)
+            Library::Instance().GetMotionController().Clear();
+        if (c.key == Qt::Key_A)
+            ASSERT_TRUE(Scene3D()->LoadAvatarStyle(Tandrel::GetApplicationDirPath() + QLatin1String(kDesignerAvatar),
+                                                   false, true));
         if (c.key == Qt::Key_S) {
             Trigger("action_NewFile");
             FileCommand("action_FileLoadCloth", c.answer);
@@ -235,11 +264,18 @@ TEST_F(DrapingWindow, KeysMeetTheClothBetweenTwoSteps)
 }
 
 // The start-up's progress shows while its steps are cut in the frame
-// timer's slices, counts up, and closes when the start-up ends.
+// timer's slices, counts up from nothing (not from where an earlier drape's
+// start-up ended), and closes when the start-up ends.
 TEST_F(DrapingWindow, TheStartUpsProgressShowsAndClosesWhileItsStepsAreCut)
 {
     const ProgramProgress progress(&Window());
     const Tandrel::TRProgressManager& manager = *Library::Instance().GetProgressManager();
+    ASSERT_NE(DrawAndPlay(), nullptr);
+    const uint64_t earlier = Frames();
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - earlier >= kWeldedFrames; }));
+    ASSERT_FALSE(Scene3D()->IsStartUpRunning());
+    StartOver();
+
     ClothController* cloth = DrawAndPlay();
     ASSERT_NE(cloth, nullptr);
     // Slices of one phase each until a step was cut with the progress
@@ -261,6 +297,7 @@ TEST_F(DrapingWindow, TheStartUpsProgressShowsAndClosesWhileItsStepsAreCut)
         percent = std::max(percent, Scene3D()->GetStartUpPercent());
     }));
     EXPECT_TRUE(shownWhileCut);
+    EXPECT_EQ(firstPercent, 0u) << "the progress begins with this start-up";
     EXPECT_GT(percent, firstPercent) << "the progress counts up";
     EXPECT_FALSE(manager.IsShowing());
     StartOver();

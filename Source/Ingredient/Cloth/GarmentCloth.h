@@ -84,7 +84,8 @@ public:
     virtual void SetSubLayers(const std::vector<SubLayer>& subLayers) = 0;
     virtual void UpdatePinnedVertexFlags() = 0;
     // The bodies the cloth collides with; a removed collider takes the pins
-    // on it along.
+    // on it along. They change between two steps only: a step underway ends
+    // first.
     virtual void AddCollider(Mesh* collider) = 0;
     virtual void RemoveCollider(Mesh* collider) = 0;
     virtual std::vector<Mesh*>& GetColliders() = 0;

@@ -152,5 +152,31 @@ TEST(PatternEditorClearTest, ALoadedGarmentAndAnImportOnTopAreBothReleased)
     EXPECT_EQ(Library::Instance().GetFabricCount(), 1);
 }
 
+// A fabric that something besides the garment still counts outlives the
+// new garment; the fresh default fabric goes first all the same, so that
+// the next new garment releases the default fabric and not the kept one.
+TEST(PatternEditorClearTest, AFabricKeptThroughANewGarmentLeavesTheDefaultFabricFirst)
+{
+    ClearTestEditor scene;
+    Library& library = Library::Instance();
+    auto* kept = new Fabric(QStringLiteral("Kept"));
+    kept->PlusRefer();
+    library.AddFabric(kept, false);
+    const ElementHandle keptHandle(kept);
+
+    for (int garment = 0; garment < 2; ++garment) {
+        SCOPED_TRACE(garment == 0 ? "the first new garment" : "the next new garment");
+        const ElementHandle defaultFabric(library.GetFabric(0));
+        scene.editor.ClearAll();
+        ASSERT_NE(keptHandle.Get(), nullptr) << "the clearing gave up the kept fabric's count";
+        EXPECT_EQ(kept->GetReferCount(), 1);
+        EXPECT_EQ(defaultFabric.Get(), nullptr) << "the last default fabric outlived the clearing";
+        ASSERT_EQ(library.GetFabricCount(), 2);
+        EXPECT_TRUE(library.GetFabric(0)->IsDefault());
+    }
+    library.ReleaseFabric(kept);
+    EXPECT_EQ(keptHandle.Get(), nullptr);
+}
+
 }  // namespace
 }  // namespace Tandrel
