@@ -598,6 +598,8 @@ public:
     void Unselect() override;
     // In the current cloth: this piece and every selected piece of the cloth.
     void CollectSelectedForRemoval(std::vector<Element*>& out) override;
+    // In a cloth, the cloth's: the vertices a pick held are let go.
+    void UpdateFixedVertices() override;
     // One pin at the vertex: a line pin when an outline line runs through it
     // (line is set and its pins before the change copied), else a pattern
     // pin at the vertex's local position. Null for a vertex outside the mesh.
