@@ -329,9 +329,14 @@ void AvatarWindowPickingBase::AnchorPick()
     m_anchorPatternIndex = picked.first;
     m_anchorVertexIndex = picked.second;
     m_anchorVertexPosition = vec3(0.0f, 0.0f, 0.0f);
-    if (dynamic_cast<Pattern*>(element) != nullptr && picked.first >= 0 && picked.second >= 0) {
-        cloth->GetClothVertexPosition(picked, m_anchorVertexPosition);
-    } else if (const auto* pin = dynamic_cast<const Pin*>(element)) {
+    // A pin pressed in a group may be picked through the group's first pin:
+    // the anchor is the vertex pressed, whose move the drag's record keeps.
+    const bool vertexPicked = picked.first >= 0 && picked.second >= 0;
+    if ((dynamic_cast<Pattern*>(element) != nullptr || dynamic_cast<Pin*>(element) != nullptr) && vertexPicked &&
+        cloth->GetClothVertexPosition(picked, m_anchorVertexPosition)) {
+        return;
+    }
+    if (const auto* pin = dynamic_cast<const Pin*>(element)) {
         const Pattern* owner = pin->OwnerPattern();
         if (trAssert(owner != nullptr, __FILE__, __LINE__))
             PatternVertexPosition(owner, pin->m_VertexIndex, m_anchorVertexPosition);
