@@ -1,6 +1,7 @@
 // What the controller draws over the cloth's render shapes every frame.
 #include "Cloth/ClothController.h"
 
+#include "Common/InterfaceColors.h"
 #include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
@@ -21,8 +22,6 @@
 namespace Tandrel {
 namespace {
 
-constexpr float kPinColour[3] = {0.854902f, 0.345098f, 0.352941f};
-constexpr float kAttachedPinColour[3] = {0.5f, 0.0f, 0.0f};
 constexpr int32_t kConstraintSliding = 1;
 constexpr int32_t kConstraintSticking = 4;
 
@@ -101,10 +100,10 @@ ClothController::PinColours ClothController::GetPinColours(const Pattern& patter
     if (!pattern.IsActive())
         return PinColours{{0.0f, 0.0f, 0.8f, 0.2f}, {0.58f, 0.59f, 0.91f, 0.6f}};
     if (pin.m_Attached)
-        return make(kAttachedPinColour, 0.5f, 1.0f);
+        return make(AttachedPinColor, 0.5f, 1.0f);
     if (pin.IsSelected())
         return make(kSelected, 0.5f, 1.0f);
-    return make(kPinColour, 0.5f, 1.0f);
+    return make(PinColor, 0.5f, 1.0f);
 }
 
 void ClothController::DrawSimulation(int mode, const mat4& matrix, int flag)
