@@ -180,48 +180,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Clicks the corners, then the first again, which closes the piece.
-    Pattern* DrawPiece(const std::vector<vec2>& corners)
-    {
-        Choose("action_PatternCreate");
-        const std::vector<Pattern*> before = Editor()->CollectPatterns();
-        for (const vec2& corner : corners)
-            Click2D(corner);
-        Click2D(corners.front());
-        for (Pattern* piece : Editor()->CollectPatterns())
-            if (std::find(before.begin(), before.end(), piece) == before.end())
-                return piece;
-        return nullptr;
-    }
-
-    // Selects the piece with a click inside it and chooses the point on the
-    // arrangement rows of its page.
-    void PlaceOnPoint(Pattern* piece, const char* point)
-    {
-        Choose("action_PatternEdit");
-        Click2D(piece->GetBoundingBoxCenter());
-        ASSERT_TRUE(piece->IsSelected());
-        QWidget* page = s_built->window->GetPropertyStack()->currentWidget();
-        ASSERT_NE(page, nullptr);
-        auto* row = TandrelAppTest::PageRowOf<TRComboBox>(*page, QStringLiteral("Point Name"));
-        ASSERT_NE(row, nullptr);
-        ASSERT_TRUE(ChooseListEntry(row->comboBox, QLatin1String(point))) << point;
-        EXPECT_EQ(piece->GetArrangementName(), QLatin1String(point));
-    }
-
-    // Each pair of clicks sews the edge under the first to the edge under
-    // the second, from the ends nearer the clicks.
-    void Sew(const std::vector<std::pair<vec2, vec2>>& seams)
-    {
-        Choose("action_SeamAdd");
-        const size_t before = Editor()->GetSeamLinePairs().size();
-        for (const auto& [from, to] : seams) {
-            Click2D(from);
-            Click2D(to);
-        }
-        ASSERT_EQ(Editor()->GetSeamLinePairs().size(), before + seams.size());
-    }
-
     // Play, then the frame loop for the simulated time.
     ClothController* Wear(float seconds)
     {
