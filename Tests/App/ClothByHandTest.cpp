@@ -13,6 +13,7 @@
 #include "TRWidget/TRDoubleSpinbox.h"
 
 #include "Cloth/ClothController.h"
+#include "Cloth/Solver/SkinMesh.h"
 #include "Cloth/Undo/UnReTranslateCloth.h"
 #include "Common/CursorKind.h"
 #include "Common/InterfaceColors.h"
@@ -30,7 +31,10 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
+#include <optional>
+#include <set>
 #include <vector>
 
 using namespace Tandrel;
@@ -134,6 +138,7 @@ protected:
 
     void AdvanceFrames(uint64_t count) const
     {
+        ASSERT_TRUE(Cloth() != nullptr && Cloth()->IsActive()) << "the simulation stopped";
         const uint64_t first = Scene3D()->GetSimulationFramesRun();
         Scene3D()->CreateTimer();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Scene3D()->GetSimulationFramesRun() - first >= count; },
@@ -257,6 +262,23 @@ protected:
         ASSERT_NE(Cloth(), nullptr);
         EXPECT_TRUE(LookAt(*Cloth(), nullptr).finite);
         EXPECT_LE(LargestSeamGap(Editor()->GetSeamLinePairs()), kHandSeamClosed);
+    }
+
+    // The pieces' 3D points, piece by piece.
+    std::vector<vec3> PiecePoints() const
+    {
+        std::vector<vec3> points = m_front->GetPositions3D();
+        points.insert(points.end(), m_back->GetPositions3D().begin(), m_back->GetPositions3D().end());
+        return points;
+    }
+    static float LargestMove(const std::vector<vec3>& a, const std::vector<vec3>& b)
+    {
+        if (a.size() != b.size())
+            return std::numeric_limits<float>::max();
+        float largest = 0.0f;
+        for (size_t i = 0; i < a.size(); ++i)
+            largest = std::max(largest, Distance(a[i], b[i]));
+        return largest;
     }
 
     Pattern* m_front = nullptr;
@@ -428,4 +450,246 @@ TEST_F(ClothByHand, LassoOverTheFrontTakesOnlyTheVisibleVerticesAndQPinsThem)
     size_t k = 0;
     for (const uint32_t v : taken)
         EXPECT_LE(Distance(FrontPoint(static_cast<int32_t>(v)), pinned[k++]), 1e-4f) << v;
+}
+
+// Drags that leave the window or end on the avatar's leg: the hem follows
+// as far as it can, the cloth stays whole, and the release lets it go
+// without a record.
+TEST_F(ClothByHand, DragsOutOfTheWindowOrOntoTheAvatarLeaveTheClothWhole)
+{
+    DrapeSkirt();
+    const std::optional<vec3> knee = AvatarJoint("j_l_knee");
+    ASSERT_TRUE(knee.has_value());
+    const int32_t hem = MiddleHemVertex();
+    const struct {
+        const char* where;
+        QPoint to;
+    } cases[] = {
+        {"out of the window", QPoint(-kBoxMargin, Pixel3D(FrontPoint(hem)).y())},
+        {"onto the avatar's leg", Pixel3D(*knee)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const QPoint from = Pixel3D(FrontPoint(hem));
+        PressAt(from);
+        const int records = Records();
+        DragTo(from, c.to);
+        AdvanceSeconds(0.5f);
+        ExpectClothWhole();
+        ReleaseAt(c.to);
+        AdvanceSeconds(1.0f);
+        ExpectClothWhole();
+        EXPECT_FALSE(AnyVertexHeld());
+        EXPECT_EQ(TranslateRecordsSince(records), 0u);
+    }
+}
+
+// Every vertex of the skirt pinned with the pattern window's box while it
+// drapes: the cloth holds still, undo takes every pin away and redo gives
+// the same pins back.
+TEST_F(ClothByHand, PinningEveryVertexHoldsTheClothAndUndoesExactly)
+{
+    DrapeSkirt();
+    Choose("actionBox_Pinning_Tool");
+    ASSERT_EQ(Editor()->GetEditMode(), PatternEditor::ModeBoxPinClothVertices);
+    const QPoint from = Mouse().Pixel(vec2(-800, 200));
+    const QPoint to = Mouse().Pixel(vec2(800, 850));
+    WhileStepping([&] { Press(Viewport2D(), from); });
+    WhileStepping([&] { Move(Viewport2D(), (from + to) / 2, Qt::LeftButton); });
+    WhileStepping([&] { Move(Viewport2D(), to, Qt::LeftButton); });
+    WhileStepping([&] { Release(Viewport2D(), to); });
+    const auto pinsOf = [](Pattern& piece) {
+        std::set<const Pin*> pins;
+        piece.ForEachPinInOrder([&pins](Pin& pin) { pins.insert(&pin); });
+        return pins;
+    };
+    const auto everyVertexPinned = [this] {
+        for (const Pattern* piece : {m_front, m_back}) {
+            for (uint32_t v = 0; v < piece->GetMeshVertexCount(); ++v) {
+                if (!Cloth()->IsVertexPinned({Cloth()->FindPatternIndex(piece), static_cast<int32_t>(v)}))
+                    return false;
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(everyVertexPinned());
+    const std::set<const Pin*> frontPins = pinsOf(*m_front);
+    const std::vector<vec3> held = PiecePoints();
+    AdvanceSeconds(0.5f);
+    ExpectClothWhole();
+    EXPECT_LE(LargestMove(PiecePoints(), held), kSamePlace);
+
+    Choose("action_EditUndo");
+    EXPECT_TRUE(pinsOf(*m_front).empty());
+    EXPECT_TRUE(pinsOf(*m_back).empty());
+    Choose("action_EditRedo");
+    EXPECT_TRUE(everyVertexPinned());
+    EXPECT_EQ(pinsOf(*m_front), frontPins);
+    AdvanceSeconds(0.5f);
+    ExpectClothWhole();
+    EXPECT_LE(LargestMove(PiecePoints(), held), kSamePlace);
+}
+
+// The back's hem pinned, then the back deleted while the skirt drapes: no
+// pin of the cloth is left on a piece it does not hold, and undo brings
+// the piece back with its pins.
+TEST_F(ClothByHand, DeletingAPinnedPieceLeavesNoStrayPin)
+{
+    DrapeSkirt();
+    Choose("actionBox_Pinning_Tool");
+    const QPoint from = Mouse().Pixel(vec2(150, 700));
+    const QPoint to = Mouse().Pixel(vec2(650, 800));
+    WhileStepping([&] { Press(Viewport2D(), from); });
+    WhileStepping([&] { Move(Viewport2D(), to, Qt::LeftButton); });
+    WhileStepping([&] { Release(Viewport2D(), to); });
+    size_t backPins = 0;
+    m_back->ForEachPinInOrder([&backPins](Pin&) { ++backPins; });
+    ASSERT_GT(backPins, 0u);
+    Choose("actionMove_Pattern");
+    Choose("action_PatternEdit");
+    WhileStepping([&] { Mouse().Click(m_back->GetBoundingBoxCenter()); });
+    ASSERT_TRUE(m_back->IsSelected());
+    WhileStepping([&] { Choose("actionDelete"); });
+    const auto strayPins = [] {
+        size_t stray = 0;
+        for (Pattern* piece : Cloth()->GetPatterns()) {
+            piece->ForEachPinInOrder([&](Pin& pin) {
+                if (pin.OwnerPattern() != piece || pin.m_VertexIndex < 0 ||
+                    static_cast<uint32_t>(pin.m_VertexIndex) >= piece->GetMeshVertexCount())
+                    ++stray;
+            });
+        }
+        return stray;
+    };
+    ASSERT_NE(Cloth(), nullptr);
+    EXPECT_EQ(Cloth()->FindPatternIndex(m_back), -1);
+    EXPECT_EQ(strayPins(), 0u);
+    AdvanceSeconds(0.5f);
+    EXPECT_TRUE(LookAt(*Cloth(), nullptr).finite);
+
+    // The piece comes back unsewn, and the start-up sews it again, as far
+    // as the pins on its seams' ends let it.
+    Choose("action_EditUndo");
+    ASSERT_NE(Cloth(), nullptr);
+    AdvanceFrames(kHandDrapeFrames);
+    size_t restored = 0;
+    m_back->ForEachPinInOrder([&restored](Pin&) { ++restored; });
+    EXPECT_EQ(restored, backPins);
+    EXPECT_EQ(strayPins(), 0u);
+    EXPECT_TRUE(LookAt(*Cloth(), nullptr).finite);
+}
+
+// A pin dragged, the piece re-meshed through its page, then both undone and
+// redone: the pins keep naming vertices of their piece, the cloth stays
+// finite, and the pin comes back where it was each time.
+TEST_F(ClothByHand, UndoingAPinDragAfterTheRemeshRestoresItExactly)
+{
+    DrapeSkirt();
+    Choose("actionBox_Pinning_Tool");
+    BoxAround(FrontHem());
+    Choose("actionMove_Pattern");
+    const int32_t middle = MiddleHemVertex();
+    const Pin* pin = Cloth()->FindPin({FrontIndex(), middle}, false);
+    ASSERT_NE(pin, nullptr);
+    const vec3 start = pin->GetPosition();
+    const QPoint from = Pixel3D(start);
+    const QPoint to = Pixel3D(start + vec3(kPull, 0.0f, 0.0f));
+    const int before = Records();
+    PressAt(from);
+    DragTo(from, to);
+    ReleaseAt(to);
+    const vec3 moved = pin->GetPosition();
+    ASSERT_GT(Distance(moved, start), kFollowed);
+
+    Choose("action_PatternEdit");
+    WhileStepping([&] { Mouse().Click(m_front->GetBoundingBoxCenter()); });
+    QWidget* page = s_built->window->GetPropertyStack()->currentWidget();
+    ASSERT_NE(page, nullptr);
+    auto* distance = TandrelAppTest::PageRowOf<TRDoubleSpinbox>(*page, QStringLiteral("Particle Distance (mm)"));
+    ASSERT_NE(distance, nullptr);
+    const uint32_t vertices = m_front->GetMeshVertexCount();
+    WhileStepping([&] { TypeAndReturn(distance->doubleSpinBox, QStringLiteral("45")); });
+    ASSERT_NE(m_front->GetMeshVertexCount(), vertices) << "the piece was not re-meshed";
+    const int after = Records();
+    const auto pinsNameTheirVertices = [this] {
+        bool fine = true;
+        m_front->ForEachPinInOrder([&](Pin& each) {
+            fine = fine && each.m_VertexIndex >= 0 &&
+                   static_cast<uint32_t>(each.m_VertexIndex) < m_front->GetMeshVertexCount();
+        });
+        return fine;
+    };
+    const auto expectConsistent = [&](const vec3& expected) {
+        EXPECT_TRUE(pinsNameTheirVertices());
+        EXPECT_LE(Distance(pin->GetPosition(), expected), kSamePlace);
+        ASSERT_NE(Cloth(), nullptr);
+        EXPECT_TRUE(LookAt(*Cloth(), nullptr).finite);
+    };
+    expectConsistent(moved);
+
+    // Back to before the drag, the remesh and the selection undone first.
+    while (Records() > before) {
+        Choose("action_EditUndo");
+        EXPECT_TRUE(pinsNameTheirVertices());
+    }
+    EXPECT_EQ(m_front->GetMeshVertexCount(), vertices);
+    expectConsistent(start);
+    while (Records() < after)
+        Choose("action_EditRedo");
+    EXPECT_NE(m_front->GetMeshVertexCount(), vertices);
+    expectConsistent(moved);
+}
+
+// Pins attached to the avatar while the skirt drapes: each vertex goes onto
+// the skin, lifted by half the piece's simulation thickness, rides its skin
+// triangle from then on and shows in the attached-pin colour; undo puts it
+// back where it was.
+TEST_F(ClothByHand, PinsAttachedToTheAvatarRideItsSkin)
+{
+    DrapeSkirt();
+    Choose("action_ShowClothFixedPoint");
+    Choose("actionBox_Pinning_Tool");
+    const std::vector<int32_t> hem = FrontHem();
+    BoxAround(hem);
+    Choose("actionMove_Pattern");
+    std::vector<vec3> before;
+    for (const int32_t v : hem)
+        before.push_back(FrontPoint(v));
+    WhileStepping([&] { Choose("actionAttach_to_Avatar"); });
+    const float lift = 0.5f * m_front->GetSimulationThickness();
+    const auto expectOnTheSkin = [&] {
+        for (const int32_t v : hem) {
+            const Pin* pin = Cloth()->FindPin({FrontIndex(), v}, false);
+            ASSERT_NE(pin, nullptr);
+            ASSERT_TRUE(pin->m_Attached) << v;
+            const Mesh* skin = Cloth()->GetColliders().at(static_cast<size_t>(pin->m_ColliderIndex));
+            ASSERT_NE(dynamic_cast<const SkinMesh*>(skin), nullptr);
+            const vec3 carried =
+                skin->PointFromBary(static_cast<uint32_t>(pin->m_TriangleIndex), pin->m_Barycentric, lift);
+            EXPECT_LE(Distance(FrontPoint(v), carried), kSamePlace) << v;
+        }
+    };
+    expectOnTheSkin();
+    AdvanceSeconds(1.0f);
+    expectOnTheSkin();
+    ExpectClothWhole();
+
+    ClickEmptySpace();
+    const QImage shown = Grab3D();
+    const QColor attached = TableColour(AttachedPinColor);
+    size_t seen = 0;
+    for (const int32_t v : hem)
+        seen += Near(QColor(shown.pixel(Pixel3D(FrontPoint(v)))), attached) ? 1 : 0;
+    // The avatar's leg may hide a pin that went behind it.
+    EXPECT_GE(seen, 1u);
+
+    // The selection, then the attachment.
+    Choose("action_EditUndo");
+    Choose("action_EditUndo");
+    for (size_t k = 0; k < hem.size(); ++k) {
+        const Pin* pin = Cloth()->FindPin({FrontIndex(), hem[k]}, false);
+        ASSERT_NE(pin, nullptr);
+        EXPECT_FALSE(pin->m_Attached);
+        EXPECT_LE(Distance(FrontPoint(hem[k]), before[k]), kSamePlace) << hem[k];
+    }
 }
