@@ -69,6 +69,8 @@ constexpr int kLassoSteps = 16;
 constexpr float kHandSeamClosed = 5.0f;
 // A pixel shows a colour to this much of each channel.
 constexpr int kColourTolerance = 8;
+// A selected vertex's marker is this much greener than red.
+constexpr int kMarkedGreen = 60;
 // Positions that are the same after a round trip.
 constexpr float kSamePlace = 0.05f;
 
@@ -226,6 +228,16 @@ protected:
                 nearest = k;
         }
         return nearest;
+    }
+    // Halfway from the vertex to the centre of its first triangle.
+    vec3 InsideCell(int32_t v) const
+    {
+        const uint32_t t = m_front->GetVertexTriangles().at(static_cast<size_t>(v)).front();
+        const std::vector<uint32_t>& corners = m_front->GetTriangleIndices();
+        vec3 centre;
+        for (size_t k = 0; k < 3; ++k)
+            centre += FrontPoint(static_cast<int32_t>(corners[3 * static_cast<size_t>(t) + k]));
+        return (FrontPoint(v) + centre / 3.0f) * 0.5f;
     }
     // A box dragged with the current tool around the window pixels of the
     // front's vertices.
@@ -435,8 +447,15 @@ TEST_F(ClothByHand, LassoOverTheFrontTakesOnlyTheVisibleVerticesAndQPinsThem)
     EXPECT_TRUE(m_back->GetSelected3DVertices().empty());
     const std::set<uint32_t> taken = m_front->GetSelected3DVertices();
     ASSERT_GE(taken.size(), 10u);
-    for (const uint32_t v : taken)
-        EXPECT_TRUE(lasso.containsPoint(Pixel3D(FrontPoint(static_cast<int32_t>(v))), Qt::OddEvenFill)) << v;
+    const QImage marked = Grab3D();
+    for (const uint32_t v : taken) {
+        const auto vertex = static_cast<int32_t>(v);
+        EXPECT_TRUE(lasso.containsPoint(Pixel3D(FrontPoint(vertex)), Qt::OddEvenFill)) << v;
+        // The selection's green over the cloth, inside the vertex's cell and
+        // off the mesh overlay's edges.
+        const QColor pixel(marked.pixel(Pixel3D(InsideCell(vertex))));
+        EXPECT_GT(pixel.green(), pixel.red() + kMarkedGreen) << v << " " << qPrintable(pixel.name());
+    }
 
     WhileStepping([&] { QTest::keyClick(Viewport3D(), Qt::Key_Q); });
     std::vector<vec3> pinned;
@@ -691,5 +710,36 @@ TEST_F(ClothByHand, PinsAttachedToTheAvatarRideItsSkin)
         ASSERT_NE(pin, nullptr);
         EXPECT_FALSE(pin->m_Attached);
         EXPECT_LE(Distance(FrontPoint(hem[k]), before[k]), kSamePlace) << hem[k];
+    }
+}
+
+// The overlay's switches show their parts on the draped skirt: the contact
+// points in blue where the cloth sticks to the body, and the pattern names;
+// switched off, none of their colour is left.
+TEST_F(ClothByHand, TheOverlayShowsWhatItsSwitchesAsk)
+{
+    const auto pixelsOf = [](const QImage& image, const QColor& colour) {
+        size_t count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += Near(QColor(image.pixel(x, y)), colour) ? 1 : 0;
+        }
+        return count;
+    };
+    const struct {
+        const char* action;
+        QColor colour;
+    } cases[] = {
+        {"action_ShowContactPoint", QColor(0, 0, 255)},
+        {"action_3D_Show_Pattern_Name", QColor::fromRgbF(0.952941f, 0.1f, 0.254902f)},
+    };
+    DrapeSkirt();
+    Scene3D()->SetTimerActive(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        Choose(c.action);
+        EXPECT_GT(pixelsOf(Grab3D(), c.colour), 0u);
+        FindAction(c.action)->trigger();
+        EXPECT_EQ(pixelsOf(Grab3D(), c.colour), 0u);
     }
 }
