@@ -19,6 +19,12 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace Tandrel {
 namespace {
 
@@ -370,15 +376,32 @@ void ClothController::DrawPins(const PatternList& patterns) const
     for (const Pattern* pattern : patterns) {
         if (pattern == nullptr || !IsShown(*pattern))
             continue;
+        // A pick names every pin's cells; a paint draws the cells of one
+        // colour in one batch, as hundreds of pins are drawn every frame.
+        std::vector<std::pair<PinColours, std::set<uint32_t>>> batches;
         ForEachPatternPin(*pattern, [&](const Pin& pin) {
             if (pin.m_VertexIndex < 0 || static_cast<uint32_t>(pin.m_VertexIndex) >= pattern->GetMeshVertexCount())
                 return;
-            if (names > 0)
+            const auto vertex = static_cast<uint32_t>(pin.m_VertexIndex);
+            const PinColours colours = GetPinColours(*pattern, pin);
+            if (names > 0) {
                 glLoadName(pin.GetId());
-            glColor4fv(GetPinColours(*pattern, pin).marker);
-            // The cells open their own quad batch, on both layers when thick.
-            pattern->DrawVertexCellOnCloth(static_cast<uint32_t>(pin.m_VertexIndex));
+                glColor4fv(colours.marker);
+                pattern->DrawVertexCellsOnCloth({vertex});
+                return;
+            }
+            const auto same = std::find_if(batches.begin(), batches.end(), [&](const auto& batch) {
+                return std::equal(std::begin(colours.marker), std::end(colours.marker), std::begin(batch.first.marker));
+            });
+            if (same != batches.end())
+                same->second.insert(vertex);
+            else
+                batches.push_back({colours, {vertex}});
         });
+        for (const auto& [colours, vertices] : batches) {
+            glColor4fv(colours.marker);
+            pattern->DrawVertexCellsOnCloth(vertices);
+        }
     }
     glBegin(GL_POINTS);
     for (const Pattern* pattern : patterns) {

@@ -27,7 +27,6 @@
 #include <QAction>
 #include <QImage>
 #include <QPolygon>
-#include <QStackedLayout>
 
 #include <cmath>
 #include <functional>

@@ -705,8 +705,9 @@ public:
     // positions, and again over the back layer of a thick display; in the
     // caller's colour. Only for a piece in the cloth.
     void DrawSelectedVerticesOnCloth() const;
-    // One vertex's cell as quads over the render shape's layers.
-    void DrawVertexCellOnCloth(uint32_t vertex) const;
+    // The vertices' cells as quads over the render shape's layers, one batch
+    // a layer.
+    void DrawVertexCellsOnCloth(const std::set<uint32_t>& vertices) const;
     // The cells of the selected vertices in translucent green over the 2D mesh.
     void DrawSelected3DVertices() const;
     // The outline's labels, then every internal shape's and print texture's.
