@@ -8,14 +8,17 @@
 // follows the window's drawing up to the screen (the multisample resolve
 // into the window's screen and the swap) is the compose share.
 // Pin the run with taskset to compare core counts. The plain runs also
-// report the processor time of the whole program per frame (cpu_ms).
+// report the processor time of the whole program per frame (cpu_ms). The
+// pin runs paint the 3D window with 500 pins on the cloth, shown and not.
 #include <GL/glew.h>
 
 #include "BenchDrapedWindow.h"
 #include "BenchFrameWait.h"
 #include "BenchWindowMain.h"
 
+#include "Cloth/ClothController.h"
 #include "GuiBase/FrameProbe.h"
+#include "PatternEditor/Model/Pattern.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +34,9 @@ using namespace Tandrel;
 namespace {
 
 constexpr int kFrames = 15;
+// Pins spread over the pieces, every tenth vertex of each.
+constexpr size_t kPinCount = 500;
+constexpr uint32_t kPinStride = 10;
 
 std::unique_ptr<BenchDrapedWindow> g_window;
 
@@ -191,6 +197,30 @@ void BM_Paint3DWindowViewOnly(benchmark::State& state)
         RunPlainFrames(state, Window3D(true));
 }
 BENCHMARK(BM_Paint3DWindowViewOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+
+// A 3D paint with 500 pins on the draped pieces, with "Show Pins" off (0)
+// and on (1): the pin overlay's share of the paint.
+void BM_Paint3DWindowPins(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    ClothController* cloth = g_window->Cloth();
+    ClothController::VertexRefSet vertices;
+    for (size_t i = 0; i < cloth->GetPatterns().size() && vertices.size() < kPinCount; ++i) {
+        const Pattern* piece = cloth->GetPatterns()[i];
+        for (uint32_t v = 0; v < piece->GetMeshVertexCount() && vertices.size() < kPinCount; v += kPinStride)
+            vertices.emplace(static_cast<int32_t>(i), static_cast<int32_t>(v));
+    }
+    cloth->CreatePins(vertices, false);
+    // Unselected, as pins mostly are.
+    cloth->ClearSelection();
+    cloth->m_showFixedPoints = state.range(0) != 0;
+    RunPlainFrames(state, Window3D(false));
+    cloth->m_showFixedPoints = false;
+    cloth->RemoveAllPins(false);
+    state.counters["pins"] = static_cast<double>(vertices.size());
+}
+BENCHMARK(BM_Paint3DWindowPins)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
 
 void BM_Paint2DWindow(benchmark::State& state)
 {

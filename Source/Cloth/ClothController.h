@@ -169,6 +169,10 @@ public:
     // underway. Whatever steps the cloth otherwise finishes the step first.
     bool RunClothStep(float dt, const DeforTandrelProperties* properties, DeforTandrel::StepClock::time_point deadline);
     bool IsClothStepUnderway() const override { return DeforTandrel::IsStepUnderway(); }
+    // Ends a step left underway. Nothing may change the cloth inside a step:
+    // the hand's edits (holds, drags, pins) call it before they touch the
+    // patterns' points or the solver, so that they reach the next step
+    // whole instead of being mixed into this one or overwritten by its end.
     void FinishClothStep() override;
     // Called once when the underway step ends, by whichever call ends it;
     // dropped with the step when the cloth is emptied under it.
@@ -691,6 +695,15 @@ public:
     // interaction mode asks for. A mesh of no pattern of this cloth picks
     // nothing.
     void OnClothPicked(const Element* renderMesh, int32_t triangle, float u, float v, int32_t renderVertex);
+    // The pick as the pattern's own render mesh reports it, with the
+    // pattern vertex nearest the point.
+    void TakeClothPick(int32_t patternIndex, int32_t triangle, float u, float v, int32_t vertex) override;
+
+private:
+    // The holds a pick makes in the current interaction mode.
+    void HoldForPick();
+
+public:
     // The list index of the pattern with that render mesh (front, or any
     // face of a thick shape); -1 for none.
     int32_t FindPatternIndexByMatMesh(const Element* mesh) const;

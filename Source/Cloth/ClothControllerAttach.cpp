@@ -152,6 +152,7 @@ void ClothController::CollectPinsInGroup(int32_t pinId, std::vector<Element*>& o
 
 void ClothController::AttachSelectedPinsToAvatar()
 {
+    FinishClothStep();
     std::vector<Element*> selected;
     GetSelectedPins(selected);
     m_patterns.UpdateIndices();
@@ -177,6 +178,7 @@ void ClothController::AttachSelectedPinsToAvatar()
 
 void ClothController::AttachAllPinsToAvatar()
 {
+    FinishClothStep();
     std::vector<Pattern*> patterns;
     std::vector<Pin*> pins;
     std::vector<vec3> positions;
@@ -210,6 +212,7 @@ void ClothController::AttachAllPinsToAvatar()
 
 void ClothController::DetachSelectedPinsFromAvatar()
 {
+    FinishClothStep();
     std::vector<Element*> selected;
     GetSelectedPins(selected);
     m_patterns.UpdateIndices();
@@ -231,6 +234,7 @@ void ClothController::DetachSelectedPinsFromAvatar()
 
 void ClothController::DetachAllPinsFromAvatar()
 {
+    FinishClothStep();
     std::vector<Pattern*> patterns;
     std::vector<Pin*> pins;
     for (size_t i = 0; i < m_patterns.size(); ++i) {

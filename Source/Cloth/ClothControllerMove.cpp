@@ -45,6 +45,7 @@ void ForEachLinkedMember(const PatternList& patterns, const ClothController::Ver
 
 void ClothController::TranslateVertices(const vec3& offset, const VertexRefSet& vertices)
 {
+    FinishClothStep();
     VertexRefSet moved;
     for (const VertexRef& r : vertices) {
         Pattern* pattern = PatternAt(r.first);
@@ -89,6 +90,7 @@ vec3 ClothController::GetPosition() const
 
 void ClothController::RotateVertices(const mat4& rotation, const vec3& pivot, const VertexRefSet& vertices)
 {
+    FinishClothStep();
     for (const VertexRef& r : vertices) {
         if (vec3* point = PositionOf(PatternAt(r.first), r.second))
             *point = pivot + rotation.TransformPoint(*point - pivot);

@@ -1,6 +1,7 @@
 // What the controller draws over the cloth's render shapes every frame.
 #include "Cloth/ClothController.h"
 
+#include "Common/InterfaceColors.h"
 #include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
@@ -18,11 +19,15 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace Tandrel {
 namespace {
 
-constexpr float kPinColour[3] = {0.854902f, 0.345098f, 0.352941f};
-constexpr float kAttachedPinColour[3] = {0.5f, 0.0f, 0.0f};
 constexpr int32_t kConstraintSliding = 1;
 constexpr int32_t kConstraintSticking = 4;
 
@@ -101,10 +106,10 @@ ClothController::PinColours ClothController::GetPinColours(const Pattern& patter
     if (!pattern.IsActive())
         return PinColours{{0.0f, 0.0f, 0.8f, 0.2f}, {0.58f, 0.59f, 0.91f, 0.6f}};
     if (pin.m_Attached)
-        return make(kAttachedPinColour, 0.5f, 1.0f);
+        return make(AttachedPinColor, 0.5f, 1.0f);
     if (pin.IsSelected())
         return make(kSelected, 0.5f, 1.0f);
-    return make(kPinColour, 0.5f, 1.0f);
+    return make(PinColor, 0.5f, 1.0f);
 }
 
 void ClothController::DrawSimulation(int mode, const mat4& matrix, int flag)
@@ -371,15 +376,32 @@ void ClothController::DrawPins(const PatternList& patterns) const
     for (const Pattern* pattern : patterns) {
         if (pattern == nullptr || !IsShown(*pattern))
             continue;
+        // A pick names every pin's cells; a paint draws the cells of one
+        // colour in one batch, as hundreds of pins are drawn every frame.
+        std::vector<std::pair<PinColours, std::set<uint32_t>>> batches;
         ForEachPatternPin(*pattern, [&](const Pin& pin) {
             if (pin.m_VertexIndex < 0 || static_cast<uint32_t>(pin.m_VertexIndex) >= pattern->GetMeshVertexCount())
                 return;
-            if (names > 0)
+            const auto vertex = static_cast<uint32_t>(pin.m_VertexIndex);
+            const PinColours colours = GetPinColours(*pattern, pin);
+            if (names > 0) {
                 glLoadName(pin.GetId());
-            glColor4fv(GetPinColours(*pattern, pin).marker);
-            // The cells open their own quad batch, on both layers when thick.
-            pattern->DrawVertexCellOnCloth(static_cast<uint32_t>(pin.m_VertexIndex));
+                glColor4fv(colours.marker);
+                pattern->DrawVertexCellsOnCloth({vertex});
+                return;
+            }
+            const auto same = std::find_if(batches.begin(), batches.end(), [&](const auto& batch) {
+                return std::equal(std::begin(colours.marker), std::end(colours.marker), std::begin(batch.first.marker));
+            });
+            if (same != batches.end())
+                same->second.insert(vertex);
+            else
+                batches.push_back({colours, {vertex}});
         });
+        for (const auto& [colours, vertices] : batches) {
+            glColor4fv(colours.marker);
+            pattern->DrawVertexCellsOnCloth(vertices);
+        }
     }
     glBegin(GL_POINTS);
     for (const Pattern* pattern : patterns) {

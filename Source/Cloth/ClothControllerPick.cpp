@@ -21,12 +21,12 @@ namespace Tandrel {
 void ClothController::OnClothPicked(const Element* renderMesh, int32_t triangle, float u, float v,
                                     int32_t renderVertex)
 {
+    FinishClothStep();
     if (triangle < 0 || renderVertex < 0) {
         SetPickedTriangle(-1, -1, 0.0f, 0.0f);
         m_pickedVertex = {-1, -1};
         return;
     }
-    const bool markOnly = KeyStateTable::IsDown(kPickWithoutHoldKey);
     const int32_t index = FindPatternIndexByMatMesh(renderMesh);
     if (index < 0) {
         // A render mesh left over from another cloth: nothing to pick.
@@ -41,21 +41,39 @@ void ClothController::OnClothPicked(const Element* renderMesh, int32_t triangle,
         if (static_cast<size_t>(renderVertex) < pairs.size())
             m_pickedVertex = pairs[static_cast<size_t>(renderVertex)];
     }
-    if (!markOnly) {
-        const Library& library = Library::Instance();
-        const bool valid = m_pickedVertex.first >= 0 && m_pickedVertex.second >= 0;
-        if (library.IsInteractionMode13Or14()) {
-            ReleaseHeldVertices();
-            HoldSelectedVertices();
-            if (valid)
-                HoldVertex(m_pickedVertex);
-        } else if (!library.IsInteractionMode15Or16()) {
-            ReleaseHeldVertices();
-            if (valid)
-                HoldVertex(m_pickedVertex);
-        }
-    }
+    HoldForPick();
     m_patterns[static_cast<size_t>(index)]->SetPickedTriangle(triangle, u, v);
+}
+
+void ClothController::TakeClothPick(int32_t patternIndex, int32_t triangle, float u, float v, int32_t vertex)
+{
+    Pattern* pattern = PatternAt(patternIndex);
+    if (pattern == nullptr || triangle < 0)
+        return;
+    FinishClothStep();
+    SetPickedTriangle(patternIndex, triangle, u, v);
+    m_pickedVertex = {patternIndex, vertex};
+    HoldForPick();
+    pattern->SetPickedTriangle(triangle, u, v);
+}
+
+void ClothController::HoldForPick()
+{
+    // With W held the pick only marks the point.
+    if (KeyStateTable::IsDown(kPickWithoutHoldKey))
+        return;
+    const Library& library = Library::Instance();
+    const bool valid = m_pickedVertex.first >= 0 && m_pickedVertex.second >= 0;
+    if (library.IsInteractionMode13Or14()) {
+        ReleaseHeldVertices();
+        HoldSelectedVertices();
+        if (valid)
+            HoldVertex(m_pickedVertex);
+    } else if (!library.IsInteractionMode15Or16()) {
+        ReleaseHeldVertices();
+        if (valid)
+            HoldVertex(m_pickedVertex);
+    }
 }
 
 int32_t ClothController::FindPatternIndexByMatMesh(const Element* mesh) const

@@ -143,6 +143,7 @@ void ClothController::CollectPinVerticesOfSelection(const VertexRefSet& vertices
 
 void ClothController::CreatePins(const VertexRefSet& vertices, bool)
 {
+    FinishClothStep();
     // The pins of one batch form one group: they share the counter's value.
     // Whoever starts a new group moves the counter on first (NextPinId at
     // the start of a gesture, PinVertices asked for one); a batch that moved
@@ -181,6 +182,7 @@ void ClothController::CreatePins(const VertexRefSet& vertices, bool)
 
 void ClothController::TogglePins(const VertexRefSet& vertices)
 {
+    FinishClothStep();
     Library& library = Library::Instance();
     PinListChange change;
     library.CollectSelectionStates(change.selectionBefore);
@@ -214,6 +216,7 @@ void ClothController::TogglePins(const VertexRefSet& vertices)
 
 void ClothController::RemovePins(const VertexRefSet& vertices)
 {
+    FinishClothStep();
     Library& library = Library::Instance();
     PinListChange change;
     library.CollectSelectionStates(change.selectionBefore);
@@ -258,6 +261,7 @@ void ClothController::RemovePins(const VertexRefSet& vertices)
 
 void ClothController::RemoveAllPins(bool onlySelected)
 {
+    FinishClothStep();
     std::vector<Pattern*> patterns;
     std::vector<Line*> lines;
     std::vector<PinList> patternLists;

@@ -111,6 +111,14 @@ void ClothController::CollectSelectedVertices(VertexRefSet& out, bool onlyPinned
 
 void ClothController::ReleaseHeldVertices()
 {
+    const bool anyHeld = std::any_of(m_patterns.begin(), m_patterns.end(), [](const Pattern* pattern) {
+        return pattern != nullptr && std::any_of(pattern->GetTemporarilyFixedVertices().begin(),
+                                                 pattern->GetTemporarilyFixedVertices().end(),
+                                                 [](uint8_t held) { return held != 0; });
+    });
+    if (!anyHeld)
+        return;
+    FinishClothStep();
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         Pattern* pattern = m_patterns[i];
         if (pattern == nullptr)

@@ -9,6 +9,7 @@ namespace Tandrel {
 
 void ClothController::RollUpPartialCloth(const vec3& axis, float angle, const vec3& planeNormal, const vec3& pivot)
 {
+    FinishClothStep();
     mat4 rotation;
     rotation.SetRotation(angle, axis);
     for (size_t i = 0; i < m_patterns.size(); ++i) {

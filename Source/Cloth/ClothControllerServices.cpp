@@ -18,6 +18,7 @@ constexpr float kFitEyeDistance = 1000.0f;  // mm
 
 void ClothController::SetSelectedPatternsStrengthened(bool value, PatternList& changed)
 {
+    FinishClothStep();
     for (Pattern* pattern : m_patterns) {
         if (pattern == nullptr)
             continue;

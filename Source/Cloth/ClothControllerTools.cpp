@@ -88,6 +88,7 @@ bool ClothController::GetHitPoint(vec3& out) const
 
 void ClothController::HoldVertex(const VertexRef& r)
 {
+    FinishClothStep();
     Pattern* pattern = r.first >= 0 ? PatternAt(r.first) : nullptr;
     if (pattern == nullptr || r.second < 0)
         return;
@@ -104,6 +105,7 @@ void ClothController::HoldVertex(const VertexRef& r)
 
 void ClothController::HoldSelectedVertices()
 {
+    FinishClothStep();
     VertexRefSet selected;
     CollectSelectedVertices(selected, false);
     for (const VertexRef& r : selected)

@@ -64,6 +64,7 @@ size_t ClothController::RestorePatternStates(const std::vector<Pattern*>& patter
 
 void ClothController::Translate(const vec3& offset, bool verticesOnly)
 {
+    FinishClothStep();
     if (verticesOnly) {
         VertexRefSet vertices;
         CollectSelectedVertices(vertices, false);
@@ -95,6 +96,7 @@ void ClothController::Translate(const vec3& offset, bool verticesOnly)
 
 void ClothController::Rotate(const vec3& axis, float angle, const vec3& centre, bool verticesOnly)
 {
+    FinishClothStep();
     mat4 rotation;
     rotation.SetRotation(angle, axis);
     if (verticesOnly) {

@@ -234,6 +234,9 @@ public:
     std::array<uint8_t, 4>& GetMouseState() { return m_mouseState; }
     // Shows the cursor of GetCursorState; nothing here.
     virtual void UpdateCursor();
+    // The current tool's cursor for the modifiers held now (a key went down
+    // or up, or the tool changed), then shown.
+    void RefreshToolCursor();
     // Makes the view's GL context current for a tool's depth pass; nothing
     // here.
     virtual void MakeViewContextCurrent();

@@ -67,6 +67,13 @@ void View3DBase::RequestRedraw2D()
 
 void View3DBase::UpdateCursor() {}
 
+void View3DBase::RefreshToolCursor()
+{
+    if (m_action != nullptr)
+        m_action->RefreshCursor(m_cursorState);
+    UpdateCursor();
+}
+
 void View3DBase::MakeViewContextCurrent() {}
 
 void View3DBase::SyncClothDisplayWithMode(int32_t mode)
@@ -135,7 +142,7 @@ void View3DBase::SetInteractionMode(int32_t mode)
         if (PatternEditor* editor = FindViewPatternEditor(); editor != nullptr && IsClothEditMode2D(editor->GetEditMode()))
             editor->SetEditMode(kDefault2DEditMode);
     }
-    UpdateCursor();
+    RefreshToolCursor();
     ResetAction();
     RequestRedraw();
     RequestRedraw2D();

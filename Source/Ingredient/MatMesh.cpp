@@ -295,9 +295,7 @@ void MatMesh::ReportPick()
             return;
         triangle -= n;
     }
-    pattern->SetPickedTriangle(triangle, m_pickWeights[0], m_pickWeights[1]);
-    cloth->SetPickedTriangle(index, triangle, m_pickWeights[0], m_pickWeights[1]);
-    cloth->SetPickedVertex({index, m_nearestVertex});
+    cloth->TakeClothPick(index, triangle, m_pickWeights[0], m_pickWeights[1], m_nearestVertex);
 }
 
 void MatMesh::SetTexture(Texture* texture)

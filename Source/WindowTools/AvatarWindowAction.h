@@ -43,6 +43,9 @@ public:
     }
     virtual bool OnKeyPress(QKeyEvent& /*event*/) { return false; }
     virtual bool OnKeyRelease(QKeyEvent& /*event*/) { return false; }
+    // The cursor kind of the tool for the modifiers held now, for a tool
+    // whose cursor follows them; whether it changed.
+    virtual bool RefreshCursor(int32_t& /*cursor*/) { return false; }
 
     static bool DispatchMousePress(AvatarWindowAction& tool, const vec2& scenePos, const vec2& screenPos,
                                    bool doubleClick, bool shift, bool control, int32_t& cursor);

@@ -32,6 +32,7 @@ public:
     bool OnMouseRelease(const vec2& scenePos, const vec2& screenPos, int32_t& cursor) override;
     bool OnKeyPress(QKeyEvent& event) override;
     bool OnKeyRelease(QKeyEvent& event) override;
+    bool RefreshCursor(int32_t& cursor) override { return UpdateCursor(cursor); }
 
 private:
     // Pins or selects the pairs by the modifiers.

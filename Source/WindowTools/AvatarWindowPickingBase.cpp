@@ -69,6 +69,19 @@ bool PatternVertexPosition(const Pattern* pattern, int32_t vertex, vec3& out)
     return true;
 }
 
+// Where a pin pick grabbed the cloth: a pin pressed in a group is picked
+// as the group's first pin, while the vertex grabbed, whose move a drag
+// keeps under the pointer and records, is the cloth's picked vertex. A
+// picked vertex no pin of the group holds leaves the pin's own vertex.
+bool PinGrabPosition(const ClothController& cloth, const Pin& pin, vec3& out)
+{
+    const ClothController::VertexRef picked = cloth.GetPickedVertex();
+    const Pin* grabbed = picked.first >= 0 && picked.second >= 0 ? cloth.FindPin(picked, false) : nullptr;
+    if (grabbed != nullptr && grabbed->m_PinId == pin.m_PinId && cloth.GetClothVertexPosition(picked, out))
+        return true;
+    return PatternVertexPosition(pin.OwnerPattern(), pin.m_VertexIndex, out);
+}
+
 }  // namespace
 
 void AvatarWindowPickingBase::DrawGeometryOf(Transformer* node)
@@ -295,7 +308,7 @@ void AvatarWindowPickingBase::UpdatePickedPoint(Element* element)
         }
         if (const auto* pin = dynamic_cast<const Pin*>(element)) {
             vec3 position;
-            if (PatternVertexPosition(pin->OwnerPattern(), pin->m_VertexIndex, position))
+            if (PinGrabPosition(*cloth, *pin, position))
                 SetPickedPoint(position);
             return;
         }
@@ -332,9 +345,8 @@ void AvatarWindowPickingBase::AnchorPick()
     if (dynamic_cast<Pattern*>(element) != nullptr && picked.first >= 0 && picked.second >= 0) {
         cloth->GetClothVertexPosition(picked, m_anchorVertexPosition);
     } else if (const auto* pin = dynamic_cast<const Pin*>(element)) {
-        const Pattern* owner = pin->OwnerPattern();
-        if (trAssert(owner != nullptr, __FILE__, __LINE__))
-            PatternVertexPosition(owner, pin->m_VertexIndex, m_anchorVertexPosition);
+        if (trAssert(pin->OwnerPattern() != nullptr, __FILE__, __LINE__))
+            PinGrabPosition(*cloth, *pin, m_anchorVertexPosition);
     }
 }
 

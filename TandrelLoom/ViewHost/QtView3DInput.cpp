@@ -422,6 +422,7 @@ void QtView3D::keyPressEvent(QKeyEvent* event)
             event->accept();
             RedrawBoth();
         }
+        RefreshToolCursor();
     }
     if (key == Qt::Key_A && modifiers == Qt::ControlModifier) {
         event->accept();
@@ -489,6 +490,7 @@ void QtView3D::keyReleaseEvent(QKeyEvent* event)
     if (AvatarWindowAction* tool = GetCurrentAction()) {
         tool->OnKeyRelease(*event);
         RequestRedraw();
+        RefreshToolCursor();
     }
     UpdateCursor();
 }

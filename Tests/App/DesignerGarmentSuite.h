@@ -1,12 +1,8 @@
 #pragma once
-// The shown main window as a designer makes a garment in it: pieces drawn
-// with the polygon tool, each put on an arrangement point through its page,
-// sewn with the mouse, and worn in the program's own frame loop.
+// The shown main window as a designer makes a garment in it: the skirts
+// the garment tests make with the window's drawing, placing and sewing, and
+// their wear in the program's own frame loop.
 #include "DesignerWindowSuite.h"
-#include "HostEvents.h"
-#include "PropertyPageRows.h"
-
-#include "TRWidget/TRComboBox.h"
 
 #include "Cloth/ClothController.h"
 #include "Ingredient/Camera.h"
@@ -47,10 +43,12 @@ template <typename Suite>
 class DesignerGarmentSuite : public DesignerWindowSuite<Suite> {
 protected:
     using Base = DesignerWindowSuite<Suite>;
-    using Base::Choose;
+    using Base::DrawPiece;
     using Base::Editor;
     using Base::FindAction;
+    using Base::PlaceOnPoint;
     using Base::Scene3D;
+    using Base::Sew;
     using Base::s_built;
 
     void SetUp() override
@@ -60,50 +58,6 @@ protected:
             return;
         ASSERT_TRUE(Library::Instance().SetParticleDistance(kGarmentParticleDistance));
         QCoreApplication::processEvents();
-    }
-
-    void Click2D(const vec2& point) const { this->Mouse().Click(point); }
-
-    // Clicks the corners, then the first again, which closes the piece.
-    Pattern* DrawPiece(const std::vector<vec2>& corners)
-    {
-        Choose("action_PatternCreate");
-        const std::vector<Pattern*> before = Editor()->CollectPatterns();
-        for (const vec2& corner : corners)
-            Click2D(corner);
-        Click2D(corners.front());
-        for (Pattern* piece : Editor()->CollectPatterns())
-            if (std::find(before.begin(), before.end(), piece) == before.end())
-                return piece;
-        return nullptr;
-    }
-
-    // Selects the piece with a click inside it and chooses the point on the
-    // arrangement rows of its page.
-    void PlaceOnPoint(Pattern* piece, const char* point)
-    {
-        Choose("action_PatternEdit");
-        Click2D(piece->GetBoundingBoxCenter());
-        ASSERT_TRUE(piece->IsSelected());
-        QWidget* page = s_built->window->GetPropertyStack()->currentWidget();
-        ASSERT_NE(page, nullptr);
-        auto* row = TandrelAppTest::PageRowOf<TRComboBox>(*page, QStringLiteral("Point Name"));
-        ASSERT_NE(row, nullptr);
-        ASSERT_TRUE(ChooseListEntry(row->comboBox, QLatin1String(point))) << point;
-        EXPECT_EQ(piece->GetArrangementName(), QLatin1String(point));
-    }
-
-    // Each pair of clicks sews the edge under the first to the edge under
-    // the second, from the ends nearer the clicks.
-    void Sew(const std::vector<std::pair<vec2, vec2>>& seams)
-    {
-        Choose("action_SeamAdd");
-        const size_t before = Editor()->GetSeamLinePairs().size();
-        for (const auto& [from, to] : seams) {
-            Click2D(from);
-            Click2D(to);
-        }
-        ASSERT_EQ(Editor()->GetSeamLinePairs().size(), before + seams.size());
     }
 
     // A skirt as a designer makes one on the default avatar: trapezoids

@@ -2,6 +2,7 @@
 // panel facing the camera.
 #include "Cloth/ClothController.h"
 
+#include "Common/InterfaceColors.h"
 #include "Core/ClothControllerScenes.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
@@ -47,6 +48,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         m_pattern = &m_garment.AddGrid(2, 2, 20.0f, vec3(5, 5, 0));
         m_pattern->SetFabric(&m_fabric);
+        // The pins' colours are the interface table's, filled at the
+        // program's start.
+        FillInterfaceColors();
     }
 
     void TearDown() override

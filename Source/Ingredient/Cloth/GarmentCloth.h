@@ -171,6 +171,11 @@ public:
     // The 3D pick: the vertex a drag moves and the picked surface point.
     virtual void SetPickedVertex(const VertexRef& vertex) = 0;
     virtual void SetPickedTriangle(int32_t patternIndex, int32_t triangle, float u, float v) = 0;
+    // A point of the pattern at that list index picked in the 3D window:
+    // its triangle, the weights of corners 1 and 2 and the vertex nearest
+    // the point. The picked surface point and vertex, and the vertices the
+    // pick holds.
+    virtual void TakeClothPick(int32_t patternIndex, int32_t triangle, float u, float v, int32_t vertex) = 0;
 };
 
 }  // namespace Tandrel

@@ -139,14 +139,14 @@ void Pattern::DrawSelectedVerticesOnCloth() const
         DrawVertexCellQuads(GetCurrentVertexPositions(true), m_Selected3DVertices);
 }
 
-void Pattern::DrawVertexCellOnCloth(uint32_t vertex) const
+void Pattern::DrawVertexCellsOnCloth(const std::set<uint32_t>& vertices) const
 {
     const MatShape* renderShape = GetRenderShape();
-    if (renderShape == nullptr || renderShape->GetShape() == nullptr)
+    if (renderShape == nullptr || renderShape->GetShape() == nullptr || vertices.empty())
         return;
-    DrawVertexCellQuads(GetCurrentVertexPositions(false), {vertex});
+    DrawVertexCellQuads(GetCurrentVertexPositions(false), vertices);
     if (renderShape->GetShape()->IsBackFaceCulled())
-        DrawVertexCellQuads(GetCurrentVertexPositions(true), {vertex});
+        DrawVertexCellQuads(GetCurrentVertexPositions(true), vertices);
 }
 
 void Pattern::DrawSelected3DVertices() const

@@ -605,6 +605,8 @@ public:
     void Unselect() override;
     // In the current cloth: this piece and every selected piece of the cloth.
     void CollectSelectedForRemoval(std::vector<Element*>& out) override;
+    // In a cloth, the cloth's: the vertices a pick held are let go.
+    void UpdateFixedVertices() override;
     // One pin at the vertex: a line pin when an outline line runs through it
     // (line is set and its pins before the change copied), else a pattern
     // pin at the vertex's local position. Null for a vertex outside the mesh.
@@ -711,8 +713,9 @@ public:
     // positions, and again over the back layer of a thick display; in the
     // caller's colour. Only for a piece in the cloth.
     void DrawSelectedVerticesOnCloth() const;
-    // One vertex's cell as quads over the render shape's layers.
-    void DrawVertexCellOnCloth(uint32_t vertex) const;
+    // The vertices' cells as quads over the render shape's layers, one batch
+    // a layer.
+    void DrawVertexCellsOnCloth(const std::set<uint32_t>& vertices) const;
     // The cells of the selected vertices in translucent green over the 2D mesh.
     virtual void DrawSelected3DVertices() const;
     // The outline's labels, then every internal shape's and print texture's.

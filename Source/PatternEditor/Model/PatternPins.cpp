@@ -155,6 +155,12 @@ void Pattern::Unselect()
     m_Selected3DVertices.clear();
 }
 
+void Pattern::UpdateFixedVertices()
+{
+    if (m_pClothController != nullptr)
+        m_pClothController->UpdateFixedVertices();
+}
+
 void Pattern::CollectSelectedForRemoval(std::vector<Element*>& out)
 {
     GarmentCloth* cloth = Library::Instance().GetGarmentCloth();

@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 
 #include "Core/ClothControllerScenes.h"
+#include "Common/InterfaceColors.h"
 #include "PatternEditor/Drawing/ClothShape.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/IndexedMesh.h"
@@ -492,6 +493,9 @@ TEST_F(ClothRenderTest, UnweldedSeamSpringsRestAtMeanRenderingThickness)
 
 TEST(ClothRenderPins, FrozenPatternColourWinsOverSelectionAndAttachment)
 {
+    // The pin colours are the interface table's, which the program fills at
+    // its start.
+    FillInterfaceColors();
     Pattern pattern({vec2(0, 0), vec2(10, 0), vec2(10, 10)});
     Pin pin(0.0f, 0, 1, 0);
     pin.m_Attached = true;
