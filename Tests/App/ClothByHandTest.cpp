@@ -344,15 +344,21 @@ TEST_F(ClothByHand, BoxPinnedHemShowsItsPinsAndFollowsAPinDragInOneRecord)
     for (const int32_t v : hem)
         EXPECT_TRUE(Cloth()->IsVertexPinned({FrontIndex(), v})) << v;
 
-    // Unselected, the pins take the pin colour of the interface's table.
+    // Unselected, the pins take the pin colour of the interface's table;
+    // those at the side seams may lie behind the skirt's fold there.
     Choose("actionMove_Pattern");
     ClickEmptySpace();
     const QColor pinColour = TableColour(PinColor);
     const QImage shown = Grab3D();
+    size_t probed = 0;
     for (const int32_t v : hem) {
+        if (!m_front->GetLinkedVertices().at(static_cast<size_t>(v)).empty())
+            continue;
         const QColor pixel(shown.pixel(Pixel3D(FrontPoint(v))));
         EXPECT_TRUE(Near(pixel, pinColour)) << v << " " << qPrintable(pixel.name());
+        ++probed;
     }
+    EXPECT_GE(probed, 3u);
     const int32_t middle = MiddleHemVertex();
     FindAction("action_ShowClothFixedPoint")->trigger();
     ASSERT_FALSE(Cloth()->m_showFixedPoints);
