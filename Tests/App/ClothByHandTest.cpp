@@ -313,9 +313,13 @@ TEST_F(ClothByHand, PullingTheHemDuringTheDrapeMovesItTowardsThePointer)
     ASSERT_EQ(Cloth()->GetPickedVertex(), (ClothController::VertexRef{FrontIndex(), hem}));
     const int records = Records();
     DragTo(from, to);
+    // Held, the vertex stays where the last move put it, whatever the
+    // steps that were underway then.
+    const vec3 placed = FrontPoint(hem);
     AdvanceSeconds(1.0f);
     const vec3 pulled = FrontPoint(hem);
     EXPECT_GE(pulled.x - start.x, kFollowed);
+    EXPECT_LE(Distance(pulled, placed), 1e-4f);
     ExpectClothWhole();
 
     ReleaseAt(to);

@@ -528,6 +528,11 @@ TEST(ClothRenderPins, FrozenPatternColourWinsOverSelectionAndAttachment)
     EXPECT_FLOAT_EQ(ClothController::GetPinColours(pattern, pin).marker[0], 0.94f);
     pin.Unselect();
     EXPECT_FLOAT_EQ(ClothController::GetPinColours(pattern, pin).point[0], 0.854902f);
+    // A colour changed in the table is the colour the pins take.
+    const float saved = PinColor[1];
+    PinColor[1] = 0.75f;
+    EXPECT_FLOAT_EQ(ClothController::GetPinColours(pattern, pin).marker[1], 0.75f);
+    PinColor[1] = saved;
 }
 
 TEST(ClothRenderOrientation, InsideSideFollowsWindingAndShortLinesAnswerFalse)

@@ -1,0 +1,102 @@
+// The hand's edits of the running cloth (holds, drags, turns, pins, the 3D
+// window's strengthen and roll-up) meet it between two steps: a step the
+// frame timer's slices left underway ends first, once, and the edit
+// reaches the cloth after it.
+#include "Cloth/ClothController.h"
+
+#include "Core/ClothControllerScenes.h"
+#include "Ingredient/PatternList.h"
+#include "Math/mat4.h"
+#include "PatternEditor/Model/Pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+using namespace Tandrel;
+
+namespace {
+
+using Test::ClothSceneGarment;
+using VertexRef = ClothController::VertexRef;
+
+constexpr float kHandStepTime = 0.01f;
+// A vertex inside the grid, and one beside it.
+constexpr VertexRef kInner{0, 6};
+constexpr VertexRef kBeside{0, 7};
+
+struct HandEdit {
+    const char* name;
+    // What stands before the step begins.
+    std::function<void(ClothController&)> before;
+    std::function<void(ClothController&)> edit;
+};
+
+vec3 SolverPoint(ClothController& cloth, const VertexRef& r)
+{
+    return cloth.GetPositions()[static_cast<size_t>(cloth.GetSolverVertex(r))];
+}
+
+}  // namespace
+
+TEST(ClothHandEdits, EachEditEndsTheStepUnderwayFirstAndReachesTheCloth)
+{
+    const auto nothing = [](ClothController&) {};
+    const auto pinInner = [](ClothController& cloth) { cloth.CreatePins({kInner}, false); };
+    const HandEdit edits[] = {
+        {"hold", nothing, [](ClothController& cloth) { cloth.HoldVertex(kInner); }},
+        {"release", [](ClothController& cloth) { cloth.HoldVertex(kInner); },
+         [](ClothController& cloth) { cloth.ReleaseHeldVertices(); }},
+        {"pick", nothing, [](ClothController& cloth) { cloth.TakeClothPick(0, 0, 0.2f, 0.3f, kInner.second); }},
+        {"move vertices", nothing, [](ClothController& cloth) { cloth.TranslateVertices(vec3(0, 0, 5), {kInner}); }},
+        {"turn vertices", nothing,
+         [](ClothController& cloth) {
+             mat4 turn;
+             turn.SetRotation(0.5f, vec3(0, 0, 1));
+             cloth.RotateVertices(turn, vec3(), {kInner});
+         }},
+        {"drag the pick", [](ClothController& cloth) { cloth.SetPickedVertex(kInner); },
+         [](ClothController& cloth) { cloth.Translate(vec3(0, 0, 5), true); }},
+        {"turn the selection", [](ClothController& cloth) { cloth.SelectVertex(kInner); },
+         [](ClothController& cloth) { cloth.Rotate(vec3(0, 0, 1), 0.5f, vec3(), true); }},
+        {"pin", nothing, pinInner},
+        {"toggle pins", pinInner, [](ClothController& cloth) { cloth.TogglePins({kInner, kBeside}); }},
+        {"unpin", pinInner, [](ClothController& cloth) { cloth.RemovePins({kInner}); }},
+        {"unpin all", pinInner, [](ClothController& cloth) { cloth.RemoveAllPins(false); }},
+        {"attach pins", pinInner, [](ClothController& cloth) { cloth.AttachAllPinsToAvatar(); }},
+        {"detach pins", pinInner, [](ClothController& cloth) { cloth.DetachAllPinsFromAvatar(); }},
+        {"strengthen", [](ClothController& cloth) { cloth.GetPatterns()[0]->Select(); },
+         [](ClothController& cloth) {
+             PatternList changed;
+             cloth.SetSelectedPatternsStrengthened(true, changed);
+         }},
+        {"roll up", [](ClothController& cloth) { cloth.SelectVertex(kInner); },
+         [](ClothController& cloth) { cloth.RollUpPartialCloth(vec3(0, 1, 0), 1.0f, vec3(0, 0, 1), vec3()); }},
+    };
+    for (const HandEdit& e : edits) {
+        SCOPED_TRACE(e.name);
+        ClothSceneGarment garment;
+        garment.AddGrid(4, 4, 10.0f, vec3(0, 0, 0));
+        ClothController& cloth = garment.Cloth();
+        cloth.BuildCloth();
+        ASSERT_TRUE(cloth.IsClothBuilt());
+        cloth.Controller::SetActive(true);
+        e.before(cloth);
+        // One phase, and the deadline has passed.
+        ASSERT_FALSE(cloth.RunClothStep(kHandStepTime, nullptr, std::chrono::steady_clock::now()));
+        ASSERT_TRUE(cloth.IsClothStepUnderway());
+        int ends = 0;
+        cloth.SetStepEndAction([&ends] { ++ends; });
+        e.edit(cloth);
+        EXPECT_FALSE(cloth.IsClothStepUnderway());
+        EXPECT_EQ(ends, 1);
+        // What the pieces show is what the solver steps on next.
+        for (uint32_t v = 0; v < cloth.GetPatterns()[0]->GetMeshVertexCount(); ++v) {
+            const VertexRef r{0, static_cast<int32_t>(v)};
+            const vec3 shown = cloth.GetPatterns()[0]->GetPositions3D()[v];
+            EXPECT_LE(Distance(SolverPoint(cloth, r), shown), 1e-5f) << v;
+        }
+    }
+}
