@@ -446,8 +446,11 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
         m_PhaseTimes[kPhaseColliders] += m_Timer.Lap();
         m_StepPhase = StepPhase::kSelfCollision;
         return true;
-    case StepPhase::kSelfCollision:
-        m_PositionsBeforeSelfResponse.assign(m_Positions.begin(), m_Positions.end());
+    case StepPhase::kSelfCollision: {
+        // Only these passes move vertices here.
+        const bool responds = m_SelfCollisionTriangleVertex || m_SelfCollisionEdgeEdge || m_IntersectionRelaxation;
+        if (responds)
+            m_PositionsBeforeSelfResponse.assign(m_Positions.begin(), m_Positions.end());
         if (m_SelfCollisionTriangleVertex || m_SelfCollisionEdgeEdge) {
             for (std::int32_t pass = 0; pass < m_SelfCollisionIterationCount; ++pass) {
                 DetectSelfCollisions();
@@ -457,12 +460,14 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
         }
         if (m_IntersectionRelaxation)
             RelaxIntersections();
-        KeepMovedVerticesOutsideColliders();
+        if (responds)
+            KeepMovedVerticesOutsideColliders();
         m_PhaseTimes[kPhaseSelfCollision] += m_Timer.Lap();
         m_StartPositions = m_Positions;
         ComputeNormals();
         m_StepPhase = StepPhase::kNone;
         return true;
+    }
     }
     return true;
 }
