@@ -1,4 +1,5 @@
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/ImplicitStepTerms.h"
 #include "Cloth/Solver/StepShares.h"
 #include "Cloth/Solver/TeamBarrier.h"
 
