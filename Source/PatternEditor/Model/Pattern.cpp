@@ -291,13 +291,20 @@ void Pattern::UpdateTextureCoordinates(uint32_t faceSide)
         for (const vec2& p : m_Positions)
             uvs.push_back(m.TransformPoint2D(p));
         m_TextureCoordinates = std::move(uvs);
-        return;
+    } else {
+        const BoundingRectangle& box = GetBoundingRectangle();
+        m_CornerTextureCoordinates[0] = m.TransformPoint2D(vec2(box.m_Min.x, box.m_Min.y));
+        m_CornerTextureCoordinates[1] = m.TransformPoint2D(vec2(box.m_Max.x, box.m_Min.y));
+        m_CornerTextureCoordinates[2] = m.TransformPoint2D(vec2(box.m_Max.x, box.m_Max.y));
+        m_CornerTextureCoordinates[3] = m.TransformPoint2D(vec2(box.m_Min.x, box.m_Max.y));
     }
-    const BoundingRectangle& box = GetBoundingRectangle();
-    m_CornerTextureCoordinates[0] = m.TransformPoint2D(vec2(box.m_Min.x, box.m_Min.y));
-    m_CornerTextureCoordinates[1] = m.TransformPoint2D(vec2(box.m_Max.x, box.m_Min.y));
-    m_CornerTextureCoordinates[2] = m.TransformPoint2D(vec2(box.m_Max.x, box.m_Max.y));
-    m_CornerTextureCoordinates[3] = m.TransformPoint2D(vec2(box.m_Min.x, box.m_Max.y));
+    // The edge bands carry the fabric too: a moved or turned texture must
+    // show on them as on the cloth they lie on.
+    UpdateNormalMapStripCoordinates(faceSide);
+    for (Shape2D* inner : m_InternalShapes) {
+        if (inner != nullptr && inner->IsHole())
+            inner->UpdateNormalMapStripCoordinates(faceSide);
+    }
 }
 
 void Pattern::FitTextureToImage(uint32_t faceSide, uint32_t widthPixels, uint32_t heightPixels,

@@ -1,6 +1,7 @@
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Core/ClothPreparationFixture.h"
+#include "Math/mat3.h"
 #include "Math/mat4.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -394,6 +396,31 @@ TEST(PatternMesh, MeshingLaysEdgeBandsAlongTheOutlineAndTheHoles)
     ASSERT_TRUE(pattern.GenerateMesh(true, false));
     ASSERT_NE(pattern.GetNormalMapSeam(), nullptr);
     EXPECT_GT(pattern.GetNormalMapSeam()->GetVertexCount(), 0u);
+}
+
+TEST(PatternMesh, TextureCoordinateUpdateReachesTheEdgeBands)
+{
+    MeshedPiece piece(10.0f);
+    Pattern& pattern = *piece.pattern;
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    pattern.UpdateTextureCoordinates(0);
+
+    // Without a fabric texture the piece spans 0..1 across its 200 mm width;
+    // every band vertex takes the fabric coordinate of the point it lies on.
+    const mat3 m = pattern.GetTextureMatrix(0);
+    for (const Shape2D* shape : {static_cast<const Shape2D*>(&pattern), static_cast<const Shape2D*>(piece.hole)}) {
+        const SeamLineWithNormalMap* band = shape->GetNormalMapSeam();
+        ASSERT_NE(band, nullptr);
+        const std::vector<float>& uv = band->GetFrontMaterialCoordinates();
+        ASSERT_EQ(uv.size(), 2 * band->m_Positions.size());
+        ASSERT_FALSE(band->m_Positions.empty());
+        for (size_t i = 0; i < band->m_Positions.size(); ++i) {
+            const vec2 expected = m.TransformPoint2D(band->m_Positions[i]);
+            EXPECT_NEAR(uv[2 * i], expected.x, 1e-5f) << i;
+            EXPECT_NEAR(uv[2 * i + 1], expected.y, 1e-5f) << i;
+        }
+        EXPECT_GT(*std::max_element(uv.begin(), uv.end()), 0.5f);
+    }
 }
 
 TEST(PatternMesh, OutlineStitchesKeepTheirStripsThroughARecord)
