@@ -11,6 +11,7 @@
 #include "TRWidget/DialogSelectSize.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QColor>
 #include <QCoreApplication>
 #include <QIcon>
@@ -20,17 +21,24 @@
 
 namespace {
 
-constexpr int kSwatchWidth = 40;
-constexpr int kSwatchHeight = 12;
+constexpr int kSwatchSide = 8;
+// The swatch shows the side's colour a little see-through, as the seam
+// lines are drawn.
+constexpr int kSwatchAlpha = 178;
 // The turns the size dialog offers, in the core's numbering.
 constexpr int kNoTurn = 0;
 constexpr int kClockwise = 1;
 constexpr int kCounterClockwise = 2;
 
+int Channel(float value)
+{
+    return std::clamp(static_cast<int>(value * 255.0f), 0, 255);
+}
+
 QIcon SwatchIcon(float red, float green, float blue)
 {
-    QPixmap swatch(kSwatchWidth, kSwatchHeight);
-    swatch.fill(QColor::fromRgbF(red, green, blue));
+    QPixmap swatch(kSwatchSide, kSwatchSide);
+    swatch.fill(QColor(Channel(red), Channel(green), Channel(blue), kSwatchAlpha));
     return QIcon(swatch);
 }
 
@@ -55,16 +63,17 @@ bool AppPromptSink::ChooseSizeAndTurn(const QStringList& sizeNames, int& sizeInd
     return true;
 }
 
-int AppPromptSink::ChooseSeamLine(int screenX, int screenY, const std::vector<float>& swatchColours)
+int AppPromptSink::ChooseSeamLine(int screenX, int screenY, const QStringList& names,
+                                  const std::vector<float>& swatchColours)
 {
     if (AppMessageUnattendedSink::IsUnattended())
-        return PromptSink::ChooseSeamLine(screenX, screenY, swatchColours);
+        return PromptSink::ChooseSeamLine(screenX, screenY, names, swatchColours);
     QMenu menu;
-    for (size_t i = 0; i + 2 < swatchColours.size(); i += 3) {
-        QAction* entry = menu.addAction(
-            SwatchIcon(swatchColours[i], swatchColours[i + 1], swatchColours[i + 2]),
-            QCoreApplication::translate("AppPromptSink", "Seam Line %1").arg(i / 3 + 1));
-        entry->setData(static_cast<int>(i / 3));
+    for (qsizetype i = 0; i < names.size() && 3 * static_cast<size_t>(i) + 2 < swatchColours.size(); ++i) {
+        const size_t c = 3 * static_cast<size_t>(i);
+        QAction* entry = menu.addAction(SwatchIcon(swatchColours[c], swatchColours[c + 1], swatchColours[c + 2]),
+                                        names[i]);
+        entry->setData(static_cast<int>(i));
     }
     const QAction* chosen = menu.exec(QPoint(screenX, screenY));
     return chosen != nullptr ? chosen->data().toInt() : -1;

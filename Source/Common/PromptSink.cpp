@@ -16,7 +16,8 @@ bool PromptSink::ChooseSizeAndTurn(const QStringList& /*sizeNames*/, int& /*size
     return false;
 }
 
-int PromptSink::ChooseSeamLine(int /*screenX*/, int /*screenY*/, const std::vector<float>& /*swatchColours*/)
+int PromptSink::ChooseSeamLine(int /*screenX*/, int /*screenY*/, const QStringList& /*names*/,
+                               const std::vector<float>& /*swatchColours*/)
 {
     return -1;
 }

@@ -21,9 +21,10 @@ public:
     // clockwise) for the pieces of a loaded document. False: declined.
     virtual bool ChooseSizeAndTurn(const QStringList& sizeNames, int& sizeIndex, int& turn);
     // One of several overlapping seam lines, offered at the screen point by
-    // their colours as swatches (0..1 channels, three per entry); the
-    // chosen entry's index, -1: declined.
-    virtual int ChooseSeamLine(int screenX, int screenY, const std::vector<float>& swatchColours);
+    // their seams' names with their colours as swatches (0..1 channels,
+    // three per entry); the chosen entry's index, -1: declined.
+    virtual int ChooseSeamLine(int screenX, int screenY, const QStringList& names,
+                               const std::vector<float>& swatchColours);
     // The text of a note, edited in place. False: declined, text unchanged.
     virtual bool EditNoteText(QString& text);
 };

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPoint>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -33,25 +34,26 @@ public:
 };
 
 const std::vector<float> kTwoSwatches = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+const QStringList kTwoNames = {QStringLiteral("Side seam"), QStringLiteral("Shoulder")};
 
 }  // namespace
 
-TEST(AppPromptSink, OverlappingSeamLinesAreChosenFromAMenuOfTheirColoursAtThePointer)
+TEST(AppPromptSink, OverlappingSeamLinesAreChosenFromAMenuOfTheirNamesAndColoursAtThePointer)
 {
     AppPromptSink sink;
     QPoint shownAt;
     std::vector<QColor> colours;
+    QStringList titles;
     int chosen = -2;
-    EXPECT_TRUE(AnswerWhenShown([&] { chosen = sink.ChooseSeamLine(120, 90, kTwoSwatches); },
+    EXPECT_TRUE(AnswerWhenShown([&] { chosen = sink.ChooseSeamLine(120, 90, kTwoNames, kTwoSwatches); },
                                 [&](QWidget& open) {
                                     auto* menu = qobject_cast<QMenu*>(&open);
                                     if (menu == nullptr)
                                         return false;
                                     shownAt = menu->pos();
-                                    for (QAction* entry : menu->actions())
-                                        {
-                                        // The swatch keeps its shape: sample its middle.
-                                        const QImage swatch = entry->icon().pixmap(QSize(40, 12)).toImage();
+                                    for (QAction* entry : menu->actions()) {
+                                        titles.push_back(entry->text());
+                                        const QImage swatch = entry->icon().pixmap(QSize(8, 8)).toImage();
                                         colours.push_back(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2));
                                     }
                                     menu->setActiveAction(menu->actions().at(1));
@@ -59,11 +61,12 @@ TEST(AppPromptSink, OverlappingSeamLinesAreChosenFromAMenuOfTheirColoursAtThePoi
                                     return true;
                                 }));
     EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(colours, (std::vector<QColor>{QColor(255, 0, 0), QColor(0, 0, 255)}));
+    EXPECT_EQ(titles, kTwoNames);
+    EXPECT_EQ(colours, (std::vector<QColor>{QColor(255, 0, 0, 178), QColor(0, 0, 255, 178)}));
     EXPECT_EQ(shownAt, QPoint(120, 90));
 
     // Closed without a choice: declined.
-    EXPECT_TRUE(AnswerWhenShown([&] { chosen = sink.ChooseSeamLine(120, 90, kTwoSwatches); },
+    EXPECT_TRUE(AnswerWhenShown([&] { chosen = sink.ChooseSeamLine(120, 90, kTwoNames, kTwoSwatches); },
                                 [](QWidget& open) { return open.close(); }));
     EXPECT_EQ(chosen, -1);
 }
@@ -112,7 +115,7 @@ TEST(AppPromptSink, AnUnattendedRunShowsNothingAndDeclines)
     bool edited = true;
     EXPECT_FALSE(AnswerWhenShown(
         [&] {
-            chosen = sink.ChooseSeamLine(0, 0, kTwoSwatches);
+            chosen = sink.ChooseSeamLine(0, 0, kTwoNames, kTwoSwatches);
             chose = sink.ChooseSizeAndTurn({QStringLiteral("S")}, size, turn);
             edited = sink.EditNoteText(text);
         },

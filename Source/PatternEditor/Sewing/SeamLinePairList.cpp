@@ -12,6 +12,7 @@
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -172,20 +173,30 @@ bool SeamLinePairList::PickSeamLine(const Shape2D* shape, const vec2& point, flo
             }
         }
     }
-    // Overlapping sides: the user tells them apart by their colours.
+    // Overlapping sides: the user tells them apart by their seams' names and
+    // their colours. A seam with both sides hit is offered twice.
+    QStringList names;
     std::vector<float> swatches;
-    for (const SeamHit& hit : hits)
+    for (const SeamHit& hit : hits) {
+        names.push_back(hit.pair->GetName());
         swatches.insert(swatches.end(), {hit.side->m_Color.x, hit.side->m_Color.y, hit.side->m_Color.z});
+    }
     const int chosen =
-        GetPromptSink().ChooseSeamLine(static_cast<int>(screenX), static_cast<int>(screenY), swatches);
-    if (chosen < 0 || static_cast<size_t>(chosen) >= hits.size())
+        GetPromptSink().ChooseSeamLine(static_cast<int>(screenX), static_cast<int>(screenY), names, swatches);
+    if (chosen < 0 || chosen >= names.size())
         return false;
-    const SeamHit& hit = hits[static_cast<size_t>(chosen)];
-    m_pPickedPair = hit.pair;
-    m_pPickedSide = hit.side;
-    m_PickedHit = hit.code;
-    hit.side->m_Picked = true;
-    return true;
+    // The entry stands for its name: every side of a seam of that name is
+    // marked, and the last of them is the pick.
+    const QString chosenName = names[chosen];
+    for (const SeamHit& hit : hits) {
+        if (hit.pair->GetName() != chosenName)
+            continue;
+        m_pPickedPair = hit.pair;
+        m_pPickedSide = hit.side;
+        m_PickedHit = hit.code;
+        hit.side->m_Picked = true;
+    }
+    return m_pPickedPair != nullptr;
 }
 
 void SeamLinePairList::ClearPickedExcept(const SeamLine* keep)

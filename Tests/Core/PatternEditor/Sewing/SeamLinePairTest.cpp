@@ -6,6 +6,7 @@
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "Common/PromptSink.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
@@ -33,16 +34,19 @@ public:
     SeamChoicePrompt(const SeamChoicePrompt&) = delete;
     SeamChoicePrompt& operator=(const SeamChoicePrompt&) = delete;
 
-    int ChooseSeamLine(int screenX, int screenY, const std::vector<float>& swatchColours) override
+    int ChooseSeamLine(int screenX, int screenY, const QStringList& entryNames,
+                       const std::vector<float>& swatchColours) override
     {
         ++asked;
         at = {screenX, screenY};
+        names = entryNames;
         swatches = swatchColours;
         return m_answer;
     }
 
     int asked = 0;
     std::pair<int, int> at;
+    QStringList names;
     std::vector<float> swatches;
 
 private:
@@ -221,6 +225,7 @@ TEST(SeamLinePairList, SeveralSidesUnderThePointerAskTheUserByTheirColours)
     ASSERT_TRUE(list.PickSeamLine(pattern.get(), point, x, 1.0f, 10.0f, 20.0f));
     EXPECT_EQ(prompt.asked, 1);
     EXPECT_EQ(prompt.at, std::make_pair(10, 20));
+    EXPECT_EQ(prompt.names, (QStringList{first.GetName(), second.GetName()}));
     ASSERT_EQ(prompt.swatches.size(), 6u);
     EXPECT_EQ((std::vector<float>(prompt.swatches.begin() + 3, prompt.swatches.end())),
               (std::vector<float>{0.25f, 0.5f, 0.75f}));
@@ -240,6 +245,28 @@ TEST(SeamLinePairList, SeveralSidesUnderThePointerAskTheUserByTheirColours)
     EXPECT_FALSE(first.m_SideB.m_Picked);
     EXPECT_FALSE(list.AreAllValid(false) && list.empty());
     EXPECT_FALSE(SeamLinePairList().AreAllValid(false));
+}
+
+TEST(SeamLinePairList, ChoosingANameFromTheMenuPicksTheLastSeamOfThatNameAndMarksAllItsSides)
+{
+    auto pattern = SeamPairRectangle(100, 100);
+    SeamLinePair first(SeamPairSideOnLine(*pattern, 0), SeamPairSideOnLine(*pattern, 2));
+    SeamLinePair other(SeamPairSideOnLine(*pattern, 0), SeamPairSideOnLine(*pattern, 3));
+    SeamLinePair second(SeamPairSideOnLine(*pattern, 0), SeamPairSideOnLine(*pattern, 1));
+    first.SetName(QStringLiteral("Side seam"));
+    second.SetName(QStringLiteral("Side seam"));
+    SeamLinePairList list;
+    for (SeamLinePair* pair : {&first, &other, &second})
+        list.push_back(pair);
+    const float x = pattern->GetLines()[0]->ToOutlineParameter(0.5f);
+    SeamChoicePrompt prompt(0);
+    ASSERT_TRUE(list.PickSeamLine(pattern.get(), vec2(50.0f, 0.0f), x, 1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(prompt.names, (QStringList{QStringLiteral("Side seam"), other.GetName(), QStringLiteral("Side seam")}));
+    EXPECT_EQ(list.GetPickedPair(), &second);
+    EXPECT_EQ(list.GetPickedSide(), &second.m_SideA);
+    EXPECT_TRUE(first.m_SideA.m_Picked);
+    EXPECT_TRUE(second.m_SideA.m_Picked);
+    EXPECT_FALSE(other.m_SideA.m_Picked);
 }
 
 TEST(SeamLinePair, AngleBetweenDirections)
