@@ -1,5 +1,7 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
+#include "Avatar/Avatar.h"
+#include "Avatar/Measure.h"
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
@@ -8,6 +10,7 @@
 #include "Ingredient/GL/TextBatch2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Undo/UnReFunction.h"
 #include "PatternEditor/Undo/UpdateLevel.h"
 
@@ -145,12 +148,24 @@ bool PatternEditor::CanUndoNow() const
 {
     if (IsDragInProgress())
         return false;
-    MainFrameBase* frame = Library::Instance().GetMainFrame();
+    // A single button held in any view (a drag of the cloth or of a note
+    // in the 3D window as well as one in the 2D view) keeps the change it
+    // is making.
+    const auto oneButton = [](int held) { return held == 1 || held == 2 || held == 4; };
+    Library& library = Library::Instance();
+    if (oneButton(library.GetCurrentMouseButtons()))
+        return false;
+    MainFrameBase* frame = library.GetMainFrame();
     View2DBase* view = frame != nullptr ? frame->GetView2D() : nullptr;
-    if (view == nullptr)
-        return true;
-    const int held = view->GetHeldMouseButtons();
-    return held != 1 && held != 2 && held != 4;
+    return view == nullptr || !oneButton(view->GetHeldMouseButtons());
+}
+
+void PatternEditor::RebuildSeamStitches()
+{
+    for (SeamLinePair* pair : m_SeamLinePairs) {
+        if (pair != nullptr)
+            pair->RebuildStitches();
+    }
 }
 
 void PatternEditor::AfterPush()
@@ -188,7 +203,16 @@ void PatternEditor::RefreshPanels()
         return;
     std::vector<Element*> selected;
     library.GetSceneRoot().CollectSelected(selected);
-    if (!selected.empty())
+    std::vector<Measure*> measures;
+    library.GetAvatar().GetSelectedMeasures(measures);
+    selected.insert(selected.end(), measures.begin(), measures.end());
+    if (selected.empty())
+        return;
+    // A measure edited on its page shows again in the measure tree, which
+    // is rebuilt around it.
+    if (auto* measure = dynamic_cast<Measure*>(selected.front()))
+        frame->RebuildMeasureTree(measure);
+    else
         frame->UpdateSceneTreeSelection();
 }
 

@@ -94,7 +94,7 @@ public:
     // the preparation failed; the old cloth then stays.
     virtual bool Synchronize(bool force, bool withProgress);
     // Rebuilds the stitches of every seam-line pair after an undo or redo.
-    virtual void RebuildSeamStitches() {}
+    void RebuildSeamStitches();
 
     // Every pattern of the editor forgets its cloth controller.
     void DetachPatternsFromCloth();

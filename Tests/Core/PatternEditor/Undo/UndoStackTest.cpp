@@ -1,6 +1,9 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Library/Library.h"
+#include "Avatar/Avatar.h"
+#include "Avatar/HeightMeasure.h"
+#include "Core/GarmentUndoFixture.h"
 #include "Core/ModelTestSupport.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -8,6 +11,8 @@
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 #include "PatternEditor/Undo/UnReSelection.h"
@@ -138,7 +143,11 @@ struct UndoStackFixture {
     UndoStackFrame frame;
 
     UndoStackFixture() { Library::Instance().SetMainFrame(&frame); }
-    ~UndoStackFixture() { Library::Instance().SetMainFrame(nullptr); }
+    ~UndoStackFixture()
+    {
+        Library::Instance().SetMainFrame(nullptr);
+        Library::Instance().SetCurrentMouseButtons(0);
+    }
 
     void Push(const std::string& name, int level = 0) { editor.PushUndo(new UndoStackProbe(&editor, name, log, level)); }
     void PushAvatar(const std::string& name) { editor.PushUndo(new UndoStackAvatarProbe(&editor, name)); }
@@ -259,6 +268,20 @@ const UndoStackCase kUndoStackCases[] = {
          f.editor.Undo();
      },
      "r1", 0, ""},
+    {"a left button held in the 3D window refuses undo",
+     [](UndoStackFixture& f) {
+         f.Push("r1");
+         Library::Instance().SetCurrentMouseButtons(1);
+         f.editor.Undo();
+     },
+     "r1", 0, ""},
+    {"a middle button held in the 3D window refuses undo",
+     [](UndoStackFixture& f) {
+         f.Push("r1");
+         Library::Instance().SetCurrentMouseButtons(4);
+         f.editor.Undo();
+     },
+     "r1", 0, ""},
     {"two held buttons do not refuse undo",
      [](UndoStackFixture& f) {
          f.Push("r1");
@@ -310,6 +333,79 @@ INSTANTIATE_TEST_SUITE_P(Stack, UndoStackTableTest, ::testing::ValuesIn(kUndoSta
                              }
                              return name;
                          });
+
+// A record whose undo and redo stretch a shape to twice or half its size.
+class UndoStackStretch : public UnReFunctionCloth {
+public:
+    UndoStackStretch(Editor2D* editor, Shape2D& shape) : UnReFunctionCloth(editor), m_shape(shape) {}
+    void Undo(Editor2D* editor) override { Stretch(editor, 2.0f); }
+    void Redo(Editor2D* editor) override { Stretch(editor, 0.5f); }
+
+private:
+    void Stretch(Editor2D* editor, float factor)
+    {
+        SwapSyncFlag(editor);
+        for (Point* point : m_shape.GetPoints())
+            point->m_Position = point->m_Position * factor;
+        m_shape.UpdateGeometry(true);
+    }
+    Shape2D& m_shape;
+};
+
+TEST(UndoStackTest, UndoAndRedoLayTheSeamTopstitchesOnTheOutlineAsItIsThen)
+{
+    PatternEditor editor;
+    Tandrel::Test::GarmentUndoFixture garment(editor);
+    SeamStitchSide& side = garment.seam->m_StitchPairs[0]->GetSide(0);
+    const float length = side.GetPathLength();
+    ASSERT_GT(length, 0.0f);
+    editor.PushUndo(new UndoStackStretch(&editor, *garment.rect));
+    editor.Undo();
+    EXPECT_NEAR(side.GetPathLength(), 2.0f * length, 1e-3f);
+    editor.Redo();
+    EXPECT_NEAR(side.GetPathLength(), length, 1e-3f);
+}
+
+// A property edit on a page: its undo refreshes the panels.
+class UndoStackPageEdit : public UnReFunctionCloth {
+public:
+    explicit UndoStackPageEdit(Editor2D* editor) : UnReFunctionCloth(editor) { m_refreshPanels = true; }
+};
+
+class UndoStackPanelFrame : public MainFrameBase {
+public:
+    void UpdateSceneTreeSelection() override { calls.push_back("scene tree"); }
+    void RebuildMeasureTree(Measure* measure) override
+    {
+        calls.push_back("measure tree");
+        rebuiltAround = measure;
+    }
+    std::vector<std::string> calls;
+    Measure* rebuiltAround = nullptr;
+};
+
+TEST(UndoStackTest, UndoingAPageEditOfASelectedMeasureRebuildsTheMeasureTreeAroundIt)
+{
+    UndoStackPanelFrame frame;
+    Library& library = Library::Instance();
+    library.SetMainFrame(&frame);
+    auto* measure = new HeightMeasure();
+    library.GetAvatar().AppendMeasure(measure);
+    PatternEditor editor;
+    editor.PushUndo(new UndoStackPageEdit(&editor));
+
+    // Nothing selected: nothing to refresh.
+    editor.Undo();
+    EXPECT_TRUE(frame.calls.empty());
+
+    measure->Select();
+    editor.Redo();
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"measure tree"});
+    EXPECT_EQ(frame.rebuiltAround, measure);
+
+    library.GetAvatar().ClearMeasures();
+    library.SetMainFrame(nullptr);
+}
 
 TEST(UndoStackTest, RemovingRecordsShiftsEveryPositionAlike)
 {
