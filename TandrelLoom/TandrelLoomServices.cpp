@@ -305,8 +305,12 @@ void TandrelLoom::OnEditCopy()
 void TandrelLoom::OnEditCut()
 {
     Tandrel::Editor2D* editor = ChooseEditor(*this, GetPatternEditor());
-    // A sketch has no deletion of its selection yet; only the patterns cut.
-    if (auto* patterns = dynamic_cast<Tandrel::PatternEditor*>(editor)) {
+    if (auto* sketch = dynamic_cast<Tandrel::SketchEditor*>(editor)) {
+        sketch->Copy();
+        sketch->DeleteSelection();
+        if (Tandrel::View3DBase* scene = GetScene3D())
+            scene->RequestRedraw();
+    } else if (auto* patterns = dynamic_cast<Tandrel::PatternEditor*>(editor)) {
         patterns->CopySelection();
         patterns->DeleteSelection();
     }

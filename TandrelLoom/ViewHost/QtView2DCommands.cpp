@@ -298,6 +298,7 @@ void QtView2D::OnTurnRightIn90()
 
 void QtView2D::OnDeleteTexture()
 {
+    GetEditor()->DeleteTexture();
     RedrawBoth();
 }
 

@@ -12,6 +12,7 @@
 #include "SelectTreeCtrl.h"
 #include "Avatar/Pan.h"
 #include "Support/EditorGarment.h"
+#include "Support/FabricTestScope.h"
 #include "Support/TexturedFabric.h"
 #include "Ingredient/SimulationProperties.h"
 #include "ViewHost/View2DWidget.h"
@@ -21,11 +22,16 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/WindController.h"
+#include "Ingredient/Texture.h"
+#include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Editor/SketchEditor.h"
+#include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Undo/UnReFunction.h"
+#include "PatternEditor/Undo/UndoRecordBuilders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -256,6 +262,40 @@ TEST_F(MainWindowContextMenus, TextureModeOffersOnlyTheTextureEntriesOfATextured
     }
 }
 
+TEST_F(MainWindowContextMenus, DeleteTextureOfThePatternMenuTakesEveryUsedFaceTextureOffTheSelectedPiece)
+{
+    // The program's records, as its start installs them.
+    Tandrel::InstallUndoRecordBuilders();
+    // The texture outlives the fabric and the records that count it.
+    Tandrel::Texture texture;
+    Tandrel::Test::FabricTestScope fabrics;
+    Tandrel::Fabric* twill = fabrics.Make("Twill", false);
+    twill->SetFaceUsed(true, 1);
+    for (const uint32_t side : {0u, 1u})
+        twill->GetFaceMaterial(side)->SetTexture(&texture);
+    const auto shows = [twill](uint32_t side) {
+        return twill->GetFaceMaterial(side)->GetTexture(Tandrel::Texture::kBaseColor) != nullptr;
+    };
+    const KeptPatternTool kept(*Editor());
+    Tandrel::Pattern* piece = MakePiece(0);
+    piece->SetFabric(twill);
+    Editor()->SetEditMode(11);
+    Tandrel::vec2 inside(100, 100);
+    window->PopupView2DPatternMenu(0, 0, &inside);
+    ASSERT_EQ(shown, window->GetContextMenu("PopupView2DPatternMenu"));
+    QAction* entry = Action("actionDelete_Texture");
+    ASSERT_TRUE(Visible(shown).contains(QStringLiteral("actionDelete_Texture")));
+    const int position = Editor()->GetCurrentStackPosition();
+    entry->trigger();
+    EXPECT_FALSE(shows(0));
+    EXPECT_FALSE(shows(1));
+    // Both faces go in one step.
+    EXPECT_EQ(Editor()->GetCurrentStackPosition(), position + 1);
+    Editor()->SetEditMode(7);
+    Tandrel::Test::ReleaseEditorRecords(*Editor());
+    Tandrel::Test::DeleteEditorGarment(*Editor());
+}
+
 TEST_F(MainWindowContextMenus, UnfoldNeedsOnePieceWithAtMostOneSelectedLine)
 {
     Tandrel::Pattern* a = MakePiece(0);
@@ -310,6 +350,60 @@ TEST_F(MainWindowModes, InSketchModeWithoutASketchUndoActsOnThePatternEditor)
     window->OnEditPaste();
     EXPECT_FALSE(Editor()->IsMirrorPaste());
     Library::Instance().SetApplicationMode(1);
+}
+
+TEST_F(MainWindowModes, CutInSketchModeTakesTheSelectionOffTheSketchAndUndoBringsItBack)
+{
+    Library& library = Library::Instance();
+    auto* sketch = new Tandrel::SketchEditor(Scene()->GetCamera(), Tandrel::SketchEditor::kSketchEditMode);
+    library.AddSketchEditor(sketch);
+    library.SetActiveSketchEditor(sketch);
+    library.SetApplicationMode(2);
+    using Tandrel::vec2;
+    auto* whole = new Tandrel::Shape2D({vec2(0, 0), vec2(50, 0), vec2(50, 50)}, nullptr, false, false);
+    auto* part = new Tandrel::Shape2D({vec2(100, 0), vec2(150, 0), vec2(150, 50)}, nullptr, false, false);
+    sketch->AddShape(whole);
+    sketch->AddShape(part);
+    const size_t steps = sketch->GetUndoStack().size();
+    QAction* cut = Action("action_EditCut");
+    ASSERT_NE(cut, nullptr);
+    const auto strokes = [sketch] {
+        return std::vector<Tandrel::Shape2D*>(sketch->GetShapes().begin(), sketch->GetShapes().end());
+    };
+
+    // A whole stroke goes to the clipboard and off the sketch, as one step.
+    whole->Select();
+    cut->trigger();
+    EXPECT_EQ(strokes(), std::vector<Tandrel::Shape2D*>{part});
+    EXPECT_EQ(sketch->GetClipboard().size(), 1u);
+    EXPECT_EQ(sketch->GetUndoStack().size(), steps + 1);
+    window->OnEditUndo();
+    EXPECT_EQ(strokes(), (std::vector<Tandrel::Shape2D*>{whole, part}));
+
+    // One point of a stroke: the stroke stays with the gap closed.
+    library.UnselectAll();
+    part->GetPoints()[1]->m_Selected = true;
+    cut->trigger();
+    EXPECT_EQ(strokes(), (std::vector<Tandrel::Shape2D*>{whole, part}));
+    EXPECT_EQ(part->GetPoints().size(), 2u);
+    window->OnEditUndo();
+    EXPECT_EQ(part->GetPoints().size(), 3u);
+
+    // While the polyline pen draws, the cut takes back its last point only.
+    library.UnselectAll();
+    whole->Select();
+    library.SetEditMode(Tandrel::SketchEditor::kPolylinePenMode);
+    sketch->SetDrawnPoints({vec2(0, 100), vec2(40, 100)});
+    sketch->SetDrawnPointKinds({0, 0});
+    const size_t before = sketch->GetUndoStack().size();
+    cut->trigger();
+    EXPECT_EQ(sketch->GetDrawnPoints(), std::vector<vec2>{vec2(0, 100)});
+    EXPECT_EQ(strokes().size(), 2u);
+    EXPECT_EQ(sketch->GetUndoStack().size(), before);
+
+    library.SetEditMode(Tandrel::SketchEditor::kSketchEditMode);
+    library.SetApplicationMode(1);
+    library.DeleteSketchEditor(sketch);
 }
 
 // Delete with the keyboard in the 3D window: the window is shown and active.

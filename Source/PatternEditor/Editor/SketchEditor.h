@@ -190,6 +190,11 @@ public:
     void CreateFreehandShape();
     // The strokes entirely selected, copied to the clipboard in list order.
     void Copy();
+    // While the polyline pen has drawn points, takes back the last of them.
+    // Otherwise removes the strokes the selection consumes and the selected
+    // points of the others, closing their gaps; one step when anything
+    // changed.
+    void DeleteSelection();
     const Shape2DList& GetClipboard() const { return *m_Clipboard; }
     // The clipboard placed at the paste offset from its centre, mirrored
     // about the whole clipboard's centre when the mirror flag is set; one

@@ -1,12 +1,18 @@
 // Strokes made by the pens, the clipboard and the leaders of notes.
 #include "PatternEditor/Editor/SketchEditor.h"
 
+#include "Ingredient/ElementSelectionState.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Model/Shape2DList.h"
 #include "PatternEditor/Editor/SketchEditorPointer.h"
+#include "PatternEditor/Undo/HierarchyDeposit.h"
+#include "PatternEditor/Undo/ShapeOutlineState.h"
+#include "PatternEditor/Undo/Sketch/UnReDeleteSketch.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -58,6 +64,41 @@ void SketchEditor::Copy()
         if (stroke != nullptr && stroke->IsEntirelySelected(false))
             m_Clipboard->push_back(new Shape2D(*stroke, false, vec2(), nullptr, false));
     }
+}
+
+void SketchEditor::DeleteSelection()
+{
+    Library& library = Library::Instance();
+    std::vector<ElementSelectionState> before;
+    library.CollectSelectionStates(before);
+    if (IsPolylineMode() && !m_DrawnPoints.empty()) {
+        m_DrawnPoints.pop_back();
+        if (!m_DrawnPointKinds.empty())
+            m_DrawnPointKinds.pop_back();
+        return;
+    }
+    ReindexChildren();
+    RefreshPatterns();
+    m_PreviewShapes.Clear(false);
+    m_PreviewPool->Clear(true);
+    auto depositBefore = std::make_unique<HierarchyDeposit>(this);
+    Shape2DList shapesBefore;
+    shapesBefore.assign(m_shapes->begin(), m_shapes->end());
+    m_shapes->RemoveConsumedShapes();
+    const bool removed = m_shapes->size() != shapesBefore.size();
+    std::vector<ShapeOutlineState> outlines;
+    for (Shape2D* stroke : *m_shapes) {
+        if (stroke != nullptr)
+            stroke->SaveOutlineState(outlines);
+    }
+    DeleteCapturedPoints(outlines);
+    if (!removed && outlines.empty())
+        return;
+    auto depositAfter = std::make_unique<HierarchyDeposit>(this);
+    std::vector<ElementSelectionState> after;
+    library.CollectSelectionStates(after);
+    PushUndo(new UnReDeleteSketch(this, std::move(depositBefore), std::move(depositAfter), shapesBefore,
+                                  std::move(outlines), std::move(before), std::move(after)));
 }
 
 void SketchEditor::PasteClipboard()

@@ -22,4 +22,20 @@ void ShapeOutlineState::Capture(Shape2D* owner)
     createdLines->SetOwnsElements(true);
 }
 
+void DeleteCapturedPoints(std::vector<ShapeOutlineState>& outlineStates)
+{
+    for (ShapeOutlineState& state : outlineStates) {
+        if (state.shape == nullptr)
+            continue;
+        std::unique_ptr<LineList> created;
+        if (!state.shape->DeleteSelectedPoints(created) || !created)
+            continue;
+        if (state.createdLines) {
+            state.createdLines->insert(state.createdLines->end(), created->begin(), created->end());
+            created->SetOwnsElements(false);
+        }
+        state.shape->UpdateGeometry(true);
+    }
+}
+
 }  // namespace Tandrel

@@ -5,6 +5,7 @@
 #include "PatternEditor/Model/PointList.h"
 
 #include <memory>
+#include <vector>
 
 namespace Tandrel {
 
@@ -32,5 +33,9 @@ public:
     std::shared_ptr<PointList> createdPoints;
     std::shared_ptr<LineList> createdLines;
 };
+
+// Deletes the selected points of the captured outlines; the lines that
+// close the gaps go to each capture.
+void DeleteCapturedPoints(std::vector<ShapeOutlineState>& outlineStates);
 
 }  // namespace Tandrel
