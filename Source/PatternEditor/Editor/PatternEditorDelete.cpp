@@ -86,13 +86,6 @@ void DeleteCapturedPoints(std::vector<ShapeOutlineState>& outlineStates)
     }
 }
 
-bool HasSelectedOutlineStitch(const Shape2D* shape)
-{
-    const OuterLineStitchShape2DList& stitches = shape->GetOuterLineStitches();
-    return std::any_of(stitches.begin(), stitches.end(),
-                       [](const OuterLineStitchShape2D* stitch) { return stitch != nullptr && stitch->IsSelected(); });
-}
-
 bool HasSelectedStitchPair(const SeamLinePair* pair)
 {
     return std::any_of(pair->m_StitchPairs.begin(), pair->m_StitchPairs.end(),
@@ -368,13 +361,8 @@ void PatternEditor::DeleteSelectedStitches(std::vector<Shape2D*>& shapes,
                                            std::vector<SeamLineStitchShape2DPairList>& stitchPairsBefore)
 {
     const auto takeFrom = [&](Shape2D* shape) {
-        if (shape == nullptr || !HasSelectedOutlineStitch(shape))
-            return;
-        OuterLineStitchShape2DList& stitches = shape->GetOuterLineStitches();
-        shapes.push_back(shape);
-        stitchesBefore.emplace_back();
-        stitchesBefore.back().assign(stitches.begin(), stitches.end());
-        std::erase_if(stitches, [](const OuterLineStitchShape2D* stitch) { return stitch != nullptr && stitch->IsSelected(); });
+        if (shape != nullptr)
+            shape->RemoveSelectedOutlineStitches(shapes, stitchesBefore);
     };
     for (Pattern* pattern : m_Patterns) {
         if (pattern == nullptr)
@@ -394,10 +382,10 @@ bool PatternEditor::HasSelectedStitch() const
     for (const Pattern* pattern : m_Patterns) {
         if (pattern == nullptr)
             continue;
-        if (HasSelectedOutlineStitch(pattern))
+        if (pattern->HasSelectedOutlineStitch())
             return true;
         for (const Shape2D* shape : pattern->GetInternalShapes()) {
-            if (shape != nullptr && HasSelectedOutlineStitch(shape))
+            if (shape != nullptr && shape->HasSelectedOutlineStitch())
                 return true;
         }
     }
