@@ -282,8 +282,10 @@ void SceneGraph::LoadAnimationFile(const QString& path, bool fitTimeRangeToCloth
     if (fitTimeRangeToCloth && motion.HasClothAnimation())
         motion.RecomputeClothRange();
     ShowLoaderProgress("Loading Animation", 98);
+    // The first frame shows on the skins as well, and the motion plays on
+    // from there.
     if (showFirstFrame)
-        motion.SetCurrentTime(AnimationController::kApplyEvery, motion.GetStartTime(), 0.0f);
+        RewindMotion();
     if (m_camera != nullptr)
         m_camera->SetFrontView(kFrontViewDistance);
     ShowLoaderProgress("Complete Loading", 100);

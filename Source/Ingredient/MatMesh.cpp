@@ -87,8 +87,7 @@ bool MatMesh::DrawsInPass(uint32_t pass, int32_t drawMode, bool useTextures, boo
 
 bool MatMesh::IsInvisible() const
 {
-    return m_material != nullptr && m_material->GetTransparencyMode() == Material::kOpacity &&
-           m_material->GetOpacity() <= 0.0f;
+    return m_material != nullptr && m_material->IsFullyTransparent();
 }
 
 bool MatMesh::DrawsIn(uint32_t pass, bool useTextures) const

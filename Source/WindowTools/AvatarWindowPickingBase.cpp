@@ -82,6 +82,15 @@ bool PinGrabPosition(const ClothController& cloth, const Pin& pin, vec3& out)
     return PatternVertexPosition(pin.OwnerPattern(), pin.m_VertexIndex, out);
 }
 
+// Whether the cloth's picked triangle lies on the element.
+bool IsHitPattern(const ClothController& cloth, const Element* element)
+{
+    const int32_t index = cloth.GetPickedTriangle().first;
+    const PatternList& patterns = cloth.GetPatterns();
+    return index >= 0 && static_cast<size_t>(index) < patterns.size() &&
+           patterns[static_cast<size_t>(index)] == element;
+}
+
 }  // namespace
 
 void AvatarWindowPickingBase::DrawGeometryOf(Transformer* node)
@@ -300,7 +309,9 @@ void AvatarWindowPickingBase::UpdatePickedPoint(Element* element)
     if (element == nullptr)
         element = GetPickedElement();
     if (const ClothController* cloth = library.GetClothController()) {
-        if (dynamic_cast<Pattern*>(element) != nullptr && cloth->HasHitTriangle()) {
+        // A hit left on another piece (the piece was picked in the 2D window,
+        // or a click unselected the piece it hit) is not this piece's point.
+        if (dynamic_cast<Pattern*>(element) != nullptr && cloth->HasHitTriangle() && IsHitPattern(*cloth, element)) {
             vec3 hit;
             trAssert(cloth->GetHitPoint(hit), __FILE__, __LINE__);
             SetPickedPoint(hit);

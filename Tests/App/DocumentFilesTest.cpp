@@ -22,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <typeinfo>
 
@@ -95,6 +96,33 @@ TEST_F(SceneFromFiles, AnOpenedProjectListsItsPiecesSeamsAndAvatarInTheSceneTree
     const Element* body = AvatarBody();
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(TreeLists(body)) << qPrintable(body->GetName());
+}
+
+TEST_F(SceneFromFiles, OpeningAProjectAgainKeepsTheScenesLightsAsTheyWere)
+{
+    DrawTwoSewnPanels();
+    FileCommand("actionSave_Project", PathOf("lights.RAze"));
+    ASSERT_TRUE(QFileInfo(PathOf("lights.RAze")).isFile());
+    const auto lightRows = [] {
+        return static_cast<int>(SceneTreeRows().filter(QRegularExpression(QStringLiteral("^ *Light$"))).size());
+    };
+    const auto sceneLights = [] {
+        int count = 0;
+        for (const Transformer* child : Scene3D()->GetRoot()->GetChildren())
+            count += child != nullptr && child->GetType() == kElementTypeLight ? 1 : 0;
+        return count;
+    };
+    const int lights = sceneLights();
+    ASSERT_GT(lights, 0);
+    EXPECT_EQ(lightRows(), lights);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        m_sink.SetAnswer(kButtonNo);
+        FileCommand("actionOpen_Project", PathOf("lights.RAze"));
+        ASSERT_EQ(Editor()->GetPatterns().size(), 2u);
+        EXPECT_EQ(sceneLights(), lights);
+        EXPECT_EQ(lightRows(), lights);
+    }
 }
 
 // Double-clicking a style in the library loads it as the avatar, and the

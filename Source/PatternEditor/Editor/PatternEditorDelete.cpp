@@ -75,6 +75,24 @@ bool HasSelectedOutlineStitch(const Shape2D* shape)
                        [](const OuterLineStitchShape2D* stitch) { return stitch != nullptr && stitch->IsSelected(); });
 }
 
+// Deletes the selected points of the captured outlines; the lines that
+// close the gaps go to each capture.
+void DeleteCapturedPoints(std::vector<ShapeOutlineState>& outlineStates)
+{
+    for (ShapeOutlineState& state : outlineStates) {
+        if (state.shape == nullptr)
+            continue;
+        std::unique_ptr<LineList> created;
+        if (!state.shape->DeleteSelectedPoints(created) || !created)
+            continue;
+        if (state.createdLines) {
+            state.createdLines->insert(state.createdLines->end(), created->begin(), created->end());
+            created->SetOwnsElements(false);
+        }
+        state.shape->UpdateGeometry(true);
+    }
+}
+
 bool HasSelectedStitchPair(const SeamLinePair* pair)
 {
     return std::any_of(pair->m_StitchPairs.begin(), pair->m_StitchPairs.end(),
@@ -350,13 +368,8 @@ void PatternEditor::DeleteSelectedStitches(std::vector<Shape2D*>& shapes,
                                            std::vector<SeamLineStitchShape2DPairList>& stitchPairsBefore)
 {
     const auto takeFrom = [&](Shape2D* shape) {
-        if (shape == nullptr || !HasSelectedOutlineStitch(shape))
-            return;
-        OuterLineStitchShape2DList& stitches = shape->GetOuterLineStitches();
-        shapes.push_back(shape);
-        stitchesBefore.emplace_back();
-        stitchesBefore.back().assign(stitches.begin(), stitches.end());
-        std::erase_if(stitches, [](const OuterLineStitchShape2D* stitch) { return stitch != nullptr && stitch->IsSelected(); });
+        if (shape != nullptr)
+            shape->RemoveSelectedOutlineStitches(shapes, stitchesBefore);
     };
     for (Pattern* pattern : m_Patterns) {
         if (pattern == nullptr)
@@ -376,10 +389,10 @@ bool PatternEditor::HasSelectedStitch() const
     for (const Pattern* pattern : m_Patterns) {
         if (pattern == nullptr)
             continue;
-        if (HasSelectedOutlineStitch(pattern))
+        if (pattern->HasSelectedOutlineStitch())
             return true;
         for (const Shape2D* shape : pattern->GetInternalShapes()) {
-            if (shape != nullptr && HasSelectedOutlineStitch(shape))
+            if (shape != nullptr && shape->HasSelectedOutlineStitch())
                 return true;
         }
     }

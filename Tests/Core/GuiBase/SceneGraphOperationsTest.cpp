@@ -208,6 +208,37 @@ TEST_F(SceneGraphOperationsTest, SavedAnimationLoadsBackAndAFailedSaveKeepsTheOl
     EXPECT_EQ(kept.readAll(), before);
 }
 
+TEST_F(SceneGraphOperationsTest, AnAnimationOpenedAtItsFirstFrameRewindsTheMotionThere)
+{
+    LoadAvatar();
+    Motion().AddAnimation(SceneOpsSpineMotion(m_scene.spine), true);
+    SceneOpsView view;
+    const QString path = m_folder.filePath(QStringLiteral("bend.anm"));
+    ASSERT_TRUE(view.SaveAnimation(path, true));
+    // The avatar stands bent, its skin with it, and the motion is stopped
+    // when the file opens.
+    Motion().SetCurrentTime(AnimationController::kApplyEvery, 2.0f, 0.0f);
+    Motion().SetActive(false);
+    m_scene.skin.ForceUpdateSkin();
+    const mat4 upright = mat4::Translation(vec3(0, 300, 0));
+    ASSERT_GT(std::abs(m_scene.spine.GetLocalMatrix()[5] - upright[5]), 0.1f);
+    constexpr int kTopVertex = 7;
+    const auto top = [this] {
+        const float* p = m_scene.shape.GetPositionData();
+        return vec3(p[kTopVertex * 3], p[kTopVertex * 3 + 1], p[kTopVertex * 3 + 2]);
+    };
+    const vec3 rest = ::Tandrel::Test::AvatarTestScene::RestPositions(1.0f, 1.0f)[kTopVertex];
+    ASSERT_GT(Distance(top(), rest), 1.0f);
+
+    view.LoadAnimationFile(path, false, true);
+    ASSERT_EQ(Motion().GetAnimationCount(), 1u);
+    EXPECT_TRUE(Motion().IsActive());
+    EXPECT_EQ(Motion().GetCurrentTime(), Motion().GetStartTime());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m_scene.spine.GetLocalMatrix()[i], upright[i], 1e-4f) << "element " << i;
+    EXPECT_NEAR(Distance(top(), rest), 0.0f, 0.01f);
+}
+
 TEST_F(SceneGraphOperationsTest, RefusedPoseLoadsLeaveTheMotionAlone)
 {
     SceneOpsView view;

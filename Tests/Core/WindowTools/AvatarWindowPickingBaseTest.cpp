@@ -1,4 +1,5 @@
 #include "Avatar/Avatar.h"
+#include "Core/ClothControllerScenes.h"
 #include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
@@ -76,6 +77,34 @@ TEST(AvatarWindowPickingBase, XRayPrefersAJointMarkerUnlessAHandleComesFirst)
     avatarRoot.SetShowMarker(false);
     EXPECT_EQ(AvatarWindowPickingBase::ChooseHit(2, PickTestBuffer({{10, cloth}, {40, joint.GetId()}})), cloth);
     avatar.SetRoot(oldRoot);
+}
+
+// The point under the cursor counts for the piece it lies on only: a piece
+// picked otherwise (from the 2D window, or the next selected piece after a
+// click that unselected the one hit) takes the middle of its own cloth.
+TEST(AvatarWindowPickingBase, APieceTakesTheHitPointOnlyWhenTheHitLiesOnIt)
+{
+    ::Tandrel::Test::ClothSceneGarment garment;
+    Pattern& front = garment.AddGrid(2, 2, 100.0f, vec3(0, 1000, 100));
+    Pattern& back = garment.AddGrid(2, 2, 100.0f, vec3(0, 1000, -100));
+    ClothController& cloth = garment.Register();
+    back.Select();
+    AvatarWindowPickingBase tool(nullptr);
+
+    cloth.SetPickedTriangle(0, 0, 0.25f, 0.25f);
+    tool.UpdatePickedPoint(&back);
+    EXPECT_FLOAT_EQ(tool.GetPickedPoint().z, back.GetPosition().z);
+    EXPECT_FLOAT_EQ(tool.GetPickedPoint().x, back.GetPosition().x);
+
+    cloth.SetPickedTriangle(1, 0, 0.25f, 0.25f);
+    vec3 hit;
+    ASSERT_TRUE(cloth.GetHitPoint(hit));
+    tool.UpdatePickedPoint(&back);
+    EXPECT_FLOAT_EQ(tool.GetPickedPoint().x, hit.x);
+    EXPECT_FLOAT_EQ(tool.GetPickedPoint().y, hit.y);
+    EXPECT_FLOAT_EQ(tool.GetPickedPoint().z, -100.0f);
+    (void)front;
+    back.Unselect();
 }
 
 }  // namespace
