@@ -68,31 +68,6 @@ void RemoveSelectedControlPoints(Line& line)
     line.UpdateSamples();
 }
 
-bool HasSelectedOutlineStitch(const Shape2D* shape)
-{
-    const OuterLineStitchShape2DList& stitches = shape->GetOuterLineStitches();
-    return std::any_of(stitches.begin(), stitches.end(),
-                       [](const OuterLineStitchShape2D* stitch) { return stitch != nullptr && stitch->IsSelected(); });
-}
-
-// Deletes the selected points of the captured outlines; the lines that
-// close the gaps go to each capture.
-void DeleteCapturedPoints(std::vector<ShapeOutlineState>& outlineStates)
-{
-    for (ShapeOutlineState& state : outlineStates) {
-        if (state.shape == nullptr)
-            continue;
-        std::unique_ptr<LineList> created;
-        if (!state.shape->DeleteSelectedPoints(created) || !created)
-            continue;
-        if (state.createdLines) {
-            state.createdLines->insert(state.createdLines->end(), created->begin(), created->end());
-            created->SetOwnsElements(false);
-        }
-        state.shape->UpdateGeometry(true);
-    }
-}
-
 bool HasSelectedStitchPair(const SeamLinePair* pair)
 {
     return std::any_of(pair->m_StitchPairs.begin(), pair->m_StitchPairs.end(),
