@@ -10,6 +10,7 @@
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Core/ScopedPatternEditor.h"
+#include "Core/ClothControllerScenes.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -103,6 +104,35 @@ TEST_F(ToolSwitchTest, TheSameModeAgainKeepsItsToolAndThePickSurvivesASwitch)
         ASSERT_NE(tool, nullptr) << mode;
         EXPECT_EQ(tool->GetPickedElementId(), picked.GetId()) << mode;
     }
+}
+
+// The piece chosen in the 2D window takes the gizmo over from the one
+// picked before, which the selection has left.
+TEST_F(ToolSwitchTest, ThePickFollowsTheSelectionToAnotherPiece)
+{
+    ::Tandrel::Test::ClothSceneGarment garment;
+    Pattern& front = garment.AddGrid(2, 2, 100.0f, vec3(0, 1000, 100));
+    Pattern& back = garment.AddGrid(2, 2, 100.0f, vec3(0, 1000, -100));
+    garment.Register();
+    View3DBase view;
+    auto* tool = dynamic_cast<AvatarWindowPickingBase*>(view.GetCurrentAction());
+    ASSERT_NE(tool, nullptr);
+    front.Select();
+    tool->SetPickedElementId(front.GetId());
+    // Still selected, the picked piece keeps the pick.
+    view.SyncPickedFromSelection();
+    EXPECT_EQ(tool->GetPickedElementId(), front.GetId());
+
+    front.Unselect();
+    back.Select();
+    view.SyncPickedFromSelection();
+    EXPECT_EQ(tool->GetPickedElementId(), back.GetId());
+    EXPECT_FLOAT_EQ(tool->GetPickedPoint().z, back.GetPosition().z);
+
+    // With no piece selected the pick is let go.
+    back.Unselect();
+    view.SyncPickedFromSelection();
+    EXPECT_EQ(tool->GetPickedElementId(), 0u);
 }
 
 TEST_F(ToolSwitchTest, VertexModesShowTheSelectionDisplayAndGiveTheOldOneBack)
