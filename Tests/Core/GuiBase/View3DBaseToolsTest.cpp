@@ -3,6 +3,8 @@
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "WindowTools/AvatarWindowEditClothWindowAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
+#include "WindowTools/Gizmo.h"
 #include "WindowTools/AvatarWindowEditTextureAction.h"
 #include "WindowTools/AvatarWindowMoveObjectAction.h"
 #include "Ingredient/Camera.h"
@@ -133,6 +135,34 @@ TEST_F(ToolSwitchTest, ThePickFollowsTheSelectionToAnotherPiece)
     back.Unselect();
     view.SyncPickedFromSelection();
     EXPECT_EQ(tool->GetPickedElementId(), 0u);
+}
+
+// A cloth that switches without a solver behind it.
+class ToolSwitchCloth : public ClothController {
+public:
+    void SetActive(bool active) override { Controller::SetActive(active); }
+};
+
+TEST_F(ToolSwitchTest, StartingTheSimulationLetsGoOfTheGizmosHandle)
+{
+    auto* cloth = new ToolSwitchCloth;
+    cloth->SetActive(false);
+    Library::Instance().AddController(cloth);
+    View3DBase view;
+    auto* tool = dynamic_cast<AvatarWindowGizmoAction*>(view.GetCurrentAction());
+    ASSERT_NE(tool, nullptr);
+    Element target;
+    tool->GetGizmo().SetTarget(target.GetId());
+    tool->GetGizmo().PickHandle(Gizmo::kRingX, 10, 10);
+    ASSERT_TRUE(tool->GetGizmo().HasActiveHandle());
+
+    view.SetSimulationOn(true, false);
+    EXPECT_TRUE(cloth->IsActive());
+    EXPECT_FALSE(tool->GetGizmo().HasActiveHandle());
+    // The gizmo stays on what it moves.
+    EXPECT_EQ(tool->GetGizmo().GetTargetId(), target.GetId());
+    view.SetSimulationOn(false, false);
+    Library::Instance().RemoveController(cloth);
 }
 
 TEST_F(ToolSwitchTest, VertexModesShowTheSelectionDisplayAndGiveTheOldOneBack)
