@@ -9,6 +9,7 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/SimulationProperties.h"
 #include "WindowTools/AvatarWindowAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
@@ -302,8 +303,13 @@ void View3DBase::SetSimulationOn(bool on, bool synchronize)
     }
     m_runner->DropFrameSteps();
     SetClothSimulation(on, synchronize);
-    if (on)
+    if (on) {
+        // A handle lit or grabbed before the start would stay lit over the
+        // moving cloth.
+        if (auto* gizmoTool = dynamic_cast<AvatarWindowGizmoAction*>(m_action.get()))
+            gizmoTool->RefreshGizmo(false);
         return;
+    }
     UpdatePickedPoint();
     m_runner->Stop();
 }

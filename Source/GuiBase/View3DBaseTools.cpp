@@ -246,7 +246,9 @@ void View3DBase::SyncPickedFromSelection()
         return;
     Element* picked = ElementRegistry::Lookup(tool->GetPickedElementId());
     const PatternList& patterns = cloth->GetPatterns();
-    if (picked != nullptr && std::find(patterns.begin(), patterns.end(), picked) != patterns.end())
+    // A piece the selection has left (another one was chosen in the 2D
+    // window) no longer holds the gizmo: it would move the wrong piece.
+    if (picked != nullptr && picked->IsSelected() && std::find(patterns.begin(), patterns.end(), picked) != patterns.end())
         return;
     for (Pattern* pattern : patterns) {
         if (pattern != nullptr && pattern->IsSelected()) {

@@ -3,6 +3,8 @@
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "WindowTools/AvatarWindowEditClothWindowAction.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
+#include "WindowTools/Gizmo.h"
 #include "WindowTools/AvatarWindowEditTextureAction.h"
 #include "WindowTools/AvatarWindowMoveObjectAction.h"
 #include "Ingredient/Camera.h"
@@ -10,6 +12,7 @@
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Core/ScopedPatternEditor.h"
+#include "Core/ClothControllerScenes.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -103,6 +106,63 @@ TEST_F(ToolSwitchTest, TheSameModeAgainKeepsItsToolAndThePickSurvivesASwitch)
         ASSERT_NE(tool, nullptr) << mode;
         EXPECT_EQ(tool->GetPickedElementId(), picked.GetId()) << mode;
     }
+}
+
+// The piece chosen in the 2D window takes the gizmo over from the one
+// picked before, which the selection has left.
+TEST_F(ToolSwitchTest, ThePickFollowsTheSelectionToAnotherPiece)
+{
+    ::Tandrel::Test::ClothSceneGarment garment;
+    Pattern& front = garment.AddGrid(2, 2, 100.0f, vec3(0, 1000, 100));
+    Pattern& back = garment.AddGrid(2, 2, 100.0f, vec3(0, 1000, -100));
+    garment.Register();
+    View3DBase view;
+    auto* tool = dynamic_cast<AvatarWindowPickingBase*>(view.GetCurrentAction());
+    ASSERT_NE(tool, nullptr);
+    front.Select();
+    tool->SetPickedElementId(front.GetId());
+    // Still selected, the picked piece keeps the pick.
+    view.SyncPickedFromSelection();
+    EXPECT_EQ(tool->GetPickedElementId(), front.GetId());
+
+    front.Unselect();
+    back.Select();
+    view.SyncPickedFromSelection();
+    EXPECT_EQ(tool->GetPickedElementId(), back.GetId());
+    EXPECT_FLOAT_EQ(tool->GetPickedPoint().z, back.GetPosition().z);
+
+    // With no piece selected the pick is let go.
+    back.Unselect();
+    view.SyncPickedFromSelection();
+    EXPECT_EQ(tool->GetPickedElementId(), 0u);
+}
+
+// A cloth that switches without a solver behind it.
+class ToolSwitchCloth : public ClothController {
+public:
+    void SetActive(bool active) override { Controller::SetActive(active); }
+};
+
+TEST_F(ToolSwitchTest, StartingTheSimulationLetsGoOfTheGizmosHandle)
+{
+    auto* cloth = new ToolSwitchCloth;
+    cloth->SetActive(false);
+    Library::Instance().AddController(cloth);
+    View3DBase view;
+    auto* tool = dynamic_cast<AvatarWindowGizmoAction*>(view.GetCurrentAction());
+    ASSERT_NE(tool, nullptr);
+    Element target;
+    tool->GetGizmo().SetTarget(target.GetId());
+    tool->GetGizmo().PickHandle(Gizmo::kRingX, 10, 10);
+    ASSERT_TRUE(tool->GetGizmo().HasActiveHandle());
+
+    view.SetSimulationOn(true, false);
+    EXPECT_TRUE(cloth->IsActive());
+    EXPECT_FALSE(tool->GetGizmo().HasActiveHandle());
+    // The gizmo stays on what it moves.
+    EXPECT_EQ(tool->GetGizmo().GetTargetId(), target.GetId());
+    view.SetSimulationOn(false, false);
+    Library::Instance().RemoveController(cloth);
 }
 
 TEST_F(ToolSwitchTest, VertexModesShowTheSelectionDisplayAndGiveTheOldOneBack)
