@@ -55,10 +55,13 @@ bool AppPromptSink::ChooseSizeAndTurn(const QStringList& sizeNames, int& sizeInd
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    const int chosen = static_cast<int>(sizeNames.indexOf(dialog.GetSelectedSizeName()));
-    if (chosen < 0)
-        return false;
-    sizeIndex = chosen;
+    // "Load" with no size selected still loads, as drawn: no size is
+    // chosen and the pieces are not turned.
+    sizeIndex = static_cast<int>(sizeNames.indexOf(dialog.GetSelectedSizeName()));
+    if (sizeIndex < 0) {
+        turn = kNoTurn;
+        return true;
+    }
     turn = dialog.Clockwise->isChecked() ? kClockwise : dialog.CounterClockwise->isChecked() ? kCounterClockwise : kNoTurn;
     return true;
 }

@@ -12,15 +12,18 @@
 #include "ViewHost/View3DWidget.h"
 
 #include "Common/FileTable/FileTable.h"
+#include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Ingredient/FeatureSwitches.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Undo/Sketch/UnReAddCommentList.h"
 #include "PatternEditor/Undo/Sketch/UnReChangeTextComment.h"
 #include "PatternEditor/Undo/Sketch/UnReDeleteCommentList.h"
 #include "TRWidget/TRDocking/TRDockWidget.h"
+#include "TRWidget/TRDocking/TRDockingBar.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 
 #include <QAction>
@@ -37,6 +40,9 @@
 TandrelLoom* g_pMainWindow = nullptr;
 
 namespace {
+
+// The message box kind that only informs.
+constexpr int kInformationBox = 0;
 
 QSettings OpenSettings(const char* application)
 {
@@ -248,7 +254,34 @@ void TandrelLoom::OnToggledDockWidgetAction(bool checked)
 {
     auto* action = qobject_cast<QAction*>(sender());
     auto* dock = action ? qobject_cast<QWidget*>(action->parent()) : nullptr;
-    if (dock)
-        dock->setVisible(checked);
+    if (dock == nullptr)
+        return;
+    const int mode = Tandrel::Library::Instance().GetApplicationMode();
+    // A dock parked on its docking bar in this mode stays there when its
+    // entry is checked; unchecked, it leaves the bar too.
+    auto* parkable = qobject_cast<Tandrel::TRDockWidget*>(dock);
+    const bool parked = parkable != nullptr && parkable->IsParkedInMode(mode);
+    if (checked) {
+        // The menu's refresh checks the entry of a sheet already shown: no
+        // question for it.
+        if (action->objectName() == QLatin1String("action_WindowSketchList") && mode != Tandrel::kSketchMode &&
+            !dock->isVisible()) {
+            Tandrel::ShowMessageBox(tr("SPEC mode only."), kInformationBox);
+            return;
+        }
+        if (!parked)
+            dock->show();
+        return;
+    }
+    if (dock->isVisible())
+        dock->hide();
+    if (!parked)
+        return;
+    Tandrel::TRDockingBar* bar = parkable->m_dockArea == Qt::LeftDockWidgetArea    ? m_pLeftDockingBar
+                                 : parkable->m_dockArea == Qt::RightDockWidgetArea ? m_pRightDockingBar
+                                                                                    : nullptr;
+    if (bar != nullptr)
+        bar->RemoveDockButton(dock);
+    parkable->SetParkedInMode(mode, false);
 }
 

@@ -119,6 +119,12 @@ public:
     void UpdateFabricListStates() override;
     void RebuildBoardTree(Tandrel::Element* select, const std::vector<Tandrel::Pan*>& boards) override;
     void RebuildPlacementTree(const std::vector<Tandrel::Arrangement*>& points) override;
+    // The core's switch of the 3D cloth's look (the OBJ export's).
+    void SetClothThick() override;
+    void SetClothTexture() override;
+    // The core's delete of selected board or placement rows.
+    void DeleteSelectedPlacements() override;
+    void DeleteSelectedBoards() override;
     using Tandrel::MainFrameBase::RebuildSceneTree;
     void RebuildSceneTree(Tandrel::Element* current) override;
     void SelectInSceneTree(Tandrel::Element* element) override;
@@ -350,6 +356,8 @@ public:
     void CollectSelectedPatterns(std::vector<Tandrel::Element*>& out) const;
     void UpdateSceneTreeSelection() override;
     void RebuildObjectBrowser(Tandrel::Element* select) override;
+    // Where the 3D window's pixel (0, 0) stands on the screen.
+    void GetView3DScreenOrigin(int* x, int* y) override;
     void ShowProperties(Tandrel::Element* element) override;
     void RefreshPropertyWidget() override;
     void SelectInObjectBrowser(Tandrel::Element* element) override;

@@ -12,7 +12,6 @@
 #include "ViewHost/View3DWidget.h"
 
 #include "GuiBase/ObjExporter.h"
-#include "Ingredient/Camera.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Model/Shape2D.h"
@@ -25,7 +24,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QPainter>
 #include <algorithm>
 
 using Tandrel::DeformableBodyAnimation;
@@ -218,36 +216,8 @@ QImage TandrelLoomFiles::GrabView3D(bool transparent)
 
 void TandrelLoomFiles::GrabMultiView3D(bool threeViews, QImage& image)
 {
-    QtView3D* scene = m_window.GetView3DWidget() ? m_window.GetView3DWidget()->GetScene() : nullptr;
-    if (scene == nullptr || image.isNull())
-        return;
-    Tandrel::Camera* camera = scene->GetCamera();
-    const Tandrel::mat4 pose = camera != nullptr ? camera->GetLocalMatrix() : Tandrel::mat4();
-    const Tandrel::vec3 target = camera != nullptr ? camera->GetTarget() : Tandrel::vec3();
-
-    using View = void (QtView3D::*)();
-    const std::vector<View> views = threeViews
-                                        ? std::vector<View>{&QtView3D::OnCamFront, &QtView3D::OnCamBack,
-                                                            &QtView3D::OnCamRight}
-                                        : std::vector<View>{&QtView3D::OnCamFront};
-    const int cell = image.width() / static_cast<int>(views.size());
-    QPainter painter(&image);
-    for (size_t index = 0; index < views.size(); ++index) {
-        (scene->*views[index])();
-        const QImage grab = GrabPlainView3D();
-        if (grab.isNull())
-            continue;
-        // Each view keeps its proportions, centred in its third.
-        const QImage scaled = grab.scaled(cell, image.height(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        const int x = static_cast<int>(index) * cell + (cell - scaled.width()) / 2;
-        painter.drawImage(x, (image.height() - scaled.height()) / 2, scaled);
-    }
-    painter.end();
-    if (camera != nullptr) {
-        camera->SetLocalMatrix(pose);
-        camera->SetTarget(target);
-    }
-    scene->RequestRedraw();
+    // The print and the capture show the same views.
+    m_window.RenderView3DToImage(threeViews, image);
 }
 
 int TandrelLoomFiles::GetView3DHeight() const

@@ -2,9 +2,11 @@
 // commands, and the view services the start-up and the captures use.
 #include "TandrelLoom.h"
 
+#include "AnimationEditor.h"
 #include "CaptureThumbnail.h"
 #include "Dialog/DialogAbout.h"
 #include "Dialog/DialogAccFileMaker.h"
+#include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/DialogFileInfo.h"
 #include "FileDispatcher.h"
 #include "ViewHost/QtView3D.h"
@@ -215,11 +217,48 @@ void TandrelLoom::OnClearAvatar()
     RebuildMeasureTree(nullptr);
     library.SetArrangementsVisible(false);
     library.SetPansVisible(false);
+    // The style editor forgets the cleared style: its stored choices and
+    // its selected rows.
+    if (m_pAvatarEditor != nullptr) {
+        m_pAvatarEditor->ClearStyleSettings();
+        m_pAvatarEditor->ClearStyleSelection();
+    }
     RebuildSceneTree(nullptr);
     if (Tandrel::View2DBase* view = GetView2D())
         view->RequestRedraw();
     scene->RequestRedraw();
+    if (m_pAnimationEditor != nullptr && m_pAnimationEditor->isVisible())
+        m_pAnimationEditor->update();
     SetViewDockTitle(kAvatarView, QStringLiteral("Untitled"));
+}
+
+// ---- Cloth look -------------------------------------------------------------
+
+namespace {
+
+// The cloth display modes the core switches between.
+constexpr int32_t kThickClothDisplay = 0;
+constexpr int32_t kTexturedClothDisplay = 1;
+
+void ShowClothAs(Tandrel::View3DBase* scene, int32_t mode)
+{
+    if (scene == nullptr)
+        return;
+    Tandrel::GarmentCloth* cloth = nullptr;
+    scene->SetClothDisplayMode(mode, cloth);
+    scene->RequestRedraw();
+}
+
+}  // namespace
+
+void TandrelLoom::SetClothThick()
+{
+    ShowClothAs(GetScene3D(), kThickClothDisplay);
+}
+
+void TandrelLoom::SetClothTexture()
+{
+    ShowClothAs(GetScene3D(), kTexturedClothDisplay);
 }
 
 // ---- Accessory map maker --------------------------------------------------

@@ -29,9 +29,6 @@
 
 namespace {
 
-// An action's own tool tip, without the shortcut the reload adds to it.
-constexpr const char* kPlainToolTip = "plainToolTip";
-
 QSettings OpenStore(const char* application)
 {
     return QSettings(Tandrel::ProductInfo::Instance().GetProductName(), QLatin1String(application));
@@ -350,22 +347,7 @@ void TandrelLoom::ReloadPreferences()
                 LoadMenuPreferences(menu, settings);
         }
     }
-    // The tip names the shortcut after the action's own tip, which is kept
-    // aside: built on the tip shown, each reload added the name once more.
-    for (QAction* action : CollectChildActions()) {
-        QVariant plain = action->property(kPlainToolTip);
-        if (!plain.isValid()) {
-            plain = action->toolTip();
-            action->setProperty(kPlainToolTip, plain);
-        }
-        const QString tip = plain.toString();
-        if (tip.isEmpty())
-            continue;
-        action->setToolTip(action->shortcut().isEmpty()
-                               ? tip
-                               : tip + QStringLiteral(" ( ") + action->shortcut().toString(QKeySequence::PortableText) +
-                                     QStringLiteral(" )"));
-    }
+    IconPanelSetup::AddShortcutHintsToToolTips(CollectChildActions());
     // After the stored check marks: the panels' icons start from them.
     IconPanelSetup::CreateView3DIconPanels(*this);
 }

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QPoint>
 
 namespace {
 
@@ -89,6 +90,15 @@ void TandrelLoom::UpdateSceneTreeSelection()
     std::vector<Tandrel::Element*> selected;
     Tandrel::Library::Instance().GetSceneRoot().CollectSelected(selected);
     RebuildSceneTree(selected.empty() ? nullptr : selected.front());
+}
+
+void TandrelLoom::GetView3DScreenOrigin(int* x, int* y)
+{
+    const QPoint origin = m_pView3DWidget ? m_pView3DWidget->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+    if (x != nullptr)
+        *x = origin.x();
+    if (y != nullptr)
+        *y = origin.y();
 }
 
 void TandrelLoom::RebuildObjectBrowser(Tandrel::Element* select)

@@ -56,6 +56,18 @@ void TandrelLoom::RebuildPlacementTree(const std::vector<Tandrel::Arrangement*>&
         m_pPlacementTree->FillPlacementTree(points, nullptr);
 }
 
+void TandrelLoom::DeleteSelectedPlacements()
+{
+    if (m_pPlacementTree)
+        m_pPlacementTree->OnDelete();
+}
+
+void TandrelLoom::DeleteSelectedBoards()
+{
+    if (m_pBoardTree)
+        m_pBoardTree->OnDeletePan();
+}
+
 void TandrelLoom::RebuildSceneTree(Tandrel::Element* current)
 {
     if (!m_pSceneTree)
@@ -69,25 +81,34 @@ void TandrelLoom::SelectInSceneTree(Tandrel::Element* element)
     ShowPropertiesAndRedraw(m_pSceneTree ? m_pSceneTree->SyncSelection(element) : std::vector<Tandrel::Element*>());
 }
 
-void TandrelLoom::SelectElementsInSceneTree(const std::vector<Tandrel::Element*>& elements, bool)
+void TandrelLoom::SelectElementsInSceneTree(const std::vector<Tandrel::Element*>& elements, bool showProperties)
 {
+    const std::vector<Tandrel::Element*> list = elements;
     if (m_pSceneTree)
-        m_pSceneTree->UpdateSeamLineItems(elements);
+        m_pSceneTree->UpdateSeamLineItems(list);
+    if (showProperties)
+        ShowPropertiesAndRedraw(list);
 }
 
 void TandrelLoom::RebuildMeasureTree(Tandrel::Measure* measure)
 {
-    if (m_pMeasureTree)
-        m_pMeasureTree->FillMeasureTree(AvatarMeasures(), measure);
+    if (!m_pMeasureTree)
+        return;
+    m_pMeasureTree->FillMeasureTree(AvatarMeasures(), measure);
+    SelectInObjectBrowser(measure);
 }
 
 void TandrelLoom::UpdateMeasureTree()
 {
-    RebuildMeasureTree(nullptr);
+    std::vector<Tandrel::Measure*> selected;
+    Tandrel::Library::Instance().GetAvatar().GetSelectedMeasures(selected);
+    RebuildMeasureTree(selected.empty() ? nullptr : selected.front());
 }
 
 void TandrelLoom::SelectElementsInMeasureTree(const std::vector<Tandrel::Measure*>& measures)
 {
+    const std::vector<Tandrel::Element*> list(measures.begin(), measures.end());
     if (m_pMeasureTree)
         m_pMeasureTree->UpdateMeasureItems(measures);
+    ShowPropertiesAndRedraw(list);
 }

@@ -238,6 +238,10 @@ public:
     void RefreshActivation();
     void SetSelectedPatternsActive(bool activate, std::vector<Pattern*>& changed, std::vector<bool>& oldActive,
                                    std::vector<bool>& oldFrozen);
+    // The seams of the selected patterns follow their activation: switched
+    // on where the other side is active or frozen, off wherever a side is a
+    // selected pattern; the pairs that changed are appended.
+    void SetSelectedPatternsSeamsActive(bool active, std::vector<SeamLinePair*>& changedPairs);
     void SetSelectedPatternsFrozen(std::vector<Pattern*>& changed, std::vector<bool>& oldActive,
                                    std::vector<bool>& oldFrozen, std::vector<SeamLinePair*>& changedPairs, bool freeze);
 

@@ -489,6 +489,29 @@ void ClothController::SetSelectedPatternsActive(bool activate, std::vector<Patte
     RefreshActivation();
 }
 
+void ClothController::SetSelectedPatternsSeamsActive(bool active, std::vector<SeamLinePair*>& changedPairs)
+{
+    const auto holds = [](const Pattern* p) { return p->IsActive() || p->IsFrozen(); };
+    for (const Pattern* pattern : m_patterns) {
+        if (pattern == nullptr || !pattern->IsSelected())
+            continue;
+        for (SeamLinePair* pair : m_seamLinePairs) {
+            if (pair == nullptr || pair->IsActive() == active)
+                continue;
+            const Pattern* a = pair->m_SideA.GetPattern();
+            const Pattern* b = pair->m_SideB.GetPattern();
+            if (a == nullptr || b == nullptr || (a != pattern && b != pattern))
+                continue;
+            const Pattern* other = a == pattern ? b : a;
+            if (active && !holds(other))
+                continue;
+            pair->SetActive(active);
+            changedPairs.push_back(pair);
+        }
+    }
+    RefreshActivation();
+}
+
 void ClothController::SetSelectedPatternsFrozen(std::vector<Pattern*>& changed, std::vector<bool>& oldActive,
                                                 std::vector<bool>& oldFrozen, std::vector<SeamLinePair*>& changedPairs,
                                                 bool freeze)

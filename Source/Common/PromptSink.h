@@ -18,7 +18,8 @@ public:
     virtual ~PromptSink();
 
     // One of the sizes and a quarter turn (0 none, 1 clockwise, 2 counter-
-    // clockwise) for the pieces of a loaded document. False: declined.
+    // clockwise) for the pieces of a loaded document; a size index of -1
+    // loads the pieces as drawn, unturned. False: declined.
     virtual bool ChooseSizeAndTurn(const QStringList& sizeNames, int& sizeIndex, int& turn);
     // One of several overlapping seam lines, offered at the screen point by
     // their seams' names with their colours as swatches (0..1 channels,

@@ -81,6 +81,10 @@ public:
     // The first enabled light among the root's children that casts shadows.
     Light* FindShadowLight() const;
     bool AreShadowsOn() const { return m_shadowsRequested && m_shadowKind == 1; }
+    // The "Show Shadow" switch: shadows show only where the shadow buffer
+    // was set up with the graphics.
+    void SetShadowsShown(bool shown) { m_shadowsRequested = shown; }
+    bool AreShadowsShown() const { return m_shadowsRequested; }
     int32_t GetShadowMapSize() const { return m_shadowMapWidth; }
     // Shadow maps larger than this are not tried (the largest that
     // completes, up to 4096, is used otherwise).

@@ -10,7 +10,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
-#include <QWidget>
+#include <QVariant>
 
 #include <array>
 
@@ -28,15 +28,20 @@ QList<QAction*> CollectActions(const HostWindow& window, std::initializer_list<c
 
 }  // namespace
 
-void IconPanelSetup::AddShortcutHintsToToolTips(QWidget* window)
+void IconPanelSetup::AddShortcutHintsToToolTips(const std::vector<QAction*>& actions)
 {
-    if (window == nullptr)
-        return;
-    for (QAction* action : window->findChildren<QAction*>()) {
-        const QString shortcut = action->shortcut().toString(QKeySequence::PortableText);
-        if (action->toolTip().isNull() || shortcut.isEmpty())
+    static constexpr const char* kPlainToolTip = "plainToolTip";
+    for (QAction* action : actions) {
+        QVariant plain = action->property(kPlainToolTip);
+        if (!plain.isValid()) {
+            plain = action->toolTip();
+            action->setProperty(kPlainToolTip, plain);
+        }
+        const QString tip = plain.toString();
+        if (tip.isEmpty())
             continue;
-        action->setToolTip(action->toolTip() + QStringLiteral(" ( ") + shortcut + QStringLiteral(" )"));
+        const QString shortcut = action->shortcut().toString(QKeySequence::PortableText);
+        action->setToolTip(shortcut.isEmpty() ? tip : tip + QStringLiteral(" ( ") + shortcut + QStringLiteral(" )"));
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <vector>
+
 class HostWindow;
-class QWidget;
+class QAction;
 class QtView3D;
 
 // The main window's steps for the icon panels over the 3D window: the
@@ -9,8 +11,10 @@ class QtView3D;
 // hiding them together and keeping them in step with the model every tick.
 class IconPanelSetup {
 public:
-    // Every action of the window gets " ( shortcut )" after its tool tip.
-    static void AddShortcutHintsToToolTips(QWidget* window);
+    // Each action with a tool tip and a shortcut shows " ( shortcut )" after
+    // its own tip. The tip is kept aside the first time, so that each
+    // preference reload names the shortcut once, the current one.
+    static void AddShortcutHintsToToolTips(const std::vector<QAction*>& actions);
     // The two check panels and the two rendering-style panels, stored in
     // the 3D host; nothing without one, or when it holds its panels already.
     static void CreateView3DIconPanels(HostWindow& window);

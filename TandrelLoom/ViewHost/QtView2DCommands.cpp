@@ -353,11 +353,13 @@ void QtView2D::OnUnfold()
 
 void QtView2D::OnCopyAsInnerShapeFromShapeAndPattern()
 {
+    GetEditor()->CopyAsInnerShapes();
     RequestRedraw();
 }
 
 void QtView2D::OnCopyAsPatternFromShapeAndPattern()
 {
+    GetEditor()->CopyAsPatterns();
     RequestRedraw();
 }
 
@@ -389,7 +391,10 @@ void QtView2D::OnDeleteStitchLine()
     GetEditor()->DeleteStitchLinesOfPickedShape();
 }
 
-void QtView2D::OnLayerPatternCloning() {}
+void QtView2D::OnLayerPatternCloning()
+{
+    GetEditor()->ClonePatternLayers();
+}
 
 void QtView2D::OnCreateStitchOnSelectedShapes()
 {

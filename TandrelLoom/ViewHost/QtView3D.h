@@ -261,6 +261,7 @@ private:
     void SetClothVertexTool(int tool);
     void ApplySimulationPreset(const QString& name);
     void SetGizmoModeFromMenu(int mode);
+    void ApplyLightPresetFromMenu(int preset);
     void ReverseCloth(const Tandrel::vec3& axis);
     void RollUpCloth(const Tandrel::vec3& axis);
     void SetActivation(bool withSeams);

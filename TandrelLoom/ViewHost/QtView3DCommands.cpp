@@ -835,12 +835,15 @@ void QtView3D::SetActivation(bool withSeams)
     std::vector<Pattern*> changed;
     std::vector<bool> oldActive;
     std::vector<bool> oldFrozen;
-    cloth->SetSelectedPatternsActive(!picked->IsActive(), changed, oldActive, oldFrozen);
-    (void)withSeams;
+    const bool active = !picked->IsActive();
+    cloth->SetSelectedPatternsActive(active, changed, oldActive, oldFrozen);
+    std::vector<SeamLinePair*> pairs;
+    if (withSeams)
+        cloth->SetSelectedPatternsSeamsActive(active, pairs);
     PatternEditor* editor = ViewPatternEditor();
-    if (!changed.empty() && editor != nullptr) {
+    if ((!changed.empty() || !pairs.empty()) && editor != nullptr) {
         const std::vector<Pattern*> all(cloth->GetPatterns().begin(), cloth->GetPatterns().end());
-        editor->PushUndo(new UnReActivatePatternAndSeamLine(editor, all, changed, {}, oldActive, oldFrozen));
+        editor->PushUndo(new UnReActivatePatternAndSeamLine(editor, all, changed, pairs, oldActive, oldFrozen));
     }
     RequestRedraw();
 }
@@ -979,12 +982,21 @@ void QtView3D::OnRearrangeSelectedPatterns()
     ResetArrangements(true, false);
 }
 
-void QtView3D::OnSolidifySelectedPatterns() {}
+void QtView3D::OnSolidifySelectedPatterns()
+{
+    // The current 3D fold of each selected piece becomes its rest fold.
+    ClothController* cloth = Cloth();
+    if (cloth == nullptr || !cloth->IsClothBuilt())
+        return;
+    for (Pattern* pattern : SelectedClothPatterns(*cloth))
+        pattern->ResetRestBending();
+}
 
 // --- scene switches ---
 
 void QtView3D::OnShowShadow()
 {
+    SetShadowsShown(IsChecked("action_ShowShadow"));
     RequestRedraw();
 }
 
@@ -1000,28 +1012,33 @@ void QtView3D::OnDoubleSidedRendering()
     RequestRedraw();
 }
 
+void QtView3D::ApplyLightPresetFromMenu(int preset)
+{
+    SetLightPreset(preset);
+    RequestRedraw();
+    // The scene tree lists the preset's lights.
+    if (MainFrameBase* frame = GetMainFrame())
+        frame->RebuildSceneTree(nullptr);
+}
+
 void QtView3D::OnLightPreset0()
 {
-    SetLightPreset(0);
-    RequestRedraw();
+    ApplyLightPresetFromMenu(0);
 }
 
 void QtView3D::OnLightPreset1()
 {
-    SetLightPreset(1);
-    RequestRedraw();
+    ApplyLightPresetFromMenu(1);
 }
 
 void QtView3D::OnLightPreset2()
 {
-    SetLightPreset(2);
-    RequestRedraw();
+    ApplyLightPresetFromMenu(2);
 }
 
 void QtView3D::OnLightPreset3()
 {
-    SetLightPreset(3);
-    RequestRedraw();
+    ApplyLightPresetFromMenu(3);
 }
 
 void QtView3D::OnShowBackgroundTexture()

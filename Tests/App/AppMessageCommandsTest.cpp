@@ -455,4 +455,21 @@ TEST_F(AppMessageShownWindow, AThreeViewRenderFillsThreeThirdsAndKeepsTheCamera)
     EXPECT_EQ(markersIn(single, 0, 300), 0);
 }
 
+TEST_F(AppMessageShownWindow, TheSavedMultiViewCaptureIsTheThreeViewRender)
+{
+    TandrelLoom& window = *s_built->window;
+    TandrelLoomFiles files(window);
+    const QColor marker(255, 0, 255);
+    QImage image(1200, 600, QImage::Format_RGB32);
+    image.fill(marker);
+    files.GrabMultiView3D(true, image);
+    // Each view fills its third edge to edge, as the print shows it.
+    int markers = 0;
+    for (int y = 0; y < image.height(); y += 5) {
+        for (int x = 0; x < image.width(); x += 5)
+            markers += QColor(image.pixel(x, y)) == marker ? 1 : 0;
+    }
+    EXPECT_EQ(markers, 0);
+}
+
 }  // namespace

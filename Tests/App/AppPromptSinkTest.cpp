@@ -6,11 +6,14 @@
 #include "AppPromptSink.h"
 #include "TRWidget/DialogSelectSize.h"
 
+#include "Support/RecordingMessageSink.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QPoint>
 #include <QStringList>
@@ -101,6 +104,36 @@ TEST(AppPromptSink, TheSizeDialogGivesTheChosenSizeAndTurn)
                                 }));
     EXPECT_FALSE(chose);
     EXPECT_EQ(size, 2);
+}
+
+TEST(AppPromptSink, LoadWithNoSizeSelectedLoadsThePiecesAsDrawn)
+{
+    Tandrel::Test::RecordingMessageSink messages;
+    AppPromptSink sink;
+    const QStringList sizes = {QStringLiteral("S"), QStringLiteral("M")};
+    int size = 0;
+    int turn = 0;
+    bool chose = false;
+    EXPECT_TRUE(AnswerWhenShown([&] { chose = sink.ChooseSizeAndTurn(sizes, size, turn); },
+                                [](QWidget& open) {
+                                    auto* dialog = qobject_cast<Tandrel::DialogSelectSize*>(&open);
+                                    if (dialog == nullptr)
+                                        return false;
+                                    // Ctrl+click takes the selection off the only selected size.
+                                    QListWidget* list = dialog->sizeList;
+                                    const QRect row = list->visualItemRect(list->item(0));
+                                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                                      row.center());
+                                    EXPECT_TRUE(list->selectedItems().isEmpty());
+                                    dialog->Clockwise->setChecked(true);
+                                    QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+                                    return true;
+                                }));
+    EXPECT_TRUE(chose);
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(turn, 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("No Size selected - Select a Size."));
 }
 
 TEST(AppPromptSink, AnUnattendedRunShowsNothingAndDeclines)

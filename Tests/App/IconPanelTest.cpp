@@ -162,7 +162,11 @@ TEST(IconPanel, ToolTipsShowTheirShortcut)
     undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     QAction* plain = window.AddAction(QStringLiteral("actionPlain"));
     plain->setToolTip(QStringLiteral("Plain"));
-    IconPanelSetup::AddShortcutHintsToToolTips(&window);
+    IconPanelSetup::AddShortcutHintsToToolTips({undo, plain});
     EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo ( Ctrl+Z )"));
     EXPECT_EQ(plain->toolTip(), QStringLiteral("Plain"));
+    // A second reload, after the shortcut changed, names the new one alone.
+    undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+    IconPanelSetup::AddShortcutHintsToToolTips({undo, plain});
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Undo ( Ctrl+U )"));
 }

@@ -178,8 +178,14 @@ TEST(MainWindowBodyDocks, TheHostDocksStandEmptyWhereTheyBelong)
     QAction* sketchAction = window->FindAction("action_WindowSketchList");
     ASSERT_NE(sketchAction, nullptr);
     EXPECT_FALSE(sketchAction->isChecked());
+    // The sheet opens from its entry in sketch mode (elsewhere the entry
+    // says "SPEC mode only.").
+    Tandrel::Library& modes = Tandrel::Library::Instance();
+    const int mode = modes.GetApplicationMode();
+    modes.SetApplicationMode(2);
     sketchAction->setChecked(true);
     EXPECT_TRUE(sketchList->isVisible());
+    modes.SetApplicationMode(mode);
 
     auto* animation = window->findChild<QDockWidget*>("animationEditor");
     ASSERT_NE(animation, nullptr);

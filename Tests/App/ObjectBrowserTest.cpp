@@ -28,6 +28,7 @@
 #include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/UndoScene/UnReChangePan.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
@@ -36,6 +37,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -128,6 +130,75 @@ TEST_F(ObjectBrowser, DeletingWithOnlyTheBoardRowSelectedDeletesNothingButRecord
 }
 
 
+
+TEST_F(ObjectBrowser, TheDeleteCommandDeletesTheSelectedBoardAndPlacementRows)
+{
+    Library& library = Library::Instance();
+    ObjectBrowserDockWidget* dock = window->GetObjectBrowser();
+    QAction* remove = window->FindAction(QStringLiteral("actionDelete"));
+    ASSERT_NE(remove, nullptr);
+    const struct {
+        const char* what;
+        QWidget* tab;
+        SelectTreeCtrl* tree;
+        std::function<size_t()> count;
+    } cases[] = {
+        {"board", dock->m_tabArrangementBV, window->GetBoardTree(), [&] { return library.GetPans().size(); }},
+        {"placement", dock->m_tabArrangementPoint, window->GetPlacementTree(),
+         [&] { return library.GetArrangements().size(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Button(c.tab, "addButton")->click();
+        const size_t rows = c.count();
+        ASSERT_GE(rows, 1u);
+        // The row of the newest one, chosen as the user chooses it.
+        QTreeWidgetItem* group = c.tree->topLevelItem(0);
+        ASSERT_NE(group, nullptr);
+        ASSERT_GT(group->childCount(), 0);
+        QTreeWidgetItem* row = group->child(group->childCount() - 1);
+        c.tree->clearSelection();
+        c.tree->setCurrentItem(row);
+        ASSERT_EQ(c.tree->CollectSelectedElements().size(), 1u);
+        ASSERT_TRUE(c.tree->CollectSelectedElements().front()->IsSelected());
+        const size_t records = UndoCount();
+
+        remove->trigger();
+
+        EXPECT_EQ(c.count(), rows - 1);
+        EXPECT_EQ(UndoCount(), records + 1);
+    }
+}
+
+TEST_F(ObjectBrowser, TheCoresMeasureCallsShowTheSelectedMeasure)
+{
+    Avatar& avatar = Library::Instance().GetAvatar();
+    ASSERT_TRUE(avatar.GetMeasures().empty());
+    auto* measure = new Measure();
+    avatar.AppendMeasure(measure);
+    Library::Instance().UnselectAll();
+    measure->Select();
+    SelectTreeCtrl* tree = window->GetMeasureTree();
+
+    // The tree is rebuilt around the selected measure, and its page shows.
+    window->UpdateMeasureTree();
+    ASSERT_NE(tree->FindItem(measure->GetId()), nullptr);
+    EXPECT_EQ(window->GetCurrentPropertyElements(), std::vector<Element*>{measure});
+
+    // A show or hide record hands its measures over: they are shown too.
+    Pan pan;
+    window->SelectElementsInSceneTree({&pan}, false);
+    EXPECT_EQ(window->GetCurrentPropertyElements(), std::vector<Element*>{measure});
+    window->SelectElementsInSceneTree({&pan}, true);
+    EXPECT_EQ(window->GetCurrentPropertyElements(), std::vector<Element*>{&pan});
+    window->SelectElementsInMeasureTree({measure});
+    EXPECT_EQ(window->GetCurrentPropertyElements(), std::vector<Element*>{measure});
+
+    measure->Unselect();
+    window->ShowPropertiesAndRedraw({});
+    tree->FillMeasureTree({}, nullptr);
+    avatar.ClearMeasures();
+}
 
 TEST_F(ObjectBrowser, RenderMeshesAndSeamStitchesGetRowsUnderTheirOwners)
 {

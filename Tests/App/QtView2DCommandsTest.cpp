@@ -150,3 +150,28 @@ TEST(QtView2DCommands, SplittingFromTheLineMenuKeepsTheToolAndTakesTheTypedLengt
         EXPECT_TRUE(pattern->GetSplitPositions().empty());
     }
 }
+
+TEST(QtView2DCommands, LayerCloningSewsASecondLayerToEachSelectedPieceInOneStep)
+{
+    HostTestWindow window;
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+    Pattern* piece = editor->CollectPatterns().front();
+    editor->CreateDrawnInnerShape(vec2(-50, -60), {vec2(-60, -60), vec2(-40, -60), vec2(-40, -40), vec2(-60, -40)},
+                                  {0, 0, 0, 0}, false);
+    ASSERT_EQ(piece->GetInternalShapes().size(), 1u);
+    Library::Instance().UnselectAll();
+    piece->SelectNode(false, false, true);
+    ASSERT_TRUE(piece->IsEntirelySelected(true));
+    const size_t steps = editor->GetUndoStack().size();
+
+    window.Scene2D()->OnLayerPatternCloning();
+
+    ASSERT_EQ(editor->CollectPatterns().size(), 2u);
+    // The outline and the internal shape are each sewn to their source.
+    EXPECT_EQ(editor->GetSeamLinePairs().size(), 2u);
+    EXPECT_EQ(editor->GetUndoStack().size(), steps + 1);
+    editor->Undo();
+    EXPECT_EQ(editor->CollectPatterns().size(), 1u);
+    EXPECT_TRUE(editor->GetSeamLinePairs().empty());
+}

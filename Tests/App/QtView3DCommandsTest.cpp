@@ -12,8 +12,11 @@
 #include "PatternEditor/Model/Pin.h"
 #include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -346,4 +349,58 @@ TEST(QtView3DCommands, RecordingWithAStoppedMotionAsksToStartIt)
         motion.SetActive(false);
         motion.RemoveAvatarAnimations();
     }
+}
+
+TEST(QtView3DCommands, ActivatingWithSeamLinesTakesTheSeamsOfThePickedPieceAlong)
+{
+    HostTestWindow window;
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    editor->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 200), vec2(0, 200)}, {0, 0, 0, 0});
+    editor->CreateDrawnPattern({vec2(300, 0), vec2(500, 0), vec2(500, 200), vec2(300, 200)}, {0, 0, 0, 0});
+    std::vector<SeamLinePair*> sewn;
+    editor->SewWholeOutlines(editor->GetPatterns()[0], editor->GetPatterns()[1], sewn);
+    SeamLinePairList pairs;
+    pairs.SetOwnsElements(false);
+    pairs.insert(pairs.end(), sewn.begin(), sewn.end());
+    ASSERT_TRUE(editor->AddSeamLinePairs(pairs));
+    pairs.clear();
+    Library::Instance().Synchronize(true, false);
+    ClothController* cloth = Library::Instance().GetClothController();
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_EQ(cloth->GetSeamLinePairs().size(), 1u);
+    SeamLinePair* seam = cloth->GetSeamLinePairs().front();
+    Pattern* piece = HostClothPatterns(*cloth).front();
+    Library::Instance().UnselectAll();
+    piece->Select();
+    Pick3D(window, *piece);
+    ASSERT_TRUE(piece->IsActive());
+    ASSERT_TRUE(seam->IsActive());
+    const int records = editor->GetCurrentStackPosition();
+
+    // Off: the piece and its seam; on again: both, the other side being active.
+    window.Scene3D()->OnActivatePatternWithSeamLine();
+    EXPECT_FALSE(piece->IsActive());
+    EXPECT_FALSE(seam->IsActive());
+    EXPECT_EQ(editor->GetCurrentStackPosition(), records + 1);
+    window.Scene3D()->OnActivatePatternWithSeamLine();
+    EXPECT_TRUE(piece->IsActive());
+    EXPECT_TRUE(seam->IsActive());
+
+    // Undo brings back the deactivated seam with its piece.
+    editor->Undo();
+    EXPECT_FALSE(piece->IsActive());
+    EXPECT_FALSE(seam->IsActive());
+}
+
+TEST(QtView3DCommands, ShowShadowFollowsItsAction)
+{
+    HostTestWindow window;
+    QtView3D* scene = window.Scene3D();
+    QAction* shadow = window.AddAction(QStringLiteral("action_ShowShadow"), !scene->AreShadowsShown());
+    for (const bool shown : {shadow->isChecked(), !shadow->isChecked()}) {
+        shadow->setChecked(shown);
+        scene->OnShowShadow();
+        EXPECT_EQ(scene->AreShadowsShown(), shown);
+    }
+    EXPECT_FALSE(scene->AreShadowsOn());
 }
