@@ -48,23 +48,31 @@ QString TranslateMode(const char* text)
 
 }  // namespace
 
-// The preset in force is the quality the user last chose; -1 when the
-// presets do not hold it.
-static int CurrentPresetIndex(const TandrelLoom& window)
+// The preset in force is the one whose name the scene's settings carry: a
+// preset applied without its menu entry (by the property page, or by a mode
+// switch) is the quality in force all the same.
+static int CurrentPresetIndex()
 {
-    for (const auto& [action, preset] : kQualities) {
-        QAction* quality = window.FindAction(QLatin1String(action));
-        if (quality && quality->isChecked())
-            return Tandrel::Library::Instance().FindSimulationPreset(QLatin1String(preset));
-    }
-    return -1;
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    return library.FindSimulationPreset(library.GetSimulationProperties().GetPresetName());
 }
 
-static void ApplyPreset(int index)
+// A mode's remembered preset, shown in the quality entries and the animation
+// editor's box.
+static void ApplyModePreset(TandrelLoom& window, int index)
 {
     // An index outside the list (the start value) keeps the preset.
-    if (index >= 0)
-        Tandrel::Library::Instance().ApplySimulationPresetAt(static_cast<uint32_t>(index));
+    if (index < 0)
+        return;
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    library.ApplySimulationPresetAt(static_cast<uint32_t>(index));
+    const QString& name = library.GetSimulationProperties().GetPresetName();
+    for (const auto& [action, preset] : kQualities) {
+        if (name == QLatin1String(preset))
+            Tandrel::SetActionChecked(window.FindAction(QLatin1String(action)), true);
+    }
+    if (AnimationEditor* editor = window.GetAnimationEditor())
+        editor->SetSimulationQualityText(name);
 }
 
 bool TandrelLoom::ConfirmStopRecording()
@@ -161,13 +169,13 @@ void TandrelLoom::OnChangeToSimulationMode()
         m_pSketchPanel->FinishActiveSketch();
     Tandrel::AnimationController& motion = library.GetMotionController();
     m_savedRepeat = motion.IsRepeat();
-    m_animationPresetIndex = CurrentPresetIndex(*this);
+    m_animationPresetIndex = CurrentPresetIndex();
     SaveModeLayout(oldMode);
     ReleaseDocksForMode(oldMode);
     RestoreSceneBackground();
     library.SetApplicationMode(Tandrel::kSimulationMode);
     ShowParticleDistanceRow(true);
-    ApplyPreset(m_simulationPresetIndex);
+    ApplyModePreset(*this, m_simulationPresetIndex);
     RefreshSimulationPage();
     if (auto* measure = findChild<Tandrel::TRToolBar*>(QStringLiteral("Measure ToolBar")))
         measure->hide();
@@ -200,7 +208,7 @@ void TandrelLoom::OnChangeToSketchMode()
     library.GetAvatar().ResetSkinMotion();
     Tandrel::AnimationController& motion = library.GetMotionController();
     m_savedRepeat = motion.IsRepeat();
-    m_animationPresetIndex = CurrentPresetIndex(*this);
+    m_animationPresetIndex = CurrentPresetIndex();
     motion.SetRepeat(false);
     library.SetApplicationMode(Tandrel::kSketchMode);
     ShowParticleDistanceRow(true);
@@ -254,7 +262,7 @@ void TandrelLoom::OnChangeToAnimationMode()
         return;
     if (m_pSketchPanel != nullptr)
         m_pSketchPanel->FinishActiveSketch();
-    m_simulationPresetIndex = CurrentPresetIndex(*this);
+    m_simulationPresetIndex = CurrentPresetIndex();
     SaveModeLayout(oldMode);
     ReleaseDocksForMode(oldMode);
     RestoreSceneBackground();
@@ -267,7 +275,7 @@ void TandrelLoom::OnChangeToAnimationMode()
     CollapseDocksForMode(Tandrel::kAnimationMode);
     ShowToolBarsOfMode(Tandrel::kAnimationMode);
     SetPatternEditingEnabled(false);
-    ApplyPreset(m_animationPresetIndex);
+    ApplyModePreset(*this, m_animationPresetIndex);
     library.GetMotionController().SetRepeat(m_savedRepeat);
     RefreshSimulationPage();
     if (m_isQualityNoticeDue) {

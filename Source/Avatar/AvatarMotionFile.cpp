@@ -183,6 +183,9 @@ void Avatar::LoadMotionFile(const QString& path, bool transition, int loadType)
 {
     if (m_root == nullptr || loadType == 2)
         return;
+    // Every refusal names the file: a motion read as a project's would name
+    // only the project.
+    const MessageFileScope naming(path);
     ResetSkinMotion();
     const vec3 currentRoot = ComputeRootPosition();
 

@@ -2,12 +2,14 @@
 #include "Avatar/Avatar.h"
 
 #include "Common/FileHeader.h"
+#include "Common/MessageFileScope.h"
 #include "Common/MessageBox.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
+#include "Ingredient/TransformerAnimation.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -110,7 +112,9 @@ struct PoseData {
     std::vector<std::pair<Transformer3D*, mat4>> oldEntries;
 };
 
-// Row-major in the file.
+// Row-major in the file. A matrix that holds no number, or one out of
+// reach, is a damaged entry: it would throw the body, and the cloth on it,
+// to nowhere.
 bool ReadPoseMatrix(FILE* file, mat4& matrix, bool text)
 {
     for (int row = 0; row < 4; ++row) {
@@ -119,7 +123,7 @@ bool ReadPoseMatrix(FILE* file, mat4& matrix, bool text)
                 return false;
         }
     }
-    return true;
+    return TransformerAnimation::IsUsableFileMatrix(matrix);
 }
 
 bool WritePoseMatrix(FILE* file, const mat4& matrix)
@@ -500,9 +504,20 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::ApplyPoseFile(FILE* file, bool
             ok = false;
             return nullptr;
         }
+        // Children pair up by position: a tree of another shape would put
+        // one joint's matrix on another joint. It is looked at whole before
+        // the avatar takes any of it.
         bool mismatch = false;
-        CopyPose(PickNode(m_root, lastChildren), PickNode(tree, lastChildren), nodes, matrices, transition,
-                 mismatch);
+        CopyPose(PickNode(m_root, lastChildren), PickNode(tree, lastChildren), nodes, matrices, true, mismatch);
+        if (mismatch) {
+            ShowPoseMessage("Failed to load the Pose file because it was made for another skeleton.");
+            ok = false;
+            return nullptr;
+        }
+        if (!transition) {
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                nodes[i]->SetLocalMatrix(matrices[i]);
+        }
     }
     if (transition) {
         return std::make_unique<ArticulatedBodyAnimation>(QStringLiteral("Transition"), nodes, matrices,
@@ -521,6 +536,8 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::LoadPoseFile(const QString& pa
         *read = false;
     if (m_root == nullptr || path == QStringLiteral("NULL"))
         return nullptr;
+    // The refusals name the file: a pose read as a project's names only the project.
+    const MessageFileScope naming(path);
     FileHeader header(path, kHeaderAccessStdio, kFileTypePOS, QStringLiteral("r"));
     PoseBody body;
     if (!OpenPoseBody(path, header, body))
@@ -541,6 +558,7 @@ bool Avatar::IsRotationOnlyPose(const QString& path, bool lastChildren)
 {
     if (m_root == nullptr)
         return false;
+    const MessageFileScope naming(path);
     FileHeader header(path, kHeaderAccessStdio, kFileTypePOS, QStringLiteral("r"));
     PoseBody body;
     if (!OpenPoseBody(path, header, body))

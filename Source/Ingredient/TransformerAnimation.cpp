@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace Tandrel {
@@ -206,6 +207,18 @@ int FileElement(int index, bool rowMajor)
     return rowMajor ? (index % 4) * 4 + index / 4 : index;
 }
 
+// The numbers a record brought: every one finite and within reach.
+bool AreUsableNumbers(const vec3& vector, const mat4& base, const std::vector<KeyPose>& keys)
+{
+    if (!TransformerAnimation::IsUsableFileNumber(vector.x) || !TransformerAnimation::IsUsableFileNumber(vector.y) ||
+        !TransformerAnimation::IsUsableFileNumber(vector.z) || !TransformerAnimation::IsUsableFileMatrix(base))
+        return false;
+    return std::all_of(keys.begin(), keys.end(), [](const KeyPose& key) {
+        return TransformerAnimation::IsUsableFileNumber(key.GetTime()) &&
+            TransformerAnimation::IsUsableFileMatrix(key.GetMatrix());
+    });
+}
+
 bool WriteMatrix(FILE* file, const mat4& m, bool rowMajor)
 {
     for (int i = 0; i < 16; ++i) {
@@ -308,6 +321,8 @@ bool TransformerAnimation::ReadRecord(FILE* file, bool rowMajor, QString& name)
         key.SetTime(time);
         keys.push_back(key);
     }
+    if (!AreUsableNumbers(vector, base, keys))
+        return false;
     m_stackIndex = fields[0];
     m_kind = fields[1];
     m_component = fields[2];
@@ -349,6 +364,12 @@ bool TransformerAnimation::ReadTextRecord(FILE* file, int version, QString& name
             return false;
         keys.push_back(key);
     }
+    mat4 base;
+    for (int i = 0; i < 16; ++i)
+        base[FileElement(i, true)] = numbers[4 + static_cast<std::size_t>(i)];
+    const vec3 vector{numbers[1], numbers[2], numbers[3]};
+    if (!AreUsableNumbers(vector, base, keys))
+        return false;
     m_stackIndex = fields[0];
     m_kind = fields[1];
     m_component = fields[2];
@@ -356,9 +377,8 @@ bool TransformerAnimation::ReadTextRecord(FILE* file, int version, QString& name
     m_row = fields[4];
     m_column = fields[5];
     std::memcpy(&m_reserved, &numbers[0], sizeof m_reserved);
-    m_vector = vec3{numbers[1], numbers[2], numbers[3]};
-    for (int i = 0; i < 16; ++i)
-        m_baseMatrix[FileElement(i, true)] = numbers[4 + static_cast<std::size_t>(i)];
+    m_vector = vector;
+    m_baseMatrix = base;
     m_keys = std::move(keys);
     return true;
 }
@@ -382,6 +402,21 @@ bool TransformerAnimation::LoadMotion(FILE* file, int version, const std::map<QS
         return false;
     const auto found = joints.find(name);
     m_target = found != joints.end() ? found->second : nullptr;
+    return true;
+}
+
+bool TransformerAnimation::IsUsableFileNumber(float value)
+{
+    // A NaN fails the comparison as well.
+    return std::fabs(value) <= kLargestFileValue;
+}
+
+bool TransformerAnimation::IsUsableFileMatrix(const mat4& matrix)
+{
+    for (int i = 0; i < 16; ++i) {
+        if (!IsUsableFileNumber(matrix[i]))
+            return false;
+    }
     return true;
 }
 

@@ -126,6 +126,12 @@ public:
     // The deepest transform element a track may drive: the target's stack
     // grows up to it, so records beyond it are refused as damaged.
     static constexpr int32_t kMaxStackIndex = 255;
+    // The largest number a file's key, vector or base matrix may hold (a
+    // translation of 10 km): beyond it, or not a number at all, the record
+    // is damaged and would throw the avatar, and the cloth on it, to nowhere.
+    static constexpr float kLargestFileValue = 1.0e7f;
+    static bool IsUsableFileNumber(float value);
+    static bool IsUsableFileMatrix(const mat4& matrix);
 
     // Bytes of the smallest track record of the binary forms, for bounding
     // counts read from files.

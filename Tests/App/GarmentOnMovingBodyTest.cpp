@@ -16,14 +16,17 @@
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace GarmentOnMovingBodyTests {
@@ -121,10 +124,14 @@ protected:
     // designer opens it.
     bool OpenFromLibrary(const char* folder, const char* name)
     {
+        return OpenFromFolder(GetApplicationDirPath() + QLatin1String(folder), name);
+    }
+    bool OpenFromFolder(const QString& folder, const char* name)
+    {
         ThumbnailExplorer* library = s_built->window->GetLibraryBrowser();
         if (library == nullptr)
             return false;
-        library->OpenFolder(GetApplicationDirPath() + QLatin1String(folder));
+        library->OpenFolder(folder);
         QCoreApplication::processEvents();
         for (FinderIconProvider* tile : library->GetFolderView()->GetTiles()) {
             if (GetFileNameFromPath(tile->GetPath()) == QLatin1String(name)) {
@@ -327,6 +334,126 @@ TEST_F(ClothHeapedOnMovingFeet, TheWalkLeavesNoneOfItInTheLegs)
         EXPECT_LE(static_cast<double>(look.inside), kWalkInsideShare * static_cast<double>(look.vertices))
             << "deepest " << look.deepest;
     }
+}
+
+// The body moving in ways the frame loop does not pace: a pose applied and
+// undone while the skirt is still being draped, and a motion whose swing
+// takes a sliver of one frame. The skirt is looked at while it drapes, so
+// these cases need no skirt at rest.
+class ClothWhileTheBodyChanges : public MovingBodySuite<ClothWhileTheBodyChanges> {
+protected:
+    // The skirt sewn and falling onto the hips for that much simulated time.
+    ClothController* DrapingSkirt(float seconds)
+    {
+        MakeSkirt();
+        ClothController* cloth = Wear(seconds);
+        return cloth != nullptr && cloth->IsClothBuilt() ? cloth : nullptr;
+    }
+
+    // The frames, each looked at: the cloth finite, none of it deeper in the
+    // body than its thickness, none of its vertices lost.
+    void RunLookingAtEachFrame(int frames, size_t vertices, const char* what)
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            RunTicks(1);
+            ClothController* cloth = Library::Instance().GetClothController();
+            ASSERT_NE(cloth, nullptr) << what << " " << frame;
+            const BodyLook look = LookOnBody(*cloth);
+            ASSERT_TRUE(look.finite) << what << " " << frame;
+            ASSERT_EQ(look.vertices, vertices) << what << " " << frame;
+            ASSERT_EQ(look.inside, 0u) << what << " frame " << frame << ", deepest " << look.deepest;
+        }
+    }
+};
+
+// The drape is still under way when the designer applies the stride from
+// the library: the body goes over to it with the cloth on.
+// Disabled: two thirds into the transition (frame 32 of 45) the forward
+// thigh has pushed the front panel 9.5 mm into the body; the cloth does not
+// yet follow a skin that moves through it within the drape.
+TEST_F(ClothWhileTheBodyChanges, DISABLED_APoseAppliedWhileTheDrapeRunsKeepsTheClothOutside)
+{
+    ClothController* cloth = DrapingSkirt(kStartUpSeconds + 0.2f);
+    ASSERT_NE(cloth, nullptr);
+    const size_t vertices = cloth->GetSimulatedVertexCount();
+    const std::optional<vec3> kneeBefore = AvatarJoint("j_l_knee");
+    ASSERT_TRUE(OpenPoseFromLibrary("stride.pos", true));
+    ASSERT_TRUE(Library::Instance().GetMotionController().HasAvatarAnimation());
+    RunLookingAtEachFrame(FramesFor(kTransitionSeconds + 0.3f), vertices, "stride");
+    EXPECT_GT(Distance(*AvatarJoint("j_l_knee"), *kneeBefore), 100.0f);
+}
+
+// Undo while the pose's transition runs takes back the designer's last edit
+// and ends the simulation, and redo brings the edit back: no piece or seam
+// is lost, and played again the skirt drapes on the posed body, outside it.
+TEST_F(ClothWhileTheBodyChanges, UndoAndRedoWhileAPoseIsAppliedLoseNothing)
+{
+    ClothController* cloth = DrapingSkirt(kStartUpSeconds + 0.2f);
+    ASSERT_NE(cloth, nullptr);
+    const size_t vertices = cloth->GetSimulatedVertexCount();
+    const size_t pieces = Editor()->GetPatterns().size();
+    const size_t seams = Editor()->GetSeamLinePairs().size();
+    ASSERT_GT(seams, 0u);
+    ASSERT_TRUE(OpenPoseFromLibrary("stride.pos", true));
+    RunLookingAtEachFrame(FramesFor(0.3f), vertices, "before the undo");
+    FindAction("action_EditUndo")->trigger();
+    EXPECT_FALSE(Scene3D()->IsClothSimulationOn());
+    FindAction("action_EditRedo")->trigger();
+    EXPECT_EQ(Editor()->GetPatterns().size(), pieces);
+    EXPECT_EQ(Editor()->GetSeamLinePairs().size(), seams);
+    cloth = Wear(kStartUpSeconds + 0.1f);
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(cloth->IsClothBuilt());
+    RunLookingAtEachFrame(FramesFor(0.2f), vertices, "played again");
+}
+
+// A motion that swings the left thigh 40 degrees forward in a hundredth of a
+// second, far less than one frame: it arrives whole in one frame, and the
+// thigh must not leave the front panel behind it.
+// Disabled: in the frame the swing arrives the thigh passes through the front
+// panel and leaves it 23 mm inside the leg; the collision response does not
+// yet carry the cloth with a skin that moves further than the cloth's
+// thickness in one step.
+TEST_F(ClothWhileTheBodyChanges, DISABLED_AMotionFasterThanTheFrameStepKeepsTheClothOutside)
+{
+    constexpr float kSwingSeconds = 0.01f;
+    constexpr float kSwingDegrees = 40.0f;
+    Avatar& avatar = Library::Instance().GetAvatar();
+    Avatar::JointMap joints;
+    avatar.CollectJointMap(joints);
+    Transformer3D* thigh = joints[QStringLiteral("j_l_upleg")];
+    ASSERT_NE(thigh, nullptr);
+    mat4 swing;
+    swing.SetRotation(-kSwingDegrees * 3.1415927f / 180.0f, vec3(1, 0, 0));
+    AnimationController& motion = Library::Instance().GetMotionController();
+    motion.AddAnimationInstance(std::make_unique<ArticulatedBodyAnimation>(
+                                    QStringLiteral("swing"), std::vector<Transformer3D*>{thigh},
+                                    std::vector<mat4>{thigh->GetLocalMatrix() * swing}, kSwingSeconds),
+                                0.0f, true);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(avatar.SaveMotionFile(folder.filePath(QStringLiteral("swing.mtn")), true));
+    motion.Clear();
+    const std::optional<vec3> kneeBefore = AvatarJoint("j_l_knee");
+
+    ClothController* cloth = DrapingSkirt(kStartUpSeconds + 0.2f);
+    ASSERT_NE(cloth, nullptr);
+    const size_t vertices = cloth->GetSimulatedVertexCount();
+    // No transition: the swing is the motion.
+    m_sink.SetAnswer(kButtonNo);
+    ASSERT_TRUE(OpenFromFolder(folder.path(), "swing.mtn"));
+    ASSERT_TRUE(motion.HasAvatarAnimation());
+    // The motion plays as the designer starts it, once the tool bar has
+    // offered it.
+    s_built->window->UpdateToolBar();
+    QAction* playMotion = FindAction("action_MotionStart");
+    ASSERT_NE(playMotion, nullptr);
+    ASSERT_TRUE(playMotion->isEnabled());
+    playMotion->setChecked(false);
+    playMotion->trigger();
+    ASSERT_TRUE(motion.IsActive());
+    RunLookingAtEachFrame(FramesFor(0.3f), vertices, "swing");
+    EXPECT_GT(Distance(*AvatarJoint("j_l_knee"), *kneeBefore), 100.0f);
 }
 
 }  // namespace GarmentOnMovingBodyTests

@@ -39,9 +39,12 @@
 #include <QMenu>
 #include <QSet>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <typeinfo>
+
+#include <algorithm>
 
 namespace MainWindowModesTests {
 
@@ -594,6 +597,87 @@ TEST_F(MainWindowModes, TheFirstSwitchToAnimationNoticesAndForcesCompleteQuality
     EXPECT_EQ(completes, 1);
     presets = savedPresets;
     Library::Instance().GetSimulationProperties().SetPresetName(savedName);
+}
+
+// Each mode brings back the quality it was left with, whether the quality
+// was chosen by its menu entry or brought in by an earlier switch; the sketch
+// mode has no quality of its own and keeps the one in force.
+TEST_F(MainWindowModes, EachModeSwitchBringsBackTheQualityOfTheModeEntered)
+{
+    StartAfresh();
+    Library& library = Library::Instance();
+    std::vector<Tandrel::SimulationProperties>& presets = library.GetSimulationPresets();
+    const std::vector<Tandrel::SimulationProperties> savedPresets = presets;
+    const QString savedName = library.GetSimulationProperties().GetPresetName();
+    for (const char* name : {"Normal", "Complete", "Best"}) {
+        if (library.FindSimulationPreset(QLatin1String(name)) < 0)
+            presets.emplace_back().SetPresetName(QLatin1String(name));
+    }
+    auto* simulation = Built().frame->findChild<QToolButton*>(QStringLiteral("SimulationButton"));
+    auto* animation = Built().frame->findChild<QToolButton*>(QStringLiteral("AnimationButton"));
+    ASSERT_TRUE(simulation && animation);
+    boxes.SetAnswer(Tandrel::kButtonOk);
+    const auto quality = [&] { return library.GetSimulationProperties().GetPresetName().toStdString(); };
+    const auto checkedQuality = [&]() -> std::string {
+        for (const char* name : {"actionNormal_Simulation", "actionComplete_Simulation", "actionBest_Simulation"}) {
+            if (Action(name)->isChecked())
+                return name;
+        }
+        return {};
+    };
+
+    Action("actionBest_Simulation")->trigger();
+    ASSERT_EQ(quality(), "Best");
+    // Between the switches the designer's selection goes elsewhere: the
+    // property panel does not show the simulation's settings, and the
+    // quality entries are left as the switches set them.
+    const auto selectNothing = [&] {
+        window->ShowProperties(nullptr);
+        const auto& shown = window->GetCurrentPropertyElements();
+        ASSERT_EQ(std::find(shown.begin(), shown.end(), &library.GetSimulationProperties()), shown.end());
+    };
+    const struct {
+        const char* mode;
+        const char* quality;
+        const char* entry;
+    } steps[] = {
+        {"animation", "Complete", "actionComplete_Simulation"},
+        {"simulation", "Best", "actionBest_Simulation"},
+        {"animation", "Complete", "actionComplete_Simulation"},
+        {"sketch", "Complete", "actionComplete_Simulation"},
+        {"simulation", "Best", "actionBest_Simulation"},
+        {"animation", "Complete", "actionComplete_Simulation"},
+        {"simulation", "Best", "actionBest_Simulation"},
+    };
+    for (const auto& step : steps) {
+        selectNothing();
+        const QString mode = QLatin1String(step.mode);
+        if (mode == QLatin1String("animation"))
+            QTest::mouseClick(animation, Qt::LeftButton);
+        else if (mode == QLatin1String("simulation"))
+            QTest::mouseClick(simulation, Qt::LeftButton);
+        else
+            window->RunTitleBarCommand(mode);
+        SCOPED_TRACE(step.mode);
+        EXPECT_EQ(quality(), step.quality);
+        EXPECT_EQ(checkedQuality(), step.entry);
+    }
+    // Only the first switch into animation mode tells the user.
+    EXPECT_EQ(std::count_if(boxes.Messages().begin(), boxes.Messages().end(),
+                            [](const auto& message) { return message.text == kQualityNotice; }),
+              1);
+
+    // A quality chosen anew in simulation mode is the one that comes back.
+    Action("actionNormal_Simulation")->trigger();
+    selectNothing();
+    QTest::mouseClick(animation, Qt::LeftButton);
+    EXPECT_EQ(quality(), "Complete");
+    selectNothing();
+    QTest::mouseClick(simulation, Qt::LeftButton);
+    EXPECT_EQ(quality(), "Normal");
+    EXPECT_TRUE(Action("actionNormal_Simulation")->isChecked());
+    presets = savedPresets;
+    library.GetSimulationProperties().SetPresetName(savedName);
 }
 
 }  // namespace MainWindowModesTests

@@ -6,14 +6,17 @@
 #include "Dialog/DialogPosFileLoad2.h"
 #include "MainWindowFixture.h"
 #include "TRWidget/TitleBar.h"
+#include "Support/RecordingMessageSink.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/View3DBase.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -336,6 +339,32 @@ TEST_F(MannequinPose, JointRotationsOnlyKeepTheMannequinsSizeAndTheFullPoseDoesN
             ++longer;
     }
     EXPECT_GT(longer, static_cast<int>(lengths.size()) / 2);
+}
+
+// Every pose of the catalogue fits every avatar the program ships: each
+// loads from the 3D window in either load type without a refusal.
+TEST_F(MannequinPose, EveryCataloguePoseLoadsOnEveryShippedAvatar)
+{
+    const QString folder = Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/");
+    const QStringList avatars = QDir(folder + QStringLiteral("AVT")).entryList({QStringLiteral("*.avt")});
+    const QStringList poses = QDir(folder + QStringLiteral("Pose")).entryList({QStringLiteral("*.pos")});
+    ASSERT_FALSE(avatars.isEmpty());
+    ASSERT_FALSE(poses.isEmpty());
+    Tandrel::View3DBase* scene = window->GetScene3D();
+    Tandrel::Test::RecordingMessageSink boxes;
+    for (const QString& avatar : avatars) {
+        ASSERT_TRUE(scene->LoadAvatarStyle(folder + QStringLiteral("AVT/") + avatar, false, true)) << avatar.toStdString();
+        for (const QString& pose : poses) {
+            for (const int loadType : {0, 1}) {
+                window->answer = loadType;
+                boxes.Clear();
+                EXPECT_TRUE(scene->LoadAvatarMotion(folder + QStringLiteral("Pose/") + pose, true, false, false))
+                    << avatar.toStdString() << " " << pose.toStdString() << " " << loadType;
+                EXPECT_TRUE(boxes.Messages().empty()) << avatar.toStdString() << " " << pose.toStdString();
+            }
+        }
+    }
+    Library::Instance().GetMotionController().Clear();
 }
 
 TEST_F(MannequinPose, TheAvatarGoesWithTheWindowThatShowedIt)

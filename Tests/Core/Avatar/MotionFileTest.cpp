@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <zlib.h>
 
 namespace Tandrel {
@@ -36,6 +37,12 @@ QByteArray MotionRowMajorText(const mat4& m)
             text += QByteArray::number(m(row, column), 'f', 6) + " ";
     }
     return text;
+}
+
+// A box's text as it names the file read.
+QString NamedMotionBox(const char* text, const QString& path)
+{
+    return QString::fromLatin1(text) + QLatin1Char('\n') + QDir::toNativeSeparators(path);
 }
 
 // The test avatar as the document's avatar, with an empty motion.
@@ -186,7 +193,8 @@ TEST_F(MotionFileTest, TextVersionsLoadAndOldOnesWarn)
     for (const int version : {1, 2, 3}) {
         m_messages.Clear();
         Controller().Clear();
-        TheAvatar().LoadMotionFile(Write(QStringLiteral("old%1.mtn").arg(version), TextMotion(version)), false, 0);
+        const QString path = Write(QStringLiteral("old%1.mtn").arg(version), TextMotion(version));
+        TheAvatar().LoadMotionFile(path, false, 0);
         ASSERT_EQ(Controller().GetAnimationCount(), 1u) << version;
         const TransformerAnimation* spine = TrackOf(m_scene.spine);
         ASSERT_NE(spine, nullptr);
@@ -194,7 +202,7 @@ TEST_F(MotionFileTest, TextVersionsLoadAndOldOnesWarn)
         if (version < 3) {
             ASSERT_EQ(m_messages.Messages().size(), 1u) << version;
             EXPECT_EQ(m_messages.Messages()[0].text,
-                      QStringLiteral("Low file version - may not be compatible in this version."));
+                      NamedMotionBox("Low file version - may not be compatible in this version.", path));
         } else {
             EXPECT_TRUE(m_messages.Messages().empty());
         }
@@ -231,17 +239,69 @@ TEST_F(MotionFileTest, RefusedFilesKeepTheMotion)
 
     QByteArray newer = whole;
     newer[bodyOffset] = 5;
-    TheAvatar().LoadMotionFile(Write(QStringLiteral("newer.mtn"), newer), false, 0);
+    const QString newerPath = Write(QStringLiteral("newer.mtn"), newer);
+    TheAvatar().LoadMotionFile(newerPath, false, 0);
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_EQ(m_messages.Messages()[0].text,
-              QStringLiteral("Failed to load because this file was created by higher version."));
+              NamedMotionBox("Failed to load because this file was created by higher version.", newerPath));
     for (qsizetype length = bodyOffset; length < whole.size(); length += 5) {
         m_messages.Clear();
-        TheAvatar().LoadMotionFile(Write(QStringLiteral("cut.mtn"), whole.left(length)), false, 0);
+        const QString cut = Write(QStringLiteral("cut.mtn"), whole.left(length));
+        TheAvatar().LoadMotionFile(cut, false, 0);
         ASSERT_EQ(m_messages.Messages().size(), 1u) << length;
-        EXPECT_EQ(m_messages.Messages()[0].text, QStringLiteral("No Avatar Motion Data.")) << length;
+        EXPECT_EQ(m_messages.Messages()[0].text, NamedMotionBox("No Avatar Motion Data.", cut)) << length;
         ASSERT_EQ(Controller().GetAnimationCount(), 1u);
         EXPECT_EQ(Controller().GetAnimation(0), kept);
+    }
+}
+
+// A key that holds no number, or one out of reach, would throw the avatar to
+// nowhere: the file is refused by name, in the binary and the text form, and
+// the motion in force stays.
+TEST_F(MotionFileTest, KeysThatAreNoNumbersAreRefusedAndKeepTheMotion)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray whole = saved.readAll();
+    const Animation* kept = Controller().GetAnimation(0);
+    // The spine's last key lifts it to 350 mm.
+    const float lifted = 350.0f;
+    const QByteArray liftedBytes(reinterpret_cast<const char*>(&lifted), sizeof lifted);
+    ASSERT_EQ(whole.count(liftedBytes), 1);
+    const auto binary = [&](float value) {
+        QByteArray bytes = whole;
+        return bytes.replace(liftedBytes, QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
+    };
+    // The text keys stand the spine 300 mm up.
+    const QByteArray text = TextMotion(3);
+    const QByteArray standing = " 300.000000 ";
+    ASSERT_EQ(text.count(standing), 2);
+    const auto textual = [&](const char* value) {
+        QByteArray bytes = text;
+        return bytes.replace(standing, " " + QByteArray(value) + " ");
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a binary NaN", binary(std::numeric_limits<float>::quiet_NaN())},
+        {"a binary infinity", binary(std::numeric_limits<float>::infinity())},
+        {"a binary value out of reach", binary(3.0e38f)},
+        {"a text NaN", textual("nan")},
+        {"a text infinity", textual("inf")},
+        {"a text 1e308", textual("1e308")},
+    };
+    for (const auto& c : cases) {
+        m_messages.Clear();
+        const QString refused = Write(QStringLiteral("refused.mtn"), c.bytes);
+        TheAvatar().LoadMotionFile(refused, false, 0);
+        ASSERT_EQ(m_messages.Messages().size(), 1u) << c.what;
+        EXPECT_EQ(m_messages.Messages()[0].text, NamedMotionBox("No Avatar Motion Data.", refused)) << c.what;
+        ASSERT_EQ(Controller().GetAnimationCount(), 1u) << c.what;
+        EXPECT_EQ(Controller().GetAnimation(0), kept) << c.what;
     }
 }
 

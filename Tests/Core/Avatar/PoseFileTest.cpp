@@ -6,6 +6,7 @@
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -21,6 +22,12 @@ void ExpectPoseMatrixNear(const mat4& actual, const mat4& expected, float tolera
 {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
+}
+
+// A box's text as it names the file read.
+QString NamedPoseBox(const char* text, const QString& path)
+{
+    return QString::fromLatin1(text) + QLatin1Char('\n') + QDir::toNativeSeparators(path);
 }
 
 mat4 PoseRotation(float degrees, const vec3& axis, const vec3& translation)
@@ -261,10 +268,14 @@ TEST_F(PoseFileTest, TextVersion14SkipsPerspAndBoundsNames)
     const int root = static_cast<int>(m_scene.root.GetId());
     const int skin = static_cast<int>(m_scene.skinNode.GetId());
     const int pelvis = static_cast<int>(m_scene.pelvis.GetId());
+    const int spine = static_cast<int>(m_scene.spine.GetId());
+    const int neck = static_cast<int>(m_scene.neck.GetId());
+    // The avatar's whole skeleton, a camera among its nodes.
     const auto file = [&](const QByteArray& name) {
         const QByteArray pose = entry(0, root, "Avatar", 0) + entry(root, skin, "bodyShape_skin", 0) +
-            entry(root, 99999, "persp", 0) + entry(root, pelvis, name, 777);
-        return "Version: 1.4|^^|JointCount: 4|^^|PelvisCount: 1|^^|BasePose:|^^|" + pose + "CurrentPose:|^^|" + pose +
+            entry(root, 99999, "persp", 0) + entry(root, pelvis, name, 777) + entry(pelvis, spine, "spine", 300) +
+            entry(spine, neck, "neck", 200);
+        return "Version: 1.4|^^|JointCount: 6|^^|PelvisCount: 1|^^|BasePose:|^^|" + pose + "CurrentPose:|^^|" + pose +
             "RootId:|^^|" + QByteArray::number(root) + "|^^|PelvisId:|^^|" + QByteArray::number(pelvis) + "|^^|";
     };
     // "persp" is skipped: the pelvis entry lands on the root's second child.
@@ -273,9 +284,10 @@ TEST_F(PoseFileTest, TextVersion14SkipsPerspAndBoundsNames)
     EXPECT_TRUE(m_messages.Messages().empty());
 
     m_scene.pelvis.SetLocalMatrix(mat4::Translation(vec3(0, 1000, 0)));
-    m_avatar.LoadPoseFile(Write(QStringLiteral("long.pos"), file(QByteArray(2000, 'n'))), false, false, 0, false);
+    const QString longName = Write(QStringLiteral("long.pos"), file(QByteArray(2000, 'n')));
+    m_avatar.LoadPoseFile(longName, false, false, 0, false);
     ASSERT_EQ(m_messages.Messages().size(), 1u);
-    EXPECT_EQ(m_messages.Messages()[0].text, QStringLiteral("Failed to load - Corrupted File."));
+    EXPECT_EQ(m_messages.Messages()[0].text, NamedPoseBox("Failed to load - Corrupted File.", longName));
     EXPECT_FLOAT_EQ(m_scene.pelvis.GetLocalMatrix()[13], 1000.0f);
 }
 
@@ -293,14 +305,88 @@ TEST_F(PoseFileTest, RefusedVersionsChangeNothing)
     Library::Instance().GetRecentFileInfo(Library::kRecentPose).SetFile(QStringLiteral("NULL"));
     for (const auto& c : cases) {
         m_messages.Clear();
-        EXPECT_EQ(m_avatar.LoadPoseFile(Write(QStringLiteral("refused.pos"), c.bytes), true, false, 0, false), nullptr);
+        const QString refused = Write(QStringLiteral("refused.pos"), c.bytes);
+        EXPECT_EQ(m_avatar.LoadPoseFile(refused, true, false, 0, false), nullptr);
         ASSERT_EQ(m_messages.Messages().size(), 1u) << c.message;
-        EXPECT_EQ(m_messages.Messages()[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(m_messages.Messages()[0].text, NamedPoseBox(c.message, refused));
     }
     const std::vector<mat4> after = Locals();
     for (std::size_t i = 0; i < before.size(); ++i)
         ExpectPoseMatrixNear(after[i], before[i], 0.0f);
     EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentPose).GetFilePath(), QStringLiteral("NULL"));
+}
+
+// A pose of another skeleton pairs its joints with the avatar's by place: a
+// joint more or less anywhere would put one joint's matrix on another. Such
+// a pose, and one whose matrices hold no number or one out of reach, is
+// refused by name in every load type, and the avatar keeps its pose.
+TEST_F(PoseFileTest, APoseOfAnotherSkeletonOrWithoutNumbersIsRefusedByName)
+{
+    const auto entry = [](uint32_t parent, uint32_t id, const QByteArray& name, const QByteArray& y) {
+        return QByteArray::number(parent) + " " + QByteArray::number(id) + " " + name + "|^^|1 0 0 0 0 1 0 " + y +
+            " 0 0 1 0 0 0 0 1|^^|";
+    };
+    const uint32_t root = m_scene.root.GetId();
+    const uint32_t skin = m_scene.skinNode.GetId();
+    const uint32_t pelvis = m_scene.pelvis.GetId();
+    const uint32_t spine = m_scene.spine.GetId();
+    const uint32_t neck = m_scene.neck.GetId();
+    // The avatar's own joints with the neck at the height given, and any
+    // further joints under the neck.
+    const auto file = [&](const QByteArray& neckHeight, int extraJoints) {
+        QByteArray pose = entry(0, root, "Avatar", "0") + entry(root, skin, "bodyShape_skin", "0") +
+            entry(root, pelvis, "pelvis", "1000") + entry(pelvis, spine, "spine", "300") +
+            entry(spine, neck, "neck", neckHeight);
+        uint32_t parent = neck;
+        for (int k = 0; k < extraJoints; ++k) {
+            const uint32_t id = 90000 + static_cast<uint32_t>(k);
+            pose += entry(parent, id, "head" + QByteArray::number(k), "100");
+            parent = id;
+        }
+        return "Version: 1.5|^^|JointCount: " + QByteArray::number(5 + extraJoints) +
+            "|^^|PelvisCount: 1|^^|BasePose:|^^|" + pose + "CurrentPose:|^^|" + pose + "RootId:|^^|" +
+            QByteArray::number(root) + "|^^|PelvisId:|^^|" + QByteArray::number(pelvis) + "|^^|";
+    };
+    // The fitting file is taken: the neck goes up to 250 mm.
+    const QString fits = Write(QStringLiteral("fits.pos"), file("250", 0));
+    EXPECT_EQ(m_avatar.LoadPoseFile(fits, false, false, 0, false), nullptr);
+    EXPECT_FLOAT_EQ(m_scene.neck.GetLocalMatrix()[13], 250.0f);
+    ASSERT_TRUE(m_messages.Messages().empty());
+    m_scene.neck.SetLocalMatrix(mat4::Translation(vec3(0, 200, 0)));
+    m_scene.root.UpdateWorldMatrix();
+
+    // One joint fewer: the spine ends the file's chain.
+    QByteArray shorter = file("250", 0);
+    shorter.replace(entry(spine, neck, "neck", "250"), QByteArray());
+    shorter.replace("JointCount: 5", "JointCount: 4");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"longer.pos", file("250", 2), "Failed to load the Pose file because it was made for another skeleton."},
+        {"shorter.pos", shorter, "Failed to load the Pose file because it was made for another skeleton."},
+        {"nan.pos", file("nan", 0), "Failed to load - Corrupted File."},
+        {"inf.pos", file("inf", 0), "Failed to load - Corrupted File."},
+        {"huge.pos", file("1e308", 0), "Failed to load - Corrupted File."},
+        {"out_of_reach.pos", file("3e38", 0), "Failed to load - Corrupted File."},
+    };
+    const std::vector<mat4> before = Locals();
+    for (const auto& c : cases) {
+        const QString path = Write(QString::fromLatin1(c.name), c.bytes);
+        for (const int loadType : {0, 1}) {
+            for (const bool transition : {false, true}) {
+                m_messages.Clear();
+                EXPECT_EQ(m_avatar.LoadPoseFile(path, transition, false, loadType, false), nullptr) << c.name;
+                ASSERT_EQ(m_messages.Messages().size(), 1u) << c.name;
+                EXPECT_EQ(m_messages.Messages()[0].text, NamedPoseBox(c.message, path)) << c.name;
+                const std::vector<mat4> after = Locals();
+                for (std::size_t i = 0; i < before.size(); ++i)
+                    ExpectPoseMatrixNear(after[i], before[i], 0.0f);
+            }
+        }
+        EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentPose).GetFilePath(), fits) << c.name;
+    }
 }
 
 TEST_F(PoseFileTest, EveryTruncationIsRefusedAndChangesNothing)
