@@ -6,9 +6,7 @@
 #include "DrapeLooks.h"
 
 #include "AnimationEditor.h"
-#include "AnswerShown.h"
-#include "Dialog/DialogPosFileLoad2.h"
-#include "LibraryBrowser/ThumbnailExplorer.h"
+#include "LibraryFileOpening.h"
 #include "Support/RecordingMessageSink.h"
 
 #include "Avatar/Avatar.h"
@@ -117,40 +115,6 @@ protected:
         Base::TearDown();
     }
 
-    // A double click on the file's tile in the library's folder, as the
-    // designer opens it.
-    bool OpenFromLibrary(const char* folder, const char* name)
-    {
-        ThumbnailExplorer* library = s_built->window->GetLibraryBrowser();
-        if (library == nullptr)
-            return false;
-        library->OpenFolder(GetApplicationDirPath() + QLatin1String(folder));
-        QCoreApplication::processEvents();
-        for (FinderIconProvider* tile : library->GetFolderView()->GetTiles()) {
-            if (GetFileNameFromPath(tile->GetPath()) == QLatin1String(name)) {
-                QTest::mouseDClick(tile->GetIconLabel(), Qt::LeftButton);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The pose opened from the library, its load type chosen in the dialog
-    // the window asks it in, as the designer chooses it.
-    bool OpenPoseFromLibrary(const char* name, bool rotationsOnly)
-    {
-        bool opened = false;
-        TandrelAppTest::AnswerModal<DialogPosFileLoad2>(
-            [&] { opened = OpenFromLibrary("Model/Avatar/Pose", name); },
-            [&](DialogPosFileLoad2& dialog) {
-                QRadioButton* choice =
-                    rotationsOnly ? dialog.ui_Load_Pos_Joint_Rotation_Only : dialog.ui_Load_Pos_All;
-                QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, 8));
-                QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-            });
-        return opened;
-    }
-
     // The skirt at rest on the hips.
     ClothController* SkirtAtRest()
     {
@@ -179,7 +143,7 @@ protected:
         if (Library::Instance().GetApplicationMode() != kAnimationMode)
             return false;
         m_sink.SetAnswer(kButtonYes);
-        return OpenFromLibrary("Model/Avatar/Motion", "walk.mtn")
+        return OpenFromLibrary(*s_built->window, "Model/Avatar/Motion", "walk.mtn")
             && Library::Instance().GetMotionController().HasAvatarAnimation();
     }
 
@@ -231,7 +195,7 @@ TEST_F(GarmentOnMovingBody, APoseFromTheLibraryMovesTheBodyAndTheSkirtStaysOutsi
         const std::optional<vec3> kneeBefore = AvatarJoint("j_l_knee");
         ASSERT_TRUE(kneeBefore);
 
-        ASSERT_TRUE(OpenPoseFromLibrary("stride.pos", rotationsOnly));
+        ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", rotationsOnly));
         // The body goes over to the pose in the transition, with the cloth on.
         EXPECT_TRUE(Library::Instance().GetMotionController().HasAvatarAnimation());
         cloth = Library::Instance().GetClothController();
