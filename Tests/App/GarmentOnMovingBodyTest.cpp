@@ -16,13 +16,16 @@
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 
 #include <QTest>
 #include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace GarmentOnMovingBodyTests {
 
@@ -47,6 +50,13 @@ constexpr float kSeamClosed = 5.0f;
 constexpr float kStraightSkirtWidth = 560.0f;
 constexpr float kDefaultParticleDistance = 20.0f;
 constexpr float kHipCentreTolerance = 60.0f;
+// The skirt falls this long before the pose is applied, so that the body
+// moves against cloth that is still settling on it, and is looked at this
+// far into the transition, the thigh swinging through the front.
+constexpr float kFallBeforePoseSeconds = 0.2f;
+constexpr float kIntoThePoseSeconds = 0.5f;
+// The simulation's thread counts a designer may choose.
+constexpr uint32_t kThreadCounts[] = {1, 2, 4};
 
 // What a look at the cloth on the moving body finds.
 struct BodyLook {
@@ -223,6 +233,52 @@ TEST_F(GarmentOnMovingBody, APoseFromTheLibraryMovesTheBodyAndTheSkirtStaysOutsi
         const vec3 hips = *Hips();
         EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
         StartOver();
+    }
+}
+
+// The skirt posed from the library while it falls onto the hips comes to the
+// same bits whatever number of threads the simulation is given: a designer's
+// drape does not depend on the machine. (On a machine of fewer cores the
+// larger counts are cut to its cores.)
+TEST_F(GarmentOnMovingBody, APosedDrapeIsTheSameOnEveryThreadCount)
+{
+    SimulationProperties& settings = Library::Instance().GetSimulationProperties();
+    const uint32_t threadsBefore = settings.GetThreadCount();
+    std::vector<std::vector<vec3>> drapes;
+    for (const uint32_t threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        const uint32_t given = settings.SetThreadCount(threads);
+        MakeSkirt();
+        Play();
+        ClothController* cloth = Library::Instance().GetClothController();
+        ASSERT_NE(cloth, nullptr);
+        // Every step on all the threads given, whatever else loads the
+        // machine: the teams compared are those asked for.
+        cloth->SetTeamFollowsLoad(false);
+        RunTicks(TicksFor(kStartUpSeconds + kFallBeforePoseSeconds));
+        ASSERT_TRUE(cloth->IsClothBuilt());
+        ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", true));
+        RunTicks(FramesFor(kIntoThePoseSeconds));
+        ASSERT_EQ(Library::Instance().GetClothController(), cloth);
+        EXPECT_EQ(cloth->GetLastTeam(), static_cast<int>(given));
+        const auto positions = cloth->GetPositions();
+        drapes.emplace_back(positions.begin(), positions.begin() + cloth->GetSimulatedVertexCount());
+        StartOver();
+    }
+    settings.SetThreadCount(threadsBefore);
+    ASSERT_FALSE(drapes.front().empty());
+    for (size_t k = 1; k < drapes.size(); ++k) {
+        SCOPED_TRACE(kThreadCounts[k]);
+        ASSERT_EQ(drapes[k].size(), drapes.front().size());
+        size_t differing = 0;
+        float largest = 0.0f;
+        for (size_t v = 0; v < drapes[k].size(); ++v) {
+            if (std::memcmp(&drapes[k][v], &drapes.front()[v], sizeof(vec3)) != 0) {
+                ++differing;
+                largest = std::max(largest, Distance(drapes[k][v], drapes.front()[v]));
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "largest difference " << largest << " mm";
     }
 }
 
