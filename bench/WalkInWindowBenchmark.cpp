@@ -13,7 +13,8 @@
 // as many frames back to back, unpainted. Each reports ms per frame and per
 // simulated second (ms_per_sim_s), the processor time a frame of all the
 // program's threads (cpu_ms_per_frame), the frames, the frame's step and the
-// solver's substeps, the particles and the solver's team, the window's
+// solver's substeps, the particles and the solver's team, the cloth's mean
+// height at the end (cloth_height, mm: on the hips), the window's
 // paints and its size; the solver's phases and the skinning in ms a frame
 // (phases_ms, skin_ms).
 // BM_PlaybackFrame: the recorded walk played back, one frame's tick and its
@@ -157,6 +158,19 @@ struct WalkWindow : BenchMainWindow {
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
     View3DWidget* View3D() const { return window->GetView3DWidget(); }
 
+    // The cloth's mean height (mm): a skirt on the hips, not on the floor.
+    double ClothHeight() const
+    {
+        const ClothController* cloth = Cloth();
+        if (cloth == nullptr || cloth->GetSimulatedVertexCount() == 0)
+            return 0.0;
+        const auto positions = cloth->GetPositions();
+        double sum = 0.0;
+        for (size_t v = 0; v < cloth->GetSimulatedVertexCount(); ++v)
+            sum += static_cast<double>(positions[v].y);
+        return sum / static_cast<double>(cloth->GetSimulatedVertexCount());
+    }
+
     AgreeingSink answers;
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
@@ -188,6 +202,7 @@ void ReportFrames(benchmark::State& state, double seconds, double cpuMs, uint64_
     state.counters["particles"] =
         static_cast<double>(w.Cloth() != nullptr ? w.Cloth()->GetSimulatedVertexCount() : 0);
     state.counters["team"] = w.Cloth() != nullptr ? w.Cloth()->GetLastTeam() : 0;
+    state.counters["cloth_height"] = w.ClothHeight();
     if (parts.ticks > 0) {
         state.counters["phases_ms"] = 1000.0 * parts.phases / static_cast<double>(parts.ticks);
         state.counters["skin_ms"] = 1000.0 * parts.skin / static_cast<double>(parts.ticks);
