@@ -9,8 +9,9 @@
 // move put it: in ms, in ticks of the frame loop that began meanwhile
 // (frames, target: within two), and in the frames shown since the move, that
 // one included (paints: 1 when the first frame after the move shows it).
-// Reports medians, the 90th percentile and the largest, the moves that
-// never showed, the solver's team, the particles and the 3D window's size.
+// Reports medians, the 90th percentile and the largest, the median wait
+// until the program took the move from the window system (taken_ms: the
+// rest is the frame that shows it), the moves that never showed, the solver's team, the particles and the 3D window's size.
 // Run under an X server of 1920x1200 (xvfb-run -s "-screen 0 1920x1200x24"),
 // pinned with taskset to compare cores.
 #include <GL/glew.h>
@@ -38,6 +39,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -196,6 +200,30 @@ private:
     vec3 m_painted;
 };
 
+// When the program's thread took mouse moves from the window system.
+class MoveArrivals : public QObject {
+public:
+    MoveArrivals() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MoveArrivals() override { QCoreApplication::instance()->removeEventFilter(this); }
+    MoveArrivals(const MoveArrivals&) = delete;
+    MoveArrivals& operator=(const MoveArrivals&) = delete;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            m_times.push_back(Clock::now());
+        return false;
+    }
+    // The first arrival after the moment; nothing when none came.
+    std::optional<Clock::time_point> After(Clock::time_point moment) const
+    {
+        const auto at = std::find_if(m_times.begin(), m_times.end(), [&](Clock::time_point t) { return t > moment; });
+        return at == m_times.end() ? std::nullopt : std::optional<Clock::time_point>(*at);
+    }
+
+private:
+    std::vector<Clock::time_point> m_times;
+};
+
 // A move sent at the server: when, the ticks begun by then, and where the
 // pointer put the vertex's x.
 struct Sent {
@@ -217,6 +245,7 @@ void BM_ClothAnswersADrag(benchmark::State& state)
     std::vector<double> waitsMs;
     std::vector<double> waitsFrames;
     std::vector<double> waitsPaints;
+    std::vector<double> waitsTaken;
     int unseen = 0;
     std::mt19937 random(11);
     for (auto _ : state) {
@@ -234,6 +263,7 @@ void BM_ClothAnswersADrag(benchmark::State& state)
         const QMetaObject::Connection counting =
             QObject::connect(w.scene->GetFrameTimer(), &QTimer::timeout, [&] { ticks.fetch_add(1); });
         std::vector<Shown> shown;
+        const MoveArrivals arrivals;
         HeldVertexProbe probe(*front, hem);
         w.scene->SetFrameProbe(&probe);
         int drawn = w.scene->GetPaintCount();
@@ -294,6 +324,8 @@ void BM_ClothAnswersADrag(benchmark::State& state)
             const auto firstAfter =
                 std::find_if(shown.begin(), shown.end(), [&](const Shown& frame) { return frame.at > move.at; });
             waitsPaints.push_back(static_cast<double>(answer - firstAfter + 1));
+            if (const std::optional<Clock::time_point> taken = arrivals.After(move.at))
+                waitsTaken.push_back(Milliseconds(move.at, std::min(*taken, answer->at)));
         }
         w.scene->SetTimerActive(false);
         w.scene->SetSimulationOn(false, false);
@@ -306,6 +338,7 @@ void BM_ClothAnswersADrag(benchmark::State& state)
     state.counters["max_frames"] = Percentile(waitsFrames, 1.0);
     state.counters["median_paints"] = Percentile(waitsPaints, 0.5);
     state.counters["max_paints"] = Percentile(waitsPaints, 1.0);
+    state.counters["median_taken_ms"] = Percentile(waitsTaken, 0.5);
     state.counters["moves"] = static_cast<double>(waitsMs.size());
     state.counters["unseen"] = unseen;
     if (const ClothController* cloth = w.Cloth()) {
