@@ -18,6 +18,7 @@
 
 #include "BenchDesignerSkirt.h"
 #include "BenchMainWindow.h"
+#include "BenchProgramGraphics.h"
 #include "BenchReleaseGarment.h"
 #include "BenchSolverGarment.h"
 #include "BenchWindowMain.h"
@@ -107,7 +108,8 @@ void RunEventLoop(int milliseconds)
     loop.exec();
 }
 
-struct DragWindow : BenchMainWindow {
+// The graphics come first, as at the program's start.
+struct DragWindow : BenchProgramGraphics, BenchMainWindow {
     DragWindow() : BenchMainWindow(Placement::kAsTheProgramStarts)
     {
         scene = window->GetView3DWidget()->GetScene();

@@ -12,11 +12,12 @@
 // BM_SimulationModeFrames: the same skirt at rest in the simulation mode,
 // as many frames back to back, unpainted. Each reports ms per frame and per
 // simulated second (ms_per_sim_s), the processor time a frame of all the
-// program's threads (cpu_ms_per_frame), the frames, the frame's step and the
-// solver's substeps, the particles and the solver's team, the cloth's mean
-// height at the end (cloth_height, mm: on the hips), the window's
-// paints and its size; the solver's phases and the skinning in ms a frame
-// (phases_ms, skin_ms).
+// program's threads (cpu_ms_per_frame), the frames, the frame's step, the
+// solver's substeps and linear-solve iterations, the particles and the
+// solver's team, the cloth's mean height at the end (cloth_height, mm: on
+// the hips), the window's paints and its size; the phases of the frame's
+// last solver step (phases_step_ms: a frame of two substeps runs two such
+// steps) and the skinning (skin_ms), in ms a frame.
 // BM_PlaybackFrame: the recorded walk played back, one frame's tick and its
 // paint up to the frame on the screen (tick_ms, paint_ms), against
 // BM_OnePaint: a redraw of the same window for the same scene, nothing
@@ -29,6 +30,7 @@
 #include "BenchDesignerSkirt.h"
 #include "BenchFrameWait.h"
 #include "BenchMainWindow.h"
+#include "BenchProgramGraphics.h"
 #include "BenchReleaseGarment.h"
 #include "BenchSolverGarment.h"
 #include "BenchWindowMain.h"
@@ -90,7 +92,7 @@ private:
 
 // What the frames of a run cost by part, summed over its ticks.
 struct TickParts {
-    double phases = 0.0;  // the solver's phases
+    double phases = 0.0;  // the phases of each tick's last solver step
     double skin = 0.0;    // the avatar's skinning
     uint64_t ticks = 0;
 
@@ -105,7 +107,8 @@ struct TickParts {
     }
 };
 
-struct WalkWindow : BenchMainWindow {
+// The graphics come first, as at the program's start.
+struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
     WalkWindow() : BenchMainWindow(Placement::kAsTheProgramStarts)
     {
         scene = window->GetView3DWidget()->GetScene();
@@ -198,13 +201,14 @@ void ReportFrames(benchmark::State& state, double seconds, double cpuMs, uint64_
     state.counters["ms_per_sim_s"] = simulated > 0.0 ? 1000.0 * seconds / simulated : 0.0;
     state.counters["cpu_ms_per_frame"] = frames > 0 ? cpuMs / static_cast<double>(frames) : 0.0;
     state.counters["substeps"] = substeps;
+    state.counters["iterations"] = Library::Instance().GetSimulationProperties().GetProperties().m_CgIterationCount;
     state.counters["frame_step_ms"] = 1000.0 * static_cast<double>(step);
     state.counters["particles"] =
         static_cast<double>(w.Cloth() != nullptr ? w.Cloth()->GetSimulatedVertexCount() : 0);
     state.counters["team"] = w.Cloth() != nullptr ? w.Cloth()->GetLastTeam() : 0;
     state.counters["cloth_height"] = w.ClothHeight();
     if (parts.ticks > 0) {
-        state.counters["phases_ms"] = 1000.0 * parts.phases / static_cast<double>(parts.ticks);
+        state.counters["phases_step_ms"] = 1000.0 * parts.phases / static_cast<double>(parts.ticks);
         state.counters["skin_ms"] = 1000.0 * parts.skin / static_cast<double>(parts.ticks);
     }
     state.counters["width"] = w.scene->GetViewportWidth();
