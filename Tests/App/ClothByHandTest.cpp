@@ -7,6 +7,7 @@
 #include "DesignerWindowSuite.h"
 #include "DrapeLooks.h"
 #include "HostEvents.h"
+#include "LibraryFileOpening.h"
 #include "PropertyPageRows.h"
 #include "ScreenSizedWindowSuite.h"
 
@@ -17,6 +18,8 @@
 #include "Cloth/Undo/UnReTranslateCloth.h"
 #include "Common/CursorKind.h"
 #include "Common/InterfaceColors.h"
+#include "Common/PathUtility.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
@@ -72,6 +75,12 @@ constexpr int kColourTolerance = 8;
 constexpr int kMarkedGreen = 60;
 // Positions that are the same after a round trip.
 constexpr float kSamePlace = 0.05f;
+// A pose's transition takes this long; the pins are looked at this long
+// after the body has arrived.
+constexpr float kPoseTransitionSeconds = 1.5f;
+constexpr float kAfterPoseSeconds = 0.5f;
+// The stride swings a thigh forward: a pin on it goes at least this far.
+constexpr float kStrideCarries = 100.0f;
 
 QColor TableColour(const float rgb[3])
 {
@@ -720,6 +729,49 @@ TEST_F(ClothByHand, PinsAttachedToTheAvatarRideItsSkin)
         EXPECT_FALSE(pin->m_Attached);
         EXPECT_LE(Distance(FrontPoint(hem[k]), before[k]), kSamePlace) << hem[k];
     }
+}
+
+// Pins attached to the avatar ride its skin into a pose chosen from the
+// library while the skirt drapes: when the body has arrived, each lies on
+// the moved skin where it was attached, and the cloth is still sewn.
+TEST_F(ClothByHand, PinsAttachedToTheAvatarFollowItIntoAPose)
+{
+    DrapeSkirt();
+    Choose("action_ShowClothFixedPoint");
+    Choose("actionBox_Pinning_Tool");
+    const std::vector<int32_t> hem = FrontHem();
+    BoxAround(hem);
+    Choose("actionMove_Pattern");
+    WhileStepping([&] { Choose("actionAttach_to_Avatar"); });
+    std::vector<vec3> attached;
+    for (const int32_t v : hem)
+        attached.push_back(FrontPoint(v));
+
+    WhileStepping([&] { ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", true)); });
+    ASSERT_TRUE(Library::Instance().GetMotionController().HasAvatarAnimation());
+    AdvanceSeconds(kPoseTransitionSeconds + kAfterPoseSeconds);
+    const float thickness = m_front->GetSimulationThickness();
+    float carriedFurthest = 0.0f;
+    for (size_t k = 0; k < hem.size(); ++k) {
+        const Pin* pin = Cloth()->FindPin({FrontIndex(), hem[k]}, false);
+        ASSERT_NE(pin, nullptr);
+        ASSERT_TRUE(pin->m_Attached) << hem[k];
+        const Mesh* skin = Cloth()->GetColliders().at(static_cast<size_t>(pin->m_ColliderIndex));
+        ASSERT_NE(dynamic_cast<const SkinMesh*>(skin), nullptr);
+        const vec3 onSkin = skin->PointFromBary(static_cast<uint32_t>(pin->m_TriangleIndex), pin->m_Barycentric,
+                                                0.5f * thickness);
+        EXPECT_LE(Distance(FrontPoint(hem[k]), onSkin), thickness) << hem[k];
+        carriedFurthest = std::max(carriedFurthest, Distance(FrontPoint(hem[k]), attached[k]));
+    }
+    EXPECT_GE(carriedFurthest, kStrideCarries) << "the pose did not move the skin under the pins";
+    ExpectClothWhole();
+
+    // The next test gets the avatar in its bind pose.
+    Scene3D()->SetTimerActive(false);
+    Scene3D()->SetSimulationOn(false, false);
+    Library::Instance().GetMotionController().Clear();
+    Scene3D()->RewindMotion();
+    EXPECT_TRUE(Scene3D()->LoadAvatarStyle(GetApplicationDirPath() + QLatin1String(kDefaultAvatar), false, true));
 }
 
 // The overlay's switches show their parts on the draped skirt: the contact

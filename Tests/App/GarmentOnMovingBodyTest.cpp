@@ -6,9 +6,7 @@
 #include "DrapeLooks.h"
 
 #include "AnimationEditor.h"
-#include "AnswerShown.h"
-#include "Dialog/DialogPosFileLoad2.h"
-#include "LibraryBrowser/ThumbnailExplorer.h"
+#include "LibraryFileOpening.h"
 #include "Support/RecordingMessageSink.h"
 
 #include "Avatar/Avatar.h"
@@ -19,6 +17,7 @@
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/SimulationProperties.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,8 +25,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace GarmentOnMovingBodyTests {
 
@@ -52,6 +53,13 @@ constexpr float kSeamClosed = 5.0f;
 constexpr float kStraightSkirtWidth = 560.0f;
 constexpr float kDefaultParticleDistance = 20.0f;
 constexpr float kHipCentreTolerance = 60.0f;
+// The skirt falls this long before the pose is applied, so that the body
+// moves against cloth that is still settling on it, and is looked at this
+// far into the transition, the thigh swinging through the front.
+constexpr float kFallBeforePoseSeconds = 0.2f;
+constexpr float kIntoThePoseSeconds = 0.5f;
+// The simulation's thread counts a designer may choose.
+constexpr uint32_t kThreadCounts[] = {1, 2, 4};
 
 // What a look at the cloth on the moving body finds.
 struct BodyLook {
@@ -120,44 +128,6 @@ protected:
         Base::TearDown();
     }
 
-    // A double click on the file's tile in the library's folder, as the
-    // designer opens it.
-    bool OpenFromLibrary(const char* folder, const char* name)
-    {
-        return OpenFromFolder(GetApplicationDirPath() + QLatin1String(folder), name);
-    }
-    bool OpenFromFolder(const QString& folder, const char* name)
-    {
-        ThumbnailExplorer* library = s_built->window->GetLibraryBrowser();
-        if (library == nullptr)
-            return false;
-        library->OpenFolder(folder);
-        QCoreApplication::processEvents();
-        for (FinderIconProvider* tile : library->GetFolderView()->GetTiles()) {
-            if (GetFileNameFromPath(tile->GetPath()) == QLatin1String(name)) {
-                QTest::mouseDClick(tile->GetIconLabel(), Qt::LeftButton);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // The pose opened from the library, its load type chosen in the dialog
-    // the window asks it in, as the designer chooses it.
-    bool OpenPoseFromLibrary(const char* name, bool rotationsOnly)
-    {
-        bool opened = false;
-        TandrelAppTest::AnswerModal<DialogPosFileLoad2>(
-            [&] { opened = OpenFromLibrary("Model/Avatar/Pose", name); },
-            [&](DialogPosFileLoad2& dialog) {
-                QRadioButton* choice =
-                    rotationsOnly ? dialog.ui_Load_Pos_Joint_Rotation_Only : dialog.ui_Load_Pos_All;
-                QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, 8));
-                QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-            });
-        return opened;
-    }
-
     // The skirt at rest on the hips.
     ClothController* SkirtAtRest()
     {
@@ -186,7 +156,7 @@ protected:
         if (Library::Instance().GetApplicationMode() != kAnimationMode)
             return false;
         m_sink.SetAnswer(kButtonYes);
-        return OpenFromLibrary("Model/Avatar/Motion", "walk.mtn")
+        return OpenFromLibrary(*s_built->window, "Model/Avatar/Motion", "walk.mtn")
             && Library::Instance().GetMotionController().HasAvatarAnimation();
     }
 
@@ -238,7 +208,7 @@ TEST_F(GarmentOnMovingBody, APoseFromTheLibraryMovesTheBodyAndTheSkirtStaysOutsi
         const std::optional<vec3> kneeBefore = AvatarJoint("j_l_knee");
         ASSERT_TRUE(kneeBefore);
 
-        ASSERT_TRUE(OpenPoseFromLibrary("stride.pos", rotationsOnly));
+        ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", rotationsOnly));
         // The body goes over to the pose in the transition, with the cloth on.
         EXPECT_TRUE(Library::Instance().GetMotionController().HasAvatarAnimation());
         cloth = Library::Instance().GetClothController();
@@ -266,6 +236,52 @@ TEST_F(GarmentOnMovingBody, APoseFromTheLibraryMovesTheBodyAndTheSkirtStaysOutsi
         const vec3 hips = *Hips();
         EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
         StartOver();
+    }
+}
+
+// The skirt posed from the library while it falls onto the hips comes to the
+// same bits whatever number of threads the simulation is given: a designer's
+// drape does not depend on the machine. (On a machine of fewer cores the
+// larger counts are cut to its cores.)
+TEST_F(GarmentOnMovingBody, APosedDrapeIsTheSameOnEveryThreadCount)
+{
+    SimulationProperties& settings = Library::Instance().GetSimulationProperties();
+    const uint32_t threadsBefore = settings.GetThreadCount();
+    std::vector<std::vector<vec3>> drapes;
+    for (const uint32_t threads : kThreadCounts) {
+        SCOPED_TRACE(threads);
+        const uint32_t given = settings.SetThreadCount(threads);
+        MakeSkirt();
+        Play();
+        ClothController* cloth = Library::Instance().GetClothController();
+        ASSERT_NE(cloth, nullptr);
+        // Every step on all the threads given, whatever else loads the
+        // machine: the teams compared are those asked for.
+        cloth->SetTeamFollowsLoad(false);
+        RunTicks(TicksFor(kStartUpSeconds + kFallBeforePoseSeconds));
+        ASSERT_TRUE(cloth->IsClothBuilt());
+        ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", true));
+        RunTicks(FramesFor(kIntoThePoseSeconds));
+        ASSERT_EQ(Library::Instance().GetClothController(), cloth);
+        EXPECT_EQ(cloth->GetLastTeam(), static_cast<int>(given));
+        const auto positions = cloth->GetPositions();
+        drapes.emplace_back(positions.begin(), positions.begin() + cloth->GetSimulatedVertexCount());
+        StartOver();
+    }
+    settings.SetThreadCount(threadsBefore);
+    ASSERT_FALSE(drapes.front().empty());
+    for (size_t k = 1; k < drapes.size(); ++k) {
+        SCOPED_TRACE(kThreadCounts[k]);
+        ASSERT_EQ(drapes[k].size(), drapes.front().size());
+        size_t differing = 0;
+        float largest = 0.0f;
+        for (size_t v = 0; v < drapes[k].size(); ++v) {
+            if (std::memcmp(&drapes[k][v], &drapes.front()[v], sizeof(vec3)) != 0) {
+                ++differing;
+                largest = std::max(largest, Distance(drapes[k][v], drapes.front()[v]));
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "largest difference " << largest << " mm";
     }
 }
 
@@ -377,7 +393,7 @@ TEST_F(ClothWhileTheBodyChanges, DISABLED_APoseAppliedWhileTheDrapeRunsKeepsTheC
     ASSERT_NE(cloth, nullptr);
     const size_t vertices = cloth->GetSimulatedVertexCount();
     const std::optional<vec3> kneeBefore = AvatarJoint("j_l_knee");
-    ASSERT_TRUE(OpenPoseFromLibrary("stride.pos", true));
+    ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", true));
     ASSERT_TRUE(Library::Instance().GetMotionController().HasAvatarAnimation());
     RunLookingAtEachFrame(FramesFor(kTransitionSeconds + 0.3f), vertices, "stride");
     EXPECT_GT(Distance(*AvatarJoint("j_l_knee"), *kneeBefore), 100.0f);
@@ -394,7 +410,7 @@ TEST_F(ClothWhileTheBodyChanges, UndoAndRedoWhileAPoseIsAppliedLoseNothing)
     const size_t pieces = Editor()->GetPatterns().size();
     const size_t seams = Editor()->GetSeamLinePairs().size();
     ASSERT_GT(seams, 0u);
-    ASSERT_TRUE(OpenPoseFromLibrary("stride.pos", true));
+    ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", true));
     RunLookingAtEachFrame(FramesFor(0.3f), vertices, "before the undo");
     FindAction("action_EditUndo")->trigger();
     EXPECT_FALSE(Scene3D()->IsClothSimulationOn());
@@ -441,7 +457,7 @@ TEST_F(ClothWhileTheBodyChanges, DISABLED_AMotionFasterThanTheFrameStepKeepsTheC
     const size_t vertices = cloth->GetSimulatedVertexCount();
     // No transition: the swing is the motion.
     m_sink.SetAnswer(kButtonNo);
-    ASSERT_TRUE(OpenFromFolder(folder.path(), "swing.mtn"));
+    ASSERT_TRUE(OpenFromFolder(*s_built->window, folder.path(), "swing.mtn"));
     ASSERT_TRUE(motion.HasAvatarAnimation());
     // The motion plays as the designer starts it, once the tool bar has
     // offered it.

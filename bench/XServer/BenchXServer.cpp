@@ -54,6 +54,22 @@ void BenchXServer::Click()
     XFlush(m_display);
 }
 
+void BenchXServer::PressLeft()
+{
+    if (!IsUsable())
+        return;
+    XTestFakeButtonEvent(m_display, kLeftButton, True, CurrentTime);
+    XSync(m_display, False);
+}
+
+void BenchXServer::ReleaseLeft()
+{
+    if (!IsUsable())
+        return;
+    XTestFakeButtonEvent(m_display, kLeftButton, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 std::vector<uint32_t> BenchXServer::Grab(const BenchScreenRect& rect)
 {
     if (m_display == nullptr || rect.width <= 0 || rect.height <= 0)

@@ -36,6 +36,10 @@ public:
     // A press and a release of the left button where the pointer is, sent
     // together as a quick click is.
     void Click();
+    // The left button pressed, or let go, where the pointer is: the ends of
+    // a drag.
+    void PressLeft();
+    void ReleaseLeft();
 
     // The screen's pixels in the rectangle, as the server holds them; empty
     // when the rectangle lies off the screen.
