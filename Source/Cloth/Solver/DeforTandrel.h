@@ -291,8 +291,8 @@ public:
     // when the first was 0).
     double GetLastResidualRatio() const { return m_LastResidualRatio; }
     // What ended the last solve: its iteration count, its residual ratio,
-    // a residual r·z below the absolute floor (1e-7) or below 1e-7 of the
-    // first, the limit of 1001 iterations, a search direction without
+    // a residual r·z below the absolute floor (1e-7 for a counted solve,
+    // none left for one by residual) or below 1e-7 of the first, the limit of 1001 iterations, a search direction without
     // curvature, a first residual that cannot be solved from; none when no
     // solve ran.
     enum class SolveStop : std::int32_t {

@@ -497,8 +497,17 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
         bool paused = false;
         // What ends the loop unless a test inside it breaks off first.
         SolveStop stop = SolveStop::kLimit;
+        // The absolute floor of r·z is in the system's own units: at a
+        // short step the right-hand side shrinks with dt² and r·z starts
+        // near the floor, so a solve by its residual that stopped there
+        // would end far short of its ratio. It goes on while anything is
+        // left of r·z, within the iteration cap; counted solves keep the
+        // floor.
+        const auto aboveFloor = [byResidual](double value) {
+            return byResidual == 1 ? value > 0.0 : value >= kResidualFloor;
+        };
         std::int32_t i = iterations;
-        for (; solvable && delta >= kResidualFloor && i <= kMaximumIteration; ++i) {
+        for (; solvable && aboveFloor(delta) && i <= kMaximumIteration; ++i) {
             if (byResidual == 0) {
                 if (i + 1 > iterationCount) {
                     stop = SolveStop::kCount;
@@ -592,7 +601,7 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
         }
         if (!solvable)
             stop = SolveStop::kUnsolvable;
-        else if (stop == SolveStop::kLimit && delta < kResidualFloor && i <= kMaximumIteration)
+        else if (stop == SolveStop::kLimit && !aboveFloor(delta) && i <= kMaximumIteration)
             stop = SolveStop::kFloor;
         if (thread == 0) {
             reached.m_Stop = stop;

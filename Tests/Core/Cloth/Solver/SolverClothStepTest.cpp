@@ -105,11 +105,58 @@ TEST_F(SolverClothStep, FinishConditions)
     EXPECT_GT(many, 10);
     EXPECT_LE(many, 1001);
     EXPECT_LT(cloth.GetLastResidualRatio(), 1e-6);
-    // Stopped by the ratio, unless r·z fell below its absolute floor first.
-    EXPECT_TRUE(cloth.GetLastSolveStop() == Stop::kResidual || cloth.GetLastSolveStop() == Stop::kFloor);
+    // Stopped by the ratio, or by r·z below 1e-7 of its first value where
+    // one iteration passed both.
+    EXPECT_TRUE(cloth.GetLastSolveStop() == Stop::kResidual || cloth.GetLastSolveStop() == Stop::kRelativeFloor);
     restart();
     EXPECT_EQ(cloth.SolvePCG(50, 0.0f, 3), 0);  // no such finish condition
     EXPECT_EQ(cloth.GetLastSolveStop(), Stop::kCount);
+}
+
+// The same system with its right-hand side scaled down, as a short step
+// scales it: r·z starts below or near the counted solves' absolute floor of
+// 1e-7. A solve by its residual still reaches its ratio and finds the same
+// solution scaled down; a counted solve stops at the floor as before.
+TEST_F(SolverClothStep, ASolveByResidualGoesOnBelowTheAbsoluteFloor)
+{
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHangingGrid(12, 20.0f, vec3()), QuietProperties()));
+    cloth.FixVertex(0);
+    cloth.FixVertex(11);
+    Assemble(cloth, true);
+    const std::vector<vec3> rightHandSide(cloth.GetRightHandSide().begin(), cloth.GetRightHandSide().end());
+    const auto solveScaled = [&](float scale, std::int32_t byResidual) {
+        for (std::size_t i = 0; i < rightHandSide.size(); ++i)
+            cloth.GetRightHandSide()[i] = scale * rightHandSide[i];
+        std::fill(cloth.GetSolution().begin(), cloth.GetSolution().end(), vec3());
+        const std::int32_t iterations = cloth.SolvePCG(50, 1e-4f, byResidual);
+        return std::make_pair(iterations, std::vector<vec3>(cloth.GetSolution().begin(), cloth.GetSolution().end()));
+    };
+    const auto [fullIterations, full] = solveScaled(1.0f, 1);
+    ASSERT_LT(cloth.GetLastResidualRatio(), 1e-4);
+    float largest = 0.0f;
+    for (const vec3& y : full)
+        largest = std::max(largest, y.Length());
+    ASSERT_GT(largest, 0.0f);
+
+    using Stop = DeforTandrel::SolveStop;
+    // The first scale leaves r·z above the floor at the start only; at the
+    // second it starts below it.
+    for (const float scale : {1e-3f, 1e-5f}) {
+        SCOPED_TRACE(scale);
+        const auto [iterations, scaled] = solveScaled(scale, 1);
+        EXPECT_GE(iterations, 10);
+        EXPECT_LT(cloth.GetLastResidualRatio(), 1e-4);
+        EXPECT_TRUE(cloth.GetLastSolveStop() == Stop::kResidual || cloth.GetLastSolveStop() == Stop::kRelativeFloor);
+        float farthest = 0.0f;
+        for (std::size_t i = 0; i < full.size(); ++i)
+            farthest = std::max(farthest, (scaled[i] / scale - full[i]).Length());
+        EXPECT_LT(farthest, 1e-2f * largest);
+
+        solveScaled(scale, 0);
+        EXPECT_EQ(cloth.GetLastSolveStop(), Stop::kFloor);
+        EXPECT_GT(cloth.GetLastResidualRatio(), 1e-4);
+    }
 }
 
 TEST_F(SolverClothStep, SeamSpringPullsWithAtMostTwentyMillimetres)
