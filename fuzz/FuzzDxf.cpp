@@ -59,5 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if ((selector & 2) != 0)
         BuildPatterns(importer);
+    // The editor's stitch face materials are the document's until a purge:
+    // left, every input that built patterns would grow the heap and cost the
+    // fuzzer a whole-heap leak check.
+    Library::Instance().DeleteUnreferencedMaterials();
     return 0;
 }

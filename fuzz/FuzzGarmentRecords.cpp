@@ -171,5 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
+    // What the input's fabrics, stitches and cleared editors gave up stays
+    // the document's until a purge: left, every input would grow the heap,
+    // and each growth costs the fuzzer a whole-heap leak check.
+    Library::Instance().DeleteUnreferencedElements();
     return 0;
 }

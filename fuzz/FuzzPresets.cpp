@@ -100,5 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     }
+    // A stitch property's face materials are the document's until a purge:
+    // left, every input would grow the heap, and each growth costs the
+    // fuzzer a whole-heap leak check.
+    Library::Instance().DeleteUnreferencedMaterials();
     return 0;
 }
