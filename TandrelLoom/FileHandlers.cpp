@@ -246,7 +246,12 @@ bool WindowFileActions::OpenMotion(FileRequest& request)
         ShowMessageBox(FileDispatcher::tr("Do you want to create Transition Animation from the current pose to the "
                                           "start of the motion?"),
                        kMessageQuestion) == kButtonYes;
-    Library::Instance().GetAvatar().LoadMotionFile(request.path, transition);
+    // Which parts of the motion to take, asked as for a pose; cancelled
+    // loads nothing.
+    Avatar& avatar = Library::Instance().GetAvatar();
+    const int loadType =
+        avatar.GetRoot() != nullptr ? m_files.Frame().AskPoseLoadType(FileDispatcher::tr("Load Motion Type")) : 0;
+    avatar.LoadMotionFile(request.path, transition, loadType);
     RefreshScene(m_files);
     RefreshAnimation(m_files);
     return true;

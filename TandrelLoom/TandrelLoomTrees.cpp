@@ -83,6 +83,8 @@ void TandrelLoom::SelectInSceneTree(Tandrel::Element* element)
 
 void TandrelLoom::SelectElementsInSceneTree(const std::vector<Tandrel::Element*>& elements, bool showProperties)
 {
+    // A copy: the undo record that passes its list may be replaced while
+    // the page is shown.
     const std::vector<Tandrel::Element*> list = elements;
     if (m_pSceneTree)
         m_pSceneTree->UpdateSeamLineItems(list);

@@ -2,10 +2,13 @@
 // Avatar" keeps the body while the avatar style editor forgets the cleared
 // style (its stored choices and the rows it showed as chosen), and the
 // cloth's look switched for an export shows in the 3D window, and the scene
-// tree follows a light preset chosen from the menu.
+// tree follows a light preset chosen from the menu; a motion opened from
+// the File menu asks which of its parts to load.
+#include "AnswerShown.h"
 #include "DesignerWindowSuite.h"
 
 #include "Dialog/DialogAvatarEditor.h"
+#include "Dialog/DialogPosFileLoad2.h"
 #include "Dialog/StyleListWidget.h"
 #include "SelectTreeCtrl.h"
 
@@ -16,9 +19,12 @@
 #include "Ingredient/Transformer.h"
 #include "Ingredient/Library/Library.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Support/RecordingMessageSink.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QSettings>
+#include <QTemporaryDir>
 
 using namespace Tandrel;
 using namespace Tandrel::Test;
@@ -97,6 +103,30 @@ TEST_F(MainWindowCoreServices, ALightPresetShowsItsOwnLightsInTheSceneTree)
         }
         EXPECT_GT(lights, 0);
     }
+}
+
+TEST_F(MainWindowCoreServices, OpeningAMotionAsksWhichPartsToLoad)
+{
+    Tandrel::Test::RecordingMessageSink messages;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("walk.mtn"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not read: the question is cancelled");
+    file.close();
+    QString title;
+    const bool asked = TandrelAppTest::AnswerModal<DialogPosFileLoad2>(
+        [&] { s_built->window->OpenFile(path); },
+        [&](DialogPosFileLoad2& dialog) {
+            title = dialog.windowTitle();
+            dialog.reject();
+        });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(title, QStringLiteral("Load Motion Type"));
+    // Cancelled: the motion file is not read, so it reports nothing.
+    for (const auto& message : messages.Messages())
+        EXPECT_FALSE(message.text.contains(QStringLiteral("Motion"))) << message.text.toStdString();
 }
 
 }  // namespace
