@@ -44,6 +44,7 @@ constexpr float kStrengthUnit = 1000000.0f;
 constexpr int kParticleDistanceLevel = 7;
 constexpr int kPressureScale = 10;
 constexpr int kPressureLimit = 100;
+constexpr double kGrainDirectionLimit = 360.0;
 
 QString TrPattern(const char* text)
 {
@@ -141,6 +142,11 @@ void PatternPropertyWidget::BuildRows()
     m_fabricGroup = AddGroup(TrPattern("Fabric"));
     AddSubRowBuiltInPlace(m_fabricGroup, false,
                           [this](QWidget* row) { return m_fabricSelector = new FabricSelectorWidget(row); });
+    m_grainDirectionRow = AddSubRowBuiltInPlace(m_fabricGroup, true, [](QWidget* row) {
+        return WithRange(new PatternReal(&Pattern::SetGrainDirection, &Pattern::GetGrainDirection, true,
+                                         TrPattern("Grain Direction"), row),
+                         -kGrainDirectionLimit, kGrainDirectionLimit, 2);
+    });
     m_fabricGroup->ShowSubItem(true);
 
     m_arrangementGroup = AddGroup(TrPattern("Arrangement"));
@@ -227,7 +233,7 @@ void PatternPropertyWidget::UpdateFromSelection(const std::vector<Element*>& ele
                                  std::find(live.begin(), live.end(), leader) != live.end();
     const bool patternSelected =
         leaderIsPattern || std::any_of(live.begin(), live.end(), [](Element* e) { return dynamic_cast<Pattern*>(e); });
-    for (TRPropertyItem* group : {m_arrangementGroup, m_simulationGroup, m_miscGroup})
+    for (TRPropertyItem* group : {m_arrangementGroup, m_simulationGroup, m_miscGroup, m_grainDirectionRow})
         group->setVisible(patternSelected);
     if (patternSelected)
         m_arrangementPage->UpdateFromSelection(live);

@@ -57,6 +57,7 @@ private:
     Tandrel::TREditor* m_lineLength = nullptr;
     Tandrel::TRPropertyItem* m_arrangementGroup = nullptr;
     Tandrel::TRPropertyItem* m_fabricGroup = nullptr;
+    Tandrel::TRPropertyItem* m_grainDirectionRow = nullptr;
     Tandrel::TRPropertyItem* m_foldGroup = nullptr;
     Tandrel::TRPropertyItem* m_simulationGroup = nullptr;
     Tandrel::TRPropertyItem* m_miscGroup = nullptr;

@@ -393,6 +393,46 @@ TEST_F(PatternPage, ParticleDistanceRefusesZeroAndHidesInAnimationMode)
     EXPECT_TRUE(page->m_particleDistanceRow->isVisible());
 }
 
+TEST_F(PatternPage, GrainDirectionTurnsTheGrainLineOfEverySelectedPieceInOneUndoableStep)
+{
+    PatternPropertyWidget* page = Show({m_front, m_back});
+    ASSERT_NE(page, nullptr);
+    auto* grain = Row<Tandrel::TRDoubleSpinbox>(page, QStringLiteral("Grain Direction"));
+    ASSERT_NE(grain, nullptr);
+    ASSERT_TRUE(grain->isVisible());
+    EXPECT_DOUBLE_EQ(grain->doubleSpinBox->minimum(), -360.0);
+    EXPECT_DOUBLE_EQ(grain->doubleSpinBox->maximum(), 360.0);
+
+    const int before = Records();
+    Tandrel::Test::TypeAndReturn(grain->doubleSpinBox, QStringLiteral("30"));
+    EXPECT_FLOAT_EQ(m_front->GetGrainDirection(), 30.0f);
+    EXPECT_FLOAT_EQ(m_back->GetGrainDirection(), 30.0f);
+    EXPECT_EQ(Records(), before + 1);
+    const auto* record = LastRecord<Tandrel::UnReSetParameter<Pattern, float>>();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetUpdateLevel(), 0);
+
+    // Zero is a direction like any other.
+    Tandrel::Test::TypeAndReturn(grain->doubleSpinBox, QStringLiteral("0"));
+    EXPECT_FLOAT_EQ(m_front->GetGrainDirection(), 0.0f);
+    EXPECT_EQ(Records(), before + 2);
+    Editor()->Undo();
+    EXPECT_FLOAT_EQ(m_front->GetGrainDirection(), 30.0f);
+    Editor()->Undo();
+    EXPECT_FLOAT_EQ(m_front->GetGrainDirection(), 0.0f);
+    EXPECT_FLOAT_EQ(m_back->GetGrainDirection(), 0.0f);
+
+    // An internal shape alone has no grain line: the row hides.
+    auto pocket = std::make_unique<Shape2D>(std::vector<vec2>{vec2(20, 20), vec2(50, 20), vec2(50, 50)}, m_front,
+                                            true, false);
+    m_front->AddChild(pocket.get());
+    page = Show({pocket.get()});
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(grain->isVisible());
+    s_built->window->ChangePropertyWidget({}, false);
+    m_front->RemoveChild(pocket.get());
+}
+
 TEST_F(PatternPage, PageEditsSurviveSaveAndReopen)
 {
     SelectLines(*m_front, {0});

@@ -497,6 +497,12 @@ void Pattern::RotateGrainLine(float delta)
     m_GrainLine.SetAngle(GetWorldAngle(), m_GrainLine.GetAngle() + delta);
 }
 
+void Pattern::SetGrainDirection(float angle)
+{
+    SetGrainAngle(angle);
+    UpdateSolverGrainDirection();
+}
+
 uint32_t Pattern::GetClothVertexOffset() const
 {
     if (!IsInClothController())

@@ -161,6 +161,11 @@ public:
     bool TriangleHasDirectedEdge(uint32_t triangle, uint32_t a, uint32_t b) const;
     void TransformVertex(uint32_t vertex, const mat3& m, const vec3& pivot);
     vec3 GetBoundingBoxCenter3D() const;
+    // The grain line's angle on the piece (degrees), as the pattern page
+    // shows and sets it; setting redraws the line and turns the solver's
+    // warp and weft with it, as a drag of the line does.
+    float GetGrainDirection() const { return m_GrainLine.GetAngle(); }
+    void SetGrainDirection(float angle);
     void SetGrainAngle(float degrees);
     void RotateGrainLine(float delta);
     // Turns the piece by degrees (counter-clockwise) about its own origin in the
