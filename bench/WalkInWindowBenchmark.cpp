@@ -9,8 +9,8 @@
 //   1  the shown main window at the screen's size, driven by its own frame
 //      timer, which paints the newest frame between the solver's slices as
 //      its pacing allows.
-// BM_SimulationModeFrames: the same skirt at rest in the simulation mode,
-// as many frames back to back, unpainted. Each reports ms per frame and per
+// BM_SimulationModeFrames: the same skirt at rest in the simulation mode at
+// its "Normal" quality, as many frames back to back, unpainted. Each reports ms per frame and per
 // simulated second (ms_per_sim_s), the processor time a frame of all the
 // program's threads (cpu_ms_per_frame), the frames, the frame's step, the
 // solver's substeps and linear-solve iterations, the particles and the
@@ -124,6 +124,14 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
         if (AnimationController& motion = Library::Instance().GetMotionController(); motion.IsRecording())
             scene->SetRecording(false);
         window->OnChangeToSimulationMode();
+        // The simulation mode's own quality, chosen as the designer chooses
+        // it: after repeated visits to the animation mode the runs found the
+        // simulation mode at that mode's "Complete".
+        auto* normal = window->findChild<QAction*>(QStringLiteral("actionNormal_Simulation"));
+        if (normal == nullptr)
+            return false;
+        normal->setChecked(false);
+        normal->trigger();
         scene->SetSimulationOn(false, false);
         Library::Instance().GetMotionController().Clear();
         scene->RewindMotion();
