@@ -124,14 +124,8 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
         if (AnimationController& motion = Library::Instance().GetMotionController(); motion.IsRecording())
             scene->SetRecording(false);
         window->OnChangeToSimulationMode();
-        // The simulation mode's own quality, chosen as the designer chooses
-        // it: after repeated visits to the animation mode the runs found the
-        // simulation mode at that mode's "Complete".
-        auto* normal = window->findChild<QAction*>(QStringLiteral("actionNormal_Simulation"));
-        if (normal == nullptr)
+        if (!ChooseQuality("actionNormal_Simulation"))
             return false;
-        normal->setChecked(false);
-        normal->trigger();
         scene->SetSimulationOn(false, false);
         Library::Instance().GetMotionController().Clear();
         scene->RewindMotion();
@@ -152,7 +146,7 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
     bool StartRecordingTheWalk()
     {
         window->OnChangeToAnimationMode();
-        if (Library::Instance().GetApplicationMode() != kAnimationMode ||
+        if (Library::Instance().GetApplicationMode() != kAnimationMode || !ChooseQuality("actionComplete_Simulation") ||
             !window->OpenFile(GetApplicationDirPath() + QLatin1String(kWalk)))
             return false;
         AnimationController& motion = Library::Instance().GetMotionController();
@@ -164,6 +158,20 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
         record->trigger();
         QApplication::processEvents();
         return motion.IsRecording();
+    }
+
+    // Each mode's quality chosen as the designer chooses it: the modes'
+    // preset memories follow the quality menu's check marks, which a mode
+    // switch does not move, so that after a few visits the runs found the
+    // simulation mode at "Complete" and the animation mode at "Normal".
+    bool ChooseQuality(const char* name) const
+    {
+        auto* quality = window->findChild<QAction*>(QLatin1String(name));
+        if (quality == nullptr)
+            return false;
+        quality->setChecked(false);
+        quality->trigger();
+        return true;
     }
 
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
