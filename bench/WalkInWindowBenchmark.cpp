@@ -9,8 +9,8 @@
 //   1  the shown main window at the screen's size, driven by its own frame
 //      timer, which paints the newest frame between the solver's slices as
 //      its pacing allows.
-// BM_SimulationModeFrames: the same skirt at rest in the simulation mode,
-// as many frames back to back, unpainted. Each reports ms per frame and per
+// BM_SimulationModeFrames: the same skirt at rest in the simulation mode at
+// its "Normal" quality, as many frames back to back, unpainted. Each reports ms per frame and per
 // simulated second (ms_per_sim_s), the processor time a frame of all the
 // program's threads (cpu_ms_per_frame), the frames, the frame's step, the
 // solver's substeps and linear-solve iterations, the particles and the
@@ -124,6 +124,8 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
         if (AnimationController& motion = Library::Instance().GetMotionController(); motion.IsRecording())
             scene->SetRecording(false);
         window->OnChangeToSimulationMode();
+        if (!ChooseQuality("actionNormal_Simulation"))
+            return false;
         scene->SetSimulationOn(false, false);
         Library::Instance().GetMotionController().Clear();
         scene->RewindMotion();
@@ -144,7 +146,7 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
     bool StartRecordingTheWalk()
     {
         window->OnChangeToAnimationMode();
-        if (Library::Instance().GetApplicationMode() != kAnimationMode ||
+        if (Library::Instance().GetApplicationMode() != kAnimationMode || !ChooseQuality("actionComplete_Simulation") ||
             !window->OpenFile(GetApplicationDirPath() + QLatin1String(kWalk)))
             return false;
         AnimationController& motion = Library::Instance().GetMotionController();
@@ -156,6 +158,20 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
         record->trigger();
         QApplication::processEvents();
         return motion.IsRecording();
+    }
+
+    // Each mode's quality chosen as the designer chooses it: the modes'
+    // preset memories follow the quality menu's check marks, which a mode
+    // switch does not move, so that after a few visits the runs found the
+    // simulation mode at "Complete" and the animation mode at "Normal".
+    bool ChooseQuality(const char* name) const
+    {
+        auto* quality = window->findChild<QAction*>(QLatin1String(name));
+        if (quality == nullptr)
+            return false;
+        quality->setChecked(false);
+        quality->trigger();
+        return true;
     }
 
     ClothController* Cloth() const { return Library::Instance().GetClothController(); }
