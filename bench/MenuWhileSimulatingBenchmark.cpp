@@ -19,6 +19,9 @@
 // they covered; the particle count, the solver steps' median length with
 // the threads they ran on, and the 3D window's size. Run under an X server
 // of the user's size (xvfb-run -s "-screen 0 1920x1200x24").
+// The drag run times another input the same way, to the first changed
+// pixels of its answer: a drag on the pattern window's empty ground (the
+// selection box shows).
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
@@ -45,6 +48,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +61,7 @@
 #include <array>
 #include <cstdint>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -81,16 +86,22 @@ constexpr int kClicks = kDrapes * kClicksPerDrape;
 constexpr int kLargestClickDelayMs = 150;
 // How long a drape may take to reach a frame before the run gives up.
 constexpr int kFrameGiveUpMs = 600000;
+// The left button as the X server numbers it.
+constexpr unsigned int kXLeftButton = 1;
+// The pattern window's empty ground: near its lower left corner, away from
+// the pieces in its middle; the drag's box there.
+constexpr int kGroundInset = 30;
+constexpr int kBox = 60;
 
 // What the program's main thread did around a click: when it took the
-// click, when the menu painted, when the frame timer ticked and when the 3D
+// click, when its answer (the menu) painted, when the frame timer ticked and when the 3D
 // window's paints began and ended.
 class ClickTimeline : public QObject, public FrameProbe {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ClickTimeline(QWidget& menu, QObject& frameTimer, const QtView3D& scene)
-        : m_menu(menu), m_frameTimer(frameTimer), m_scene(scene)
+    ClickTimeline(QWidget& answer, QObject& frameTimer, const QtView3D& scene)
+        : m_answer(answer), m_frameTimer(frameTimer), m_scene(scene)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -107,8 +118,8 @@ public:
             taken = now;
             startUpAtPress = m_scene.IsStartUpRunning();
         }
-        else if (watched == &m_menu && event->type() == QEvent::Paint && !menuPainted)
-            menuPainted = now;
+        else if (watched == &m_answer && event->type() == QEvent::Paint && !answerPainted)
+            answerPainted = now;
         else if (watched == &m_frameTimer && event->type() == QEvent::Timer)
             m_busy.push_back({now, Busy::kTick});
         return false;
@@ -139,17 +150,17 @@ public:
     {
         taken.reset();
         startUpAtPress = false;
-        menuPainted.reset();
+        answerPainted.reset();
         m_busy.clear();
     }
 
     std::optional<Clock::time_point> taken;
     // Whether the draping start-up ran when the program took the click.
     bool startUpAtPress = false;
-    std::optional<Clock::time_point> menuPainted;
+    std::optional<Clock::time_point> answerPainted;
 
 private:
-    QWidget& m_menu;
+    QWidget& m_answer;
     QObject& m_frameTimer;
     const QtView3D& m_scene;
     std::vector<std::pair<Clock::time_point, Busy>> m_busy;
@@ -178,6 +189,12 @@ struct SimulatingWindow : BenchMainWindow {
         if (!library.GetAvatar().IsLoaded())
             scene->LoadAvatarStyle(GetApplicationDirPath() + QLatin1String(kDefaultAvatar), false, true);
         editor = window->GetView2DWidget()->GetScene()->GetEditor();
+        // The avatar's load may open its editor's dialog over the pattern
+        // window; the user closes it before working there.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible())
+                dialog->close();
+        }
         Play();
     }
 
@@ -266,36 +283,29 @@ BenchScreenRect MenuProbeRect(const QMenuBar& bar, QAction& title, const QMenu& 
     return {topLeft.x(), topLeft.y() + 1, std::max(1, size.width()), std::min(kProbeHeight, size.height() - 1)};
 }
 
-void BM_MenuOpensWhileSimulating(benchmark::State& state)
+// What one kind of input waits for: the widget whose first paint after it
+// answers it, where on the screen that shows, the input itself (sent from
+// the user's thread) and what puts the window back after it.
+struct AnswerProbe {
+    QWidget* painted = nullptr;
+    BenchScreenRect rect;
+    std::function<void(BenchXServer&)> send;
+    // A text when the input was not answered as it should have been.
+    std::function<const char*()> check;
+    std::function<void(BenchXServer&)> putBack;
+};
+
+// Sends the probe's input at the random moments of the click frames over
+// whole drapes and reports how long each waited for its first changed
+// pixels on the screen, and where the slowest waits went.
+void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& probe)
 {
-    if (!g_window)
-        g_window = std::make_unique<SimulatingWindow>();
-    if (g_window->Cloth() == nullptr || !g_window->Cloth()->IsActive()) {
-        state.SkipWithError("no simulating cloth");
-        return;
-    }
-    QMenuBar* bar = g_window->frame->findChild<QMenuBar*>();
-    QAction* first = bar != nullptr && !bar->actions().isEmpty() ? bar->actions().front() : nullptr;
-    QMenu* menu = first != nullptr ? first->menu() : nullptr;
-    if (menu == nullptr) {
-        state.SkipWithError("no menu");
-        return;
-    }
-    BenchXServer server;
-    if (!server.IsUsable()) {
-        state.SkipWithError("no X server with the XTest extension");
-        return;
-    }
-    const QPoint title = bar->mapToGlobal(bar->actionGeometry(first).center());
-    server.MovePointer(title.x(), title.y());
-    RunEventLoop(50);
-    const BenchScreenRect probe = MenuProbeRect(*bar, *first, *menu);
-    ClickTimeline timeline(*menu, *g_window->scene->GetFrameTimer(), *g_window->scene);
+    ClickTimeline timeline(*probe.painted, *g_window->scene->GetFrameTimer(), *g_window->scene);
     g_window->scene->SetFrameProbe(&timeline);
     std::mt19937 random(7);
     const std::vector<std::pair<int, uint64_t>> clickFrames = ClickFrames(random);
     size_t click = 0;
-    int drape = 0;
+    int drape = -1;
     std::uniform_int_distribution<int> delay(0, kLargestClickDelayMs);
     std::vector<ClickWait> waits;
     // The solver's share of a frame: the phases of its last step, and the
@@ -306,6 +316,8 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     for (auto _ : state) {
         const auto [clickDrape, clickFrame] = clickFrames[std::min(click++, clickFrames.size() - 1)];
         if (clickDrape != drape) {
+            // Each run's drapes start afresh, the first one too: the runs
+            // before it left the garment at rest.
             drape = clickDrape;
             if (!g_window->Play()) {
                 state.SkipWithError("the garment did not play again");
@@ -323,20 +335,19 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         const int delayMs = delay(random);
         std::thread user([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            const std::vector<uint32_t> before = server.Grab(probe);
+            const std::vector<uint32_t> before = server.Grab(probe.rect);
             sent = std::chrono::steady_clock::now();
-            server.Click();
+            probe.send(server);
             if (!before.empty())
-                shown = server.WaitForChange(probe, before, std::chrono::milliseconds(kGiveUpMs));
+                shown = server.WaitForChange(probe.rect, before, std::chrono::milliseconds(kGiveUpMs));
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
         loop.exec();
         user.join();
-        const char* missing = !timeline.taken          ? "the click never reached the window"
-                              : !timeline.menuPainted  ? "the menu never painted"
-                              : !shown                 ? "the menu's pixels never reached the screen"
-                              : !menu->isVisible()     ? "the menu closed again"
-                                                       : nullptr;
+        const char* missing = !timeline.taken          ? "the input never reached the window"
+                              : !timeline.answerPainted  ? "the answer never painted"
+                              : !shown                 ? "the answer's pixels never reached the screen"
+                                                       : probe.check();
         if (missing != nullptr) {
             state.SkipWithError(missing);
             break;
@@ -344,14 +355,14 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
         const double total = Milliseconds(sent, *shown);
         state.SetIterationTime(total / 1000.0);
         waits.push_back({total, Milliseconds(sent, *timeline.taken),
-                         Milliseconds(*timeline.taken, *timeline.menuPainted),
-                         Milliseconds(*timeline.menuPainted, *shown), timeline.BusyAt(sent)});
+                         Milliseconds(*timeline.taken, *timeline.answerPainted),
+                         Milliseconds(*timeline.answerPainted, *shown), timeline.BusyAt(sent)});
         inStartUp += timeline.startUpAtPress ? 1 : 0;
         const ClothController* cloth = g_window->Cloth();
         const std::array<double, 5>& phases = cloth->GetPhaseTimes();
         steps.push_back(std::accumulate(phases.begin(), phases.end(), 0.0) * 1000.0);
         teams.push_back(static_cast<double>(cloth->GetLastTeam()));
-        menu->hide();
+        probe.putBack(server);
         RunEventLoop(50);
     }
     g_window->scene->SetFrameProbe(nullptr);
@@ -395,7 +406,88 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     state.counters["steps_per_frame"] =
         static_cast<double>(Library::Instance().GetSimulationProperties().GetSubstepCount());
 }
+
+// The shown window with its simulating cloth and a usable X server, or a
+// skipped run.
+std::unique_ptr<BenchXServer> ReadyServer(benchmark::State& state)
+{
+    if (!g_window)
+        g_window = std::make_unique<SimulatingWindow>();
+    if (g_window->Cloth() == nullptr || !g_window->Cloth()->IsActive()) {
+        state.SkipWithError("no simulating cloth");
+        return nullptr;
+    }
+    auto server = std::make_unique<BenchXServer>();
+    if (!server->IsUsable()) {
+        state.SkipWithError("no X server with the XTest extension");
+        return nullptr;
+    }
+    return server;
+}
+
+BenchScreenRect ScreenRect(const QWidget& widget, const QRect& rect)
+{
+    const QPoint topLeft = widget.mapToGlobal(rect.topLeft());
+    return {topLeft.x(), topLeft.y(), rect.width(), rect.height()};
+}
+
+void BM_MenuOpensWhileSimulating(benchmark::State& state)
+{
+    const std::unique_ptr<BenchXServer> server = ReadyServer(state);
+    if (!server)
+        return;
+    QMenuBar* bar = g_window->frame->findChild<QMenuBar*>();
+    QAction* first = bar != nullptr && !bar->actions().isEmpty() ? bar->actions().front() : nullptr;
+    QMenu* menu = first != nullptr ? first->menu() : nullptr;
+    if (menu == nullptr) {
+        state.SkipWithError("no menu");
+        return;
+    }
+    const QPoint title = bar->mapToGlobal(bar->actionGeometry(first).center());
+    server->MovePointer(title.x(), title.y());
+    RunEventLoop(50);
+    AnswerProbe probe{menu, MenuProbeRect(*bar, *first, *menu), [](BenchXServer& x) { x.Click(); },
+                      [menu]() -> const char* { return menu->isVisible() ? nullptr : "the menu closed again"; },
+                      [menu](BenchXServer&) { menu->hide(); }};
+    RunAnswerWaits(state, *server, probe);
+}
 BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kClicks);
+
+// A drag on the pattern window's empty ground, which draws the selection
+// box: the press, one move, the box on the screen; the release ends it.
+void BM_DragAnsweredWhileSimulating(benchmark::State& state)
+{
+    const std::unique_ptr<BenchXServer> server = ReadyServer(state);
+    if (!server)
+        return;
+    QWidget* patterns = g_window->window->GetView2DWidget();
+    const QRect box(kGroundInset, patterns->height() - kGroundInset - kBox, kBox, kBox);
+    const QPoint from = patterns->mapToGlobal(box.bottomLeft());
+    const QPoint to = patterns->mapToGlobal(box.topRight());
+    server->MovePointer(from.x(), from.y());
+    RunEventLoop(50);
+    PatternEditor* editor = g_window->editor;
+    if (QAction* edit = g_window->window->findChild<QAction*>(QStringLiteral("action_PatternEdit")))
+        edit->trigger();
+    AnswerProbe probe{patterns, ScreenRect(*patterns, box),
+                      [from, to](BenchXServer& x) {
+                          x.PressButton(kXLeftButton);
+                          x.MovePointer(to.x(), to.y());
+                      },
+                      [editor]() -> const char* {
+                          for (const Pattern* piece : editor->CollectPatterns()) {
+                              if (piece->IsSelected())
+                                  return "the drag met a piece";
+                          }
+                          return nullptr;
+                      },
+                      [from](BenchXServer& x) {
+                          x.ReleaseButton(kXLeftButton);
+                          x.MovePointer(from.x(), from.y());
+                      }};
+    RunAnswerWaits(state, *server, probe);
+}
+BENCHMARK(BM_DragAnsweredWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kClicks);
 
 }  // namespace
 

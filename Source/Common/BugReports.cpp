@@ -13,18 +13,23 @@ namespace Tandrel {
 
 namespace {
 
-std::atomic<bool> g_assertionFailed = false;
+std::atomic<int> g_failedAssertions = 0;
 
 }  // namespace
 
 bool HasFailedAssertion()
 {
-    return g_assertionFailed;
+    return g_failedAssertions > 0;
+}
+
+int FailedAssertionCount()
+{
+    return g_failedAssertions;
 }
 
 void NoteFailedAssertion()
 {
-    g_assertionFailed = true;
+    ++g_failedAssertions;
 }
 
 QString BugReportPattern()

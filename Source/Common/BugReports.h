@@ -14,6 +14,9 @@ constexpr int kBugReportKeepDays = 30;
 // Whether something went wrong in this run: an assertion failed. Only then
 // does the end of the run write a report.
 bool HasFailedAssertion();
+// How many assertions failed in this run: a watch over part of a run (a
+// test, a benchmark's teardown) compares the counts before and after it.
+int FailedAssertionCount();
 // Called by the assertion when its condition is false.
 void NoteFailedAssertion();
 

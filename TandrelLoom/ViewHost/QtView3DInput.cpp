@@ -119,10 +119,15 @@ void QtView3D::mousePressEvent(QGraphicsSceneMouseEvent* event)
             PlacePrintTexture(event->scenePos());
             return;
         }
+        // A press that starts a turn, pan or zoom of the camera shows
+        // nothing until the pointer moves: painting it would make the first
+        // frame of the turn wait for two paints.
+        const bool movesCamera = NavigationBindingMatches() && !IsSelectClick();
         OnMousePress(scenePoint, screenPoint);
         // The tool asked for what its press changed; the press itself
         // shows in the window (a tool's handles) but leaves the scene.
-        RequestViewRedraw();
+        if (!movesCamera)
+            RequestViewRedraw();
         UpdateCursor();
         return;
     }

@@ -477,11 +477,10 @@ TEST_F(MainWindowDeleteIn3D, PatternsAreSynchronisedFirstAndOnePlainRecordFollow
                 plain += IsPlainRecord(stack[static_cast<std::size_t>(i)]) ? 1 : 0;
             EXPECT_EQ(plain, 1);
         }
-        Tandrel::Test::ReleaseEditorRecords(*editor);
-        Library& library = Library::Instance();
-        library.RemoveController(library.GetClothController());
-        Tandrel::Test::DeleteEditorGarment(*editor);
-        library.GetPans().Clear(true);
+        // As a new garment clears the editor: the deletion's record lets go
+        // of the pieces it took with it.
+        editor->ClearAll();
+        Library::Instance().GetPans().Clear(true);
     }
 }
 

@@ -2,7 +2,9 @@
 // an idle frame loop paints neither window, a change of the 3D window alone
 // (a camera turn, "Rearrange All Patterns", the simulation's frames) paints
 // the 3D window and leaves the pattern window, and a camera turn keeps the
-// light's shadow map. The tests count paints; they time nothing.
+// light's shadow map, and the press that starts a turn or a pan of the
+// camera paints nothing before the pointer moves. The tests count paints;
+// they time nothing.
 #include "HostEvents.h"
 #include "ScreenSizedWindowSuite.h"
 
@@ -42,6 +44,7 @@ constexpr int kPaintOnChangeSettleMs = 400;
 constexpr int kPaintOnChangeFrameWaitMs = 20000;
 constexpr int kPaintOnChangeDragSteps = 8;
 // Mouse codes of the view-control bindings.
+constexpr int kPaintOnChangeLeftButton = 0;
 constexpr int kPaintOnChangeRightButton = 1;
 constexpr int kPaintOnChangeMiddleButton = 2;
 
@@ -168,6 +171,46 @@ TEST_F(PaintOnChange, ACameraTurnPaintsThe3DWindowAloneAndKeepsTheShadowMap)
     EXPECT_NE(Scene3D()->GetCamera()->GetLocalMatrix().m[0], before.m[0]) << "the camera did not turn";
     EXPECT_EQ(paints.Since2D(), 0);
     EXPECT_EQ(Scene3D()->GetShadowMapDrawCount(), shadowMaps);
+}
+
+// The first frame of a turn or a pan comes with the first move; a paint for
+// the press, which changed nothing, would make the user wait for two.
+TEST_F(PaintOnChange, APressThatMovesTheCameraPaintsNothingBeforeTheFirstMove)
+{
+    // Turning on the right button, panning on the middle one, the popup
+    // menu on Ctrl and the left.
+    ViewControlSettings* settings = Library::Instance().GetViewControlSettings();
+    ASSERT_NE(settings, nullptr);
+    const ViewControlSettings saved = *settings;
+    settings->SetRotationKey1(0);
+    settings->SetRotationKey2(0);
+    settings->SetRotationMouse(kPaintOnChangeRightButton);
+    settings->SetPanningKey1(0);
+    settings->SetPanningKey2(0);
+    settings->SetPanningMouse(kPaintOnChangeMiddleButton);
+    settings->SetPopupMenuKey1(1);
+    settings->SetPopupMenuMouse(kPaintOnChangeLeftButton);
+    const struct {
+        const char* what;
+        Qt::MouseButton button;
+    } cases[] = {{"a turn", Qt::RightButton}, {"a pan", Qt::MiddleButton}};
+    const QPoint from = Viewport3D()->rect().center();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Move(Viewport3D(), from);
+        WaitUntilQuiet();
+        const mat4 before = Scene3D()->GetCamera()->GetLocalMatrix();
+        const Paints paints;
+        Press(Viewport3D(), from, c.button);
+        QTest::qWait(kPaintOnChangeSettleMs);
+        EXPECT_EQ(paints.Since3D(), 0) << "the press painted";
+        Move(Viewport3D(), from + QPoint(20, 10), c.button);
+        EXPECT_TRUE(Painted3D(paints));
+        Release(Viewport3D(), from + QPoint(20, 10), c.button);
+        EXPECT_NE(Scene3D()->GetCamera()->GetLocalMatrix(), before) << "the camera did not move";
+        EXPECT_EQ(paints.Since2D(), 0);
+    }
+    *settings = saved;
 }
 
 TEST_F(PaintOnChange, RearrangingPaintsThe3DWindowAloneWithANewShadowMap)

@@ -21,8 +21,16 @@ public:
     }
     ~AssertionRecorder() override { SetBugReportWriter(nullptr); }
 
-    int AssertionCount() const { return static_cast<int>(m_assertedFiles.size()); }
-    const std::vector<QString>& AssertedFiles() const { return m_assertedFiles; }
+    int AssertionCount() const
+    {
+        LookAtFatalBoxes();
+        return static_cast<int>(m_assertedFiles.size());
+    }
+    const std::vector<QString>& AssertedFiles() const
+    {
+        LookAtFatalBoxes();
+        return m_assertedFiles;
+    }
 
 private:
     std::vector<QString> m_assertedFiles;

@@ -31,14 +31,26 @@ public:
     int ShowMessageBox(const QString& text, int kind, const QString& key) override;
     void ShowFatalErrorAndQuit(const QString& text) override;
 
-    const std::vector<Message>& Messages() const { return m_messages; }
+    // Reading the boxes, or dropping them, looks at the fatal ones among
+    // them too.
+    const std::vector<Message>& Messages() const;
     int FatalCount() const;
-    void Clear() { m_messages.clear(); }
+    void Clear();
+
+    // The fatal boxes that recorders of the run took and a test then looked
+    // at: a failed assertion is that test's to check once it looked; the
+    // test main fails the run for any other (Support/AssertionWatch.h).
+    static int FatalCountLookedAt();
+
+protected:
+    // The fatal boxes recorded so far are looked at.
+    void LookAtFatalBoxes() const;
 
 private:
     MessageSink* m_previous = nullptr;
     std::optional<int> m_answer;
     std::vector<Message> m_messages;
+    mutable int m_fatalLookedAt = 0;
 };
 
 }  // namespace Tandrel::Test

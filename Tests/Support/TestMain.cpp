@@ -5,6 +5,9 @@
 // folder of its own and points every per-user place at it (temporary folder,
 // home, the XDG folders, settings), so no two programs ever share a file, a
 // setting or a local socket name, and nothing touches the user's real ones.
+//
+// A run in which an assertion failed that no test recorded fails, naming
+// where it came (Support/AssertionWatch.h).
 #if defined(TANDREL_TEST_WIDGETS) || defined(TANDREL_TEST_APP)
 #include <QApplication>
 using TestApplication = QApplication;
@@ -27,6 +30,9 @@ using TestApplication = QGuiApplication;
 #include <memory>
 #include <string>
 #include <gtest/gtest.h>
+
+#include "Ingredient/Library/Library.h"
+#include "Support/AssertionWatch.h"
 
 namespace {
 
@@ -107,17 +113,28 @@ int main(int argc, char** argv)
     QSurfaceFormat::setDefaultFormat(format);
 #endif
     TestApplication app(argc, argv);
+    auto* assertions = new Tandrel::Test::AssertionWatch;  // owned by the listeners
+    ::testing::UnitTest::GetInstance()->listeners().Append(assertions);
 #if defined(TANDREL_TEST_WIDGETS) || defined(TANDREL_TEST_APP)
     auto* watch = new QtCheckWatch;  // owned by the listeners
     ::testing::UnitTest::GetInstance()->listeners().Append(watch);
-    const int result = RUN_ALL_TESTS();
+#endif
+    int result = RUN_ALL_TESTS();
+#if defined(TANDREL_TEST_WIDGETS) || defined(TANDREL_TEST_APP)
     if (!watch->FirstFailed().empty()) {
         std::fprintf(stderr, "A Qt check failed in %s (and perhaps in cases after it)\n",
                      watch->FirstFailed().c_str());
-        return 1;
+        result = 1;
     }
-    return result;
-#else
-    return RUN_ALL_TESTS();
 #endif
+    // As the program's end does, while the application lives: what the
+    // cases left counted in the document would otherwise assert only at
+    // the statics' destruction, after the run had passed.
+    Tandrel::Library::Instance().ReleaseAll();
+    assertions->Check("the release of the document at the end of the run");
+    for (const std::string& place : assertions->Places())
+        std::fprintf(stderr, "An assertion failed in %s\n", place.c_str());
+    if (!assertions->Places().empty())
+        result = 1;
+    return result;
 }

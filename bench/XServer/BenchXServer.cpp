@@ -110,3 +110,19 @@ std::optional<BenchXServer::Clock::time_point> BenchXServer::WaitForChange(const
     }
     return std::nullopt;
 }
+
+void BenchXServer::PressButton(unsigned int button)
+{
+    if (!IsUsable())
+        return;
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XFlush(m_display);
+}
+
+void BenchXServer::ReleaseButton(unsigned int button)
+{
+    if (!IsUsable())
+        return;
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    XFlush(m_display);
+}

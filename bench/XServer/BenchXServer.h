@@ -50,6 +50,11 @@ public:
     std::optional<Clock::time_point> WaitForChange(const BenchScreenRect& rect, const std::vector<uint32_t>& before,
                                                    Clock::duration giveUp, std::vector<uint32_t>* changed = nullptr);
 
+    // A button of the pointer (1 left, 2 middle, 3 right) going down or up
+    // where the pointer is, for drags of any button.
+    void PressButton(unsigned int button);
+    void ReleaseButton(unsigned int button);
+
 private:
     _XDisplay* m_display = nullptr;
     bool m_hasTest = false;

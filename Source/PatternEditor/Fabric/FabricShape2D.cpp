@@ -534,12 +534,15 @@ bool FabricShape2D::Write(FILE* file) const
 {
     if (m_OwnsFabric && m_pFabric == nullptr)
         return RefuseRecord("the shape has no fabric to embed");
+    bool ok = true;
     // A garment names its fabric by place in the fabric block written just
     // before its pieces (the fabrics in use), not in the whole fabric list:
-    // an unused fabric ahead of it would shift the index.
-    const FabricLibrary& written = Library::Instance().GetSavedFabricList();
-    const int32_t index = written.empty() ? GetFabricIndex() : written.IndexOf(m_pFabric);
-    bool ok = m_OwnsFabric || WriteI32(file, index);
+    // an unused fabric ahead of it would shift the index. An embedded
+    // fabric (a print's) is in neither list and is named by no index.
+    if (!m_OwnsFabric) {
+        const FabricLibrary& written = Library::Instance().GetSavedFabricList();
+        ok = WriteI32(file, written.empty() ? GetFabricIndex() : written.IndexOf(m_pFabric));
+    }
     ok = ok && WriteF32(file, m_TextureOffset.x) && WriteF32(file, m_TextureOffset.y) &&
          WriteF32(file, m_TextureAngle) && Mesh2D::Write(file);
     return ok && (!m_OwnsFabric || m_pFabric->WriteBody(file));

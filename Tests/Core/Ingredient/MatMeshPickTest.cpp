@@ -185,7 +185,10 @@ TEST_F(MatMeshPick, PrintTextureUploadsItsMeshWithTheDrawModeOfItsSide)
 
     Shape shape;
     shape.AddMesh(IndexedMesh::kTriangles);
+    // The render shape's builder gives each of its meshes a material.
+    Material material;
     MatShape renderShape(shape);
+    renderShape.GetMatMesh(0)->SetMaterial(&material);
     print.SetMatShapeId(static_cast<int32_t>(renderShape.GetId()));
     const struct {
         int32_t display;
@@ -213,7 +216,11 @@ TEST_F(MatMeshPick, PieceGivesFrontBackAndSideMeshesTheirIndexLists)
     geometry.m_lists = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}, side};
     ClothShape shape(geometry, std::span<const uint32_t>(), std::span<const uint32_t>(),
                      std::span<const std::pair<int32_t, int32_t>>(), &m_pattern);
+    // The render shape's builder gives each of its meshes a material.
+    Material material;
     MatShape renderShape(shape);
+    for (size_t i = 0; i < geometry.m_lists.size(); ++i)
+        renderShape.GetMeshAt(i)->SetMaterial(&material);
     m_pattern.SetMatShapeId(static_cast<int32_t>(renderShape.GetId()));
     m_pattern.m_TextureCoordinates = {vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1)};
 
@@ -320,8 +327,11 @@ TEST(MatMeshPlacement, PositionIsTheNodesPlacedMeanAndRadiusIgnoresThePlacement)
     // Two lists; the position covers both.
     const float points[] = {0, 0, 0, 4, 0, 0, 4, 2, 0, 0, 2, 0};
     shape.SetPositionSource(shape.AddSource(std::make_unique<Source>(3, 4, points)));
-    shape.AddMesh(IndexedMesh::kTriangles).SetPositionIndexes(shape.GetPositionSource(), std::vector<uint32_t>{0, 1, 2});
-    shape.AddMesh(IndexedMesh::kTriangles).SetPositionIndexes(shape.GetPositionSource(), std::vector<uint32_t>{0, 2, 3});
+    for (const std::vector<uint32_t>& triangle : {std::vector<uint32_t>{0, 1, 2}, std::vector<uint32_t>{0, 2, 3}}) {
+        IndexedMesh& mesh = shape.AddMesh(IndexedMesh::kTriangles);
+        mesh.SetIndexCount(static_cast<uint32_t>(triangle.size()));
+        mesh.SetPositionIndexes(shape.GetPositionSource(), triangle);
+    }
     Transformer3D node(QStringLiteral("Placement node"));
     mat4 placement;
     placement.SetTranslation(vec3(100.0f, 0.0f, 0.0f));

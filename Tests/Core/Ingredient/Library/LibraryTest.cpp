@@ -308,6 +308,8 @@ TEST(LibraryTest, ReleasingAnElementAtCountZeroFailsTheAssertion)
     library.GetTextures().push_back(texture);
     library.ReleaseTexture(texture);
     EXPECT_EQ(recorder.AssertionCount(), 1);
+    // The count was lowered anyway; put it back so the library's release is clean.
+    texture->PlusRefer();
 }
 
 TEST(LibraryTest, PurgesKeepTheOrderOfTheSurvivors)

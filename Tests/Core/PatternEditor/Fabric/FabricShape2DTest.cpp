@@ -8,6 +8,7 @@
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Pin.h"
+#include "Core/ModelTestSupport.h"
 #include "Core/RecordBytes.h"
 #include "Support/TexturedFabric.h"
 
@@ -335,6 +336,32 @@ TEST(FabricShape2D, OldRecordCutBetweenTheMeshHalvesLeavesNoMesh)
     EXPECT_EQ(shape.m_VertexCount, 0u);
     EXPECT_EQ(shape.m_TriangleCount, 0u);
     EXPECT_TRUE(shape.m_Indices.empty());
+}
+
+// A garment's save writes its fabrics in use first and names each piece's
+// fabric by its place there; a print's own fabric is in no list and needs
+// no place.
+TEST(FabricShape2D, OwningShapeWritesAmongAGarmentsFabricsWithoutLookingItsFabricUp)
+{
+    AssertionRecorder assertions;
+    FabricShape2D shape(true, false);
+    shape.SetTextureOffset(vec2(1, 2));
+    RecordFile mesh = OpenBytes(MeshRecord());
+    ASSERT_TRUE(shape.Mesh2D::Read(mesh.get(), 223));
+    FabricShape2D inUse(true, false);
+    FabricLibrary& written = Library::Instance().GetSavedFabricList();
+    written.push_back(inUse.GetFabric());
+
+    RecordFile out(std::tmpfile());
+    const bool wrote = shape.Write(out.get());
+    written.clear();
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(assertions.AssertionCount(), 0);
+    const std::string bytes = ReadAll(out.get());
+    ASSERT_GE(bytes.size(), 4u);
+    float first = 0.0f;
+    std::memcpy(&first, bytes.data(), 4);
+    EXPECT_FLOAT_EQ(first, 1.0f);
 }
 
 TEST(FabricShape2D, OwningShapeEmbedsItsFabric)
