@@ -72,7 +72,12 @@ bool BmpHoldsItsRows(QIODevice& device)
         return false;
     const int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     const int64_t rows = height < 0 ? -height : height;
-    return int64_t{pixelOffset} + rowBytes * rows <= device.size();
+    const int64_t pixelBytes = device.size() - int64_t{pixelOffset};
+    if (pixelBytes < 0)
+        return false;
+    // By division: the rows' product for a damaged header's width, depth and
+    // height lies past the largest integer.
+    return rows == 0 || rowBytes <= pixelBytes / rows;
 }
 
 // Whether the two bytes of the end-of-image marker lie anywhere from the
