@@ -381,6 +381,9 @@ private:
     float m_SeamDragStart = 0.0f;
     bool m_SeamDirectionSet = false;
     vec2 m_PastePosition;
+    // Where on the screen the last press was: the seam menu of a context
+    // click opens there at the release.
+    vec2 m_PressScreenPoint;
     int32_t m_SeamCounter = 0;
     int m_SyncUndoPosition = -1;
     int m_SavedUndoPosition = -1;

@@ -69,6 +69,7 @@ int32_t PatternEditor::ResizeCursorForAngle(float a)
 void PatternEditor::OnMousePress(int32_t viewY, vec2& position, int32_t& cursorCode, bool doubleClick,
                                  const vec2& screenPoint)
 {
+    m_PressScreenPoint = screenPoint;
     if (OnMousePressBase(viewY, position, cursorCode, doubleClick))
         return;
     position = m_PressPos;

@@ -188,7 +188,7 @@ int32_t PatternEditor::ContextPick()
             return line != nullptr &&
                    m_SeamLinePairs.PickSeamLine(candidate, position,
                                                 line->ToOutlineParameter(candidate->GetPickedParameter()), tolerance,
-                                                position.x, position.y);
+                                                m_PressScreenPoint.x, m_PressScreenPoint.y);
         };
         bool hit = seamAt(shape);
         if (!hit && shape->GetType() == kElementTypeShape2D) {

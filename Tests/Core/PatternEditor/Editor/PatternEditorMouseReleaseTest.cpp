@@ -2,6 +2,7 @@
 // their records, clicks that record nothing, cancelled invalid drags, the
 // shapes the host hands over, and the context-menu codes.
 #include "Ingredient/Library/Library.h"
+#include "Common/PromptSink.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -13,11 +14,13 @@
 #include "PatternEditor/Undo/UnReTranslation.h"
 #include "Core/PatternMouseGarment.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -246,6 +249,45 @@ TEST(PatternEditorMouseRelease, SeamToolContextClickTellsASeamFromAPlainLine)
               PatternEditor::kMenuConnectedSeams);
     EXPECT_NE(garment.editor.GetPickedShape(), nullptr);
     EXPECT_EQ(garment.driver.Click(garment.At(150, 300), 0, PatternWindowDriver::kRight), PatternEditor::kMenuView);
+}
+
+// Declines the seam choice and keeps where it was offered.
+class SeamMenuPlace : public PromptSink {
+public:
+    SeamMenuPlace() { SetPromptSink(this); }
+    ~SeamMenuPlace() override { SetPromptSink(nullptr); }
+    SeamMenuPlace(const SeamMenuPlace&) = delete;
+    SeamMenuPlace& operator=(const SeamMenuPlace&) = delete;
+    int ChooseSeamLine(int x, int y, const QStringList&, const std::vector<float>&) override
+    {
+        offeredAt.emplace_back(x, y);
+        return -1;
+    }
+    std::vector<std::pair<int, int>> offeredAt;
+};
+
+TEST(PatternEditorMouseRelease, ASeamToolContextClickOnOverlappingSeamsOffersTheMenuAtThePointer)
+{
+    PatternMouseGarment garment;
+    garment.PlaceSquare(0, 0, 100);
+    garment.PlaceSquare(200, 0, 100);
+    garment.editor.SetEditMode(PatternEditor::ModeSegmentSewing);
+    garment.driver.Click(garment.At(101, 30));
+    garment.driver.Click(garment.At(199, 30));
+    ASSERT_EQ(garment.editor.GetSeamLinePairs().size(), 1u);
+    const SeamLinePair& seam = *garment.editor.GetSeamLinePairs()[0];
+    SeamLinePair twin(seam.m_SideA, seam.m_SideB);
+    garment.editor.GetSeamLinePairs().push_back(&twin);
+    garment.editor.SetEditMode(PatternEditor::ModeEditSewing);
+
+    SeamMenuPlace menu;
+    const vec2 pixel = garment.At(100, 50);
+    // The pointer's pixel is not the pattern point's millimetres.
+    ASSERT_NE(std::make_pair(static_cast<int>(pixel.x), static_cast<int>(pixel.y)), std::make_pair(100, 50));
+    garment.driver.Click(pixel, 0, PatternWindowDriver::kRight);
+    ASSERT_FALSE(menu.offeredAt.empty());
+    EXPECT_EQ(menu.offeredAt.back(), std::make_pair(static_cast<int>(pixel.x), static_cast<int>(pixel.y)));
+    garment.editor.GetSeamLinePairs().pop_back();
 }
 
 TEST(PatternEditorMouseRelease, SeamEndDragShortensTheSeamInOneStep)
