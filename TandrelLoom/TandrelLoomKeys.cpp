@@ -7,6 +7,7 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
+#include "Common/KeyStateTable.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 
@@ -27,9 +28,12 @@ bool FiresInSketchMode(const QKeyEvent& event)
     return key == Qt::Key_Z || key == Qt::Key_Y || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_R;
 }
 
+// The core's picks read the key table (W picks without holding, removes a
+// pin group); the window tools read the Library's. Both follow the keyboard.
 void SetKeyHeld(int key, bool held)
 {
     Tandrel::Library::Instance().GetHeldKeys()[key] = held;
+    Tandrel::KeyStateTable::SetDown(key, held);
 }
 
 }  // namespace

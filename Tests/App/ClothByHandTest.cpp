@@ -677,6 +677,48 @@ TEST_F(ClothByHand, UndoingAPinDragAfterTheRemeshRestoresItExactly)
     expectConsistent(moved);
 }
 
+// A click on a pin with W held takes away every pin of its group, in one
+// record that undo gives back; the pins of other groups stay.
+TEST_F(ClothByHand, ClickingAPinWithWHeldRemovesItsWholeGroup)
+{
+    DrapeSkirt();
+    Choose("actionBox_Pinning_Tool");
+    const std::vector<int32_t> hem = FrontHem();
+    ASSERT_GE(hem.size(), 3u);
+    BoxAround(hem);
+    Choose("actionMove_Pattern");
+    const int32_t middle = MiddleHemVertex();
+    const Pin* pin = Cloth()->FindPin({FrontIndex(), middle}, false);
+    ASSERT_NE(pin, nullptr);
+    const int32_t group = pin->m_PinId;
+    std::vector<Pin*> pins;
+    Cloth()->FindPinsById(group, pins);
+    ASSERT_GE(pins.size(), hem.size());
+    const int32_t away = FrontVertexNear(FrontPoint(middle) + vec3(0.0f, 8.0f * kHemBand, 0.0f));
+    Cloth()->PinVertices(true, {{FrontIndex(), away}});
+    ASSERT_TRUE(Cloth()->IsVertexPinned({FrontIndex(), away}));
+
+    const QPoint at = Pixel3D(FrontPoint(middle));
+    WhileStepping([&] { QTest::keyPress(Viewport3D(), Qt::Key_W); });
+    ASSERT_TRUE(Library::Instance().GetHeldKeys()[Qt::Key_W]);
+    PressAt(at);
+    ReleaseAt(at);
+    WhileStepping([&] { QTest::keyRelease(Viewport3D(), Qt::Key_W); });
+    EXPECT_FALSE(Library::Instance().GetHeldKeys()[Qt::Key_W]);
+
+    pins.clear();
+    Cloth()->FindPinsById(group, pins);
+    EXPECT_TRUE(pins.empty()) << pins.size() << " pins of the group are left";
+    for (const int32_t v : hem)
+        EXPECT_FALSE(Cloth()->IsVertexPinned({FrontIndex(), v})) << v;
+    EXPECT_TRUE(Cloth()->IsVertexPinned({FrontIndex(), away}));
+
+    Choose("action_EditUndo");
+    for (const int32_t v : hem)
+        EXPECT_TRUE(Cloth()->IsVertexPinned({FrontIndex(), v})) << v;
+    ExpectClothWhole();
+}
+
 // Pins attached to the avatar while the skirt drapes: each vertex goes onto
 // the skin, lifted by half the piece's simulation thickness, rides its skin
 // triangle from then on and shows in the attached-pin colour; undo puts it
