@@ -142,6 +142,18 @@ protected:
         return false;
     }
 
+    // The motion opened from the folder, loaded as saved: the load-type
+    // dialog is accepted as it comes up.
+    bool OpenMotionFromFolder(const QString& folder, const char* name)
+    {
+        bool opened = false;
+        TandrelAppTest::AnswerModal<DialogPosFileLoad2>([&] { opened = OpenFromFolder(folder, name); },
+                                                        [](DialogPosFileLoad2& dialog) {
+                                                            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+                                                        });
+        return opened;
+    }
+
     // The pose opened from the library, its load type chosen in the dialog
     // the window asks it in, as the designer chooses it.
     bool OpenPoseFromLibrary(const char* name, bool rotationsOnly)
@@ -186,7 +198,7 @@ protected:
         if (Library::Instance().GetApplicationMode() != kAnimationMode)
             return false;
         m_sink.SetAnswer(kButtonYes);
-        return OpenFromLibrary("Model/Avatar/Motion", "walk.mtn")
+        return OpenMotionFromFolder(GetApplicationDirPath() + QLatin1String("Model/Avatar/Motion"), "walk.mtn")
             && Library::Instance().GetMotionController().HasAvatarAnimation();
     }
 
@@ -441,7 +453,7 @@ TEST_F(ClothWhileTheBodyChanges, DISABLED_AMotionFasterThanTheFrameStepKeepsTheC
     const size_t vertices = cloth->GetSimulatedVertexCount();
     // No transition: the swing is the motion.
     m_sink.SetAnswer(kButtonNo);
-    ASSERT_TRUE(OpenFromFolder(folder.path(), "swing.mtn"));
+    ASSERT_TRUE(OpenMotionFromFolder(folder.path(), "swing.mtn"));
     ASSERT_TRUE(motion.HasAvatarAnimation());
     // The motion plays as the designer starts it, once the tool bar has
     // offered it.
