@@ -37,6 +37,7 @@
 #include "TandrelLoom.h"
 #include "ViewHost/QtView2D.h"
 #include "ViewHost/QtView3D.h"
+#include "Dialog/DialogPosFileLoad2.h"
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
@@ -89,6 +90,25 @@ public:
 private:
     MessageSink* m_previous;
 };
+
+// Opening a motion asks which of its parts to load; the designer takes it
+// whole. The question is a dialog of its own, not a message box.
+void AcceptTheLoadTypeQuestion()
+{
+    constexpr int kLookInterval = 10;  // ms
+    constexpr int kMostLooks = 500;
+    auto* timer = new QTimer;
+    auto looks = std::make_shared<int>(0);
+    timer->setInterval(kLookInterval);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, looks] {
+        auto* dialog = qobject_cast<DialogPosFileLoad2*>(QApplication::activeModalWidget());
+        if (dialog != nullptr)
+            dialog->accept();
+        if (dialog != nullptr || ++*looks >= kMostLooks)
+            timer->deleteLater();
+    });
+    timer->start();
+}
 
 // What the frames of a run cost by part, summed over its ticks.
 struct TickParts {
@@ -146,8 +166,10 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
     bool StartRecordingTheWalk()
     {
         window->OnChangeToAnimationMode();
-        if (Library::Instance().GetApplicationMode() != kAnimationMode || !ChooseQuality("actionComplete_Simulation") ||
-            !window->OpenFile(GetApplicationDirPath() + QLatin1String(kWalk)))
+        if (Library::Instance().GetApplicationMode() != kAnimationMode || !ChooseQuality("actionComplete_Simulation"))
+            return false;
+        AcceptTheLoadTypeQuestion();
+        if (!window->OpenFile(GetApplicationDirPath() + QLatin1String(kWalk)))
             return false;
         AnimationController& motion = Library::Instance().GetMotionController();
         if (!motion.HasAvatarAnimation())

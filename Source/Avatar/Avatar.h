@@ -303,9 +303,10 @@ public:
     bool SaveMotionFile(const QString& path, bool all);
     // Replaces the avatar's motion by the file's, resampled onto its joints,
     // optionally behind a 1.4999999 s transition from the current pose.
-    // The load type is asked; a cancel changes nothing.
+    // The main window asks the load type; a cancel changes nothing.
     void LoadMotionFile(const QString& path, bool transition);
-    // The same with the load type given (0 as it is, 1 rotations only).
+    // The same with the load type given (0 as it is, 1 rotations only,
+    // 2 or more cancelled).
     void LoadMotionFile(const QString& path, bool transition, int loadType);
     // The BVH motion capture: one track per captured joint aimed at the
     // avatar's joint of its name, translations scaled and axes remapped.

@@ -10,6 +10,7 @@
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
 #include "Common/ZipUtility.h"
+#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/BvhMotion.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr int32_t kMotionFileVersion = 4;
 constexpr float kMotionTransitionSeconds = 1.4999999f;
+// The load-type question's answer when the user declined it.
+constexpr int kLoadTypeCancelled = 2;
 // The first frame of a skin: previous positions are the current ones.
 constexpr float kFirstFrameStep = 0.0333f;
 
@@ -175,13 +178,18 @@ bool Avatar::SaveMotionFile(const QString& path, bool all)
 
 void Avatar::LoadMotionFile(const QString& path, bool transition)
 {
-    // The load type is the window's question; without one it is 0.
-    LoadMotionFile(path, transition, 0);
+    if (m_root == nullptr)
+        return;
+    // The load type is the window's question; without a window it is 0.
+    int loadType = 0;
+    if (MainFrameBase* frame = Library::Instance().GetMainFrame())
+        loadType = frame->AskPoseLoadType(QCoreApplication::translate("Avatar", "Load Motion Type"));
+    LoadMotionFile(path, transition, loadType);
 }
 
 void Avatar::LoadMotionFile(const QString& path, bool transition, int loadType)
 {
-    if (m_root == nullptr || loadType == 2)
+    if (m_root == nullptr || loadType >= kLoadTypeCancelled)
         return;
     // Every refusal names the file: a motion read as a project's would name
     // only the project.

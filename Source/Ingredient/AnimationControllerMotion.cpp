@@ -3,6 +3,7 @@
 
 #include "Common/RecordIO.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/Transformer3D.h"
 
 namespace Tandrel {
@@ -55,6 +56,11 @@ bool AnimationController::LoadMotionBody(FILE* file, const QString& name, int ve
                                          const std::map<QString, Transformer3D*>& jointMap, const vec3& offset,
                                          int loadType)
 {
+    ReportProgress("AnimationController", "Loding Motion", 5);
+    // Reported however the read ends.
+    struct CompleteWhenDone {
+        ~CompleteWhenDone() { ReportProgress("AnimationController", "Complete Loading", 100); }
+    } const complete;
     const bool binary = version >= 4;
     float start = 0.0f;
     float end = 0.0f;

@@ -120,14 +120,14 @@ protected:
         return added;
     }
 
-    // The program's generated walk, with the transition from the current
-    // pose in front of it: two animations.
+    // The program's generated walk as saved, with the transition from the
+    // current pose in front of it: two animations.
     void LoadWalk()
     {
         m_avatar.Load(Library::Instance().GetAvatar(), 1, 1);
         m_avatarLoaded = true;
         Library::Instance().GetAvatar().LoadMotionFile(
-            Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/Motion/walk.mtn"), true);
+            Tandrel::GetApplicationDirPath() + QStringLiteral("Model/Avatar/Motion/walk.mtn"), true, 0);
     }
 
     // Types into a box as a user does and leaves it with Enter.

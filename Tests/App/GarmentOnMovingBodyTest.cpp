@@ -156,7 +156,8 @@ protected:
         if (Library::Instance().GetApplicationMode() != kAnimationMode)
             return false;
         m_sink.SetAnswer(kButtonYes);
-        return OpenFromLibrary(*s_built->window, "Model/Avatar/Motion", "walk.mtn")
+        return OpenMotionFromFolder(*s_built->window, GetApplicationDirPath() + QLatin1String("Model/Avatar/Motion"),
+                                    "walk.mtn")
             && Library::Instance().GetMotionController().HasAvatarAnimation();
     }
 
@@ -457,7 +458,7 @@ TEST_F(ClothWhileTheBodyChanges, DISABLED_AMotionFasterThanTheFrameStepKeepsTheC
     const size_t vertices = cloth->GetSimulatedVertexCount();
     // No transition: the swing is the motion.
     m_sink.SetAnswer(kButtonNo);
-    ASSERT_TRUE(OpenFromFolder(*s_built->window, folder.path(), "swing.mtn"));
+    ASSERT_TRUE(OpenMotionFromFolder(*s_built->window, folder.path(), "swing.mtn"));
     ASSERT_TRUE(motion.HasAvatarAnimation());
     // The motion plays as the designer starts it, once the tool bar has
     // offered it.

@@ -44,6 +44,18 @@ inline bool OpenFromLibrary(TandrelLoom& window, const char* folder, const char*
     return OpenFromFolder(window, GetApplicationDirPath() + QLatin1String(folder), name);
 }
 
+// The motion opened from the folder, loaded as saved: the load-type dialog
+// is accepted as it comes up.
+inline bool OpenMotionFromFolder(TandrelLoom& window, const QString& folder, const char* name)
+{
+    bool opened = false;
+    TandrelAppTest::AnswerModal<DialogPosFileLoad2>([&] { opened = OpenFromFolder(window, folder, name); },
+                                                    [](DialogPosFileLoad2& dialog) {
+                                                        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+                                                    });
+    return opened;
+}
+
 inline bool OpenPoseFromLibrary(TandrelLoom& window, const char* name, bool rotationsOnly)
 {
     bool opened = false;

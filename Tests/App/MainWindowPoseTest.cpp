@@ -3,15 +3,21 @@
 #include <GL/glew.h>
 
 #include "AnswerShown.h"
+#include "AppMessageUnattendedSink.h"
 #include "Dialog/DialogPosFileLoad2.h"
+#include "LibraryBrowser/FinderIconProvider.h"
+#include "LibraryBrowser/FinderView.h"
+#include "LibraryBrowser/ThumbnailExplorer.h"
 #include "MainWindowFixture.h"
 #include "TRWidget/TitleBar.h"
 #include "Support/RecordingMessageSink.h"
 
 #include "Avatar/Avatar.h"
+#include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 
@@ -365,6 +371,110 @@ TEST_F(MannequinPose, EveryCataloguePoseLoadsOnEveryShippedAvatar)
         }
     }
     Library::Instance().GetMotionController().Clear();
+}
+
+// A motion that stretches one of the mannequin's bones by a quarter, opened
+// from the library by a double click: the load-type dialog decides whether
+// the stretch arrives, and its cancel loads nothing.
+TEST_F(MannequinPose, AMotionOpenedFromTheLibraryLoadsAsTheLoadTypeDialogAnswers)
+{
+    Tandrel::Avatar& avatar = Library::Instance().GetAvatar();
+    Transformer3D* stretched = nullptr;
+    for (Transformer3D* joint : joints) {
+        if (joint != avatar.GetSkeletonRoot() && joint->GetParent() != avatarRoot &&
+            joint->GetLocalMatrix().GetTranslation().Length() > 10.0f && stretched == nullptr)
+            stretched = joint;
+    }
+    ASSERT_NE(stretched, nullptr);
+    // The bone the mannequin was built with, kept by rotations alone.
+    ASSERT_NE(avatar.GetBindSkeleton(), nullptr);
+    std::vector<Transformer3D*> bind;
+    avatar.GetBindSkeleton()->CollectActiveNodes(bind);
+    const auto bound = std::find_if(bind.begin(), bind.end(),
+                                    [&](const Transformer3D* node) { return node->GetName() == stretched->GetName(); });
+    ASSERT_NE(bound, bind.end());
+    const Tandrel::vec3 built = (*bound)->GetLocalMatrix().GetTranslation();
+    const Tandrel::vec3 own = stretched->GetLocalMatrix().GetTranslation();
+    Tandrel::mat4 longer = stretched->GetLocalMatrix();
+    longer.SetTranslation(own * kLarger);
+    Tandrel::AnimationController& motion = Library::Instance().GetMotionController();
+    motion.AddAnimationInstance(std::make_unique<Tandrel::ArticulatedBodyAnimation>(
+                                    QStringLiteral("stretch"), std::vector<Transformer3D*>{stretched},
+                                    std::vector<Tandrel::mat4>{longer}, 1.0f),
+                                0.0f, true);
+    ASSERT_TRUE(avatar.SaveMotionFile(folder.filePath(QStringLiteral("stretch.mtn")), true));
+    motion.Clear();
+
+    Tandrel::Test::RecordingMessageSink boxes;
+    boxes.SetAnswer(Tandrel::kButtonNo);  // no transition
+    window->showDialog = true;
+    ThumbnailExplorer* library = window->GetLibraryBrowser();
+    ASSERT_NE(library, nullptr);
+    library->OpenFolder(folder.path());
+    QCoreApplication::processEvents();
+    QLabel* tile = nullptr;
+    for (FinderIconProvider* each : library->GetFolderView()->GetTiles()) {
+        if (Tandrel::GetFileNameFromPath(each->GetPath()) == QLatin1String("stretch.mtn"))
+            tile = each->GetIconLabel();
+    }
+    ASSERT_NE(tile, nullptr);
+
+    // Unattended, nobody is there to answer: the motion loads as saved.
+    enum class Answer { AsSaved, RotationsOnly, Cancel, Unattended };
+    const struct {
+        Answer answer;
+        const char* label;
+    } cases[] = {{Answer::AsSaved, "as saved"},
+                 {Answer::RotationsOnly, "rotations only"},
+                 {Answer::Cancel, "cancel"},
+                 {Answer::Unattended, "unattended"}};
+    for (const auto& c : cases) {
+        motion.Clear();
+        window->titles.clear();
+        const bool unattended = c.answer == Answer::Unattended;
+        if (unattended)
+            qputenv(AppMessageUnattendedSink::kVariable, "1");
+        QString barTitle;
+        const bool asked = TandrelAppTest::AnswerWhenShown(
+            [&] { QTest::mouseDClick(tile, Qt::LeftButton); },
+            [&](QWidget& open) {
+                auto* question = qobject_cast<Tandrel::DialogPosFileLoad2*>(&open);
+                if (question == nullptr)
+                    return false;
+                barTitle = qobject_cast<Tandrel::TitleBar*>(question->layout()->menuBar())->GetTitle();
+                if (c.answer == Answer::RotationsOnly)
+                    QTest::mouseClick(question->ui_Load_Pos_Joint_Rotation_Only, Qt::LeftButton, {}, QPoint(6, 8));
+                QTest::mouseClick(c.answer == Answer::Cancel ? question->cancelButton : question->okButton,
+                                  Qt::LeftButton);
+                return true;
+            });
+        if (unattended)
+            qunsetenv(AppMessageUnattendedSink::kVariable);
+        EXPECT_EQ(asked, !unattended) << c.label;
+        EXPECT_EQ(window->titles, QStringList{QStringLiteral("Load Motion Type")}) << c.label;
+        EXPECT_EQ(barTitle, unattended ? QString() : QStringLiteral("Load Motion Type")) << c.label;
+        if (c.answer == Answer::Cancel) {
+            EXPECT_FALSE(motion.HasAvatarAnimation()) << c.label;
+            continue;
+        }
+        ASSERT_TRUE(motion.HasAvatarAnimation()) << c.label;
+        const auto* loaded = dynamic_cast<const Tandrel::ArticulatedBodyAnimation*>(motion.GetAnimation(0));
+        ASSERT_NE(loaded, nullptr) << c.label;
+        const Tandrel::TransformerAnimation* track = nullptr;
+        for (std::size_t t = 0; t < loaded->GetTrackCount(); ++t) {
+            if (loaded->GetTrack(t).GetTarget() == stretched)
+                track = &loaded->GetTrack(t);
+        }
+        ASSERT_NE(track, nullptr) << c.label;
+        ASSERT_FALSE(track->GetKeys().empty()) << c.label;
+        // The whole motion brings the longer bone; rotations alone keep the
+        // mannequin's own.
+        ASSERT_GT((own * kLarger - built).Length(), 1.0f) << c.label;
+        const Tandrel::vec3 arrived = track->GetKeys().back().GetMatrix().GetTranslation();
+        const Tandrel::vec3 expected = c.answer == Answer::RotationsOnly ? built : own * kLarger;
+        EXPECT_LT((arrived - expected).Length(), 0.01f) << c.label;
+    }
+    motion.Clear();
 }
 
 TEST_F(MannequinPose, TheAvatarGoesWithTheWindowThatShowedIt)

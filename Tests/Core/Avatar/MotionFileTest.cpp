@@ -2,14 +2,18 @@
 #include "Core/AvatarTestScene.h"
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"
+#include "Common/TRProgressManager.h"
+#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"
+#include "Support/RecordingProgressDisplay.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -161,6 +165,90 @@ TEST_F(MotionFileTest, RotationOnlyKeepsBindOffsets)
     for (const KeyPose& key : spine->GetKeys())
         EXPECT_FLOAT_EQ(key.GetMatrix()[13], 300.0f) << key.GetTime();
     EXPECT_NEAR(spine->GetKeys().back().GetMatrix()[6], 1.0f, 1e-5f);
+}
+
+// A main window whose load-type question the test answers.
+class LoadTypeAnsweringFrame : public MainFrameBase {
+public:
+    int AskPoseLoadType(const QString& title) override
+    {
+        titles << title;
+        return answer;
+    }
+    QStringList titles;
+    int answer = 0;
+};
+
+TEST_F(MotionFileTest, TheMainWindowChoosesTheLoadTypeAndACancelChangesNothing)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    Library& library = Library::Instance();
+    ASSERT_EQ(library.GetMainFrame(), nullptr);
+    // Without a window the motion loads as saved: the spine rises by 50 mm.
+    Controller().Clear();
+    TheAvatar().LoadMotionFile(path, false);
+    ASSERT_NE(TrackOf(m_scene.spine), nullptr);
+    EXPECT_NEAR(TrackOf(m_scene.spine)->GetKeys().back().GetMatrix()[13], 350.0f, 1e-3f);
+
+    LoadTypeAnsweringFrame frame;
+    library.SetMainFrame(&frame);
+    const struct {
+        int answer;
+        float spineHeight;  // of the last key; 0 when nothing was loaded
+    } cases[] = {{0, 350.0f}, {1, 300.0f}, {2, 0.0f}, {3, 0.0f}};
+    for (const auto& c : cases) {
+        Controller().Clear();
+        AddSpineMotion(0.5f);
+        frame.titles.clear();
+        frame.answer = c.answer;
+        TheAvatar().LoadMotionFile(path, false);
+        EXPECT_EQ(frame.titles, QStringList{QStringLiteral("Load Motion Type")}) << c.answer;
+        if (c.spineHeight == 0.0f) {
+            // Declined: the motion the avatar had stays as it was.
+            EXPECT_EQ(Controller().GetAnimationCount(), 1u) << c.answer;
+            EXPECT_EQ(Controller().GetAnimation(0)->GetName(), QStringLiteral("bend")) << c.answer;
+            EXPECT_FLOAT_EQ(Controller().GetInstance(0)->GetStartTime(), 0.5f) << c.answer;
+            continue;
+        }
+        ASSERT_EQ(Controller().GetAnimationCount(), 1u) << c.answer;
+        EXPECT_EQ(Controller().GetAnimation(0)->GetName(), QStringLiteral("bend.mtn")) << c.answer;
+        ASSERT_NE(TrackOf(m_scene.spine), nullptr) << c.answer;
+        EXPECT_NEAR(TrackOf(m_scene.spine)->GetKeys().back().GetMatrix()[13], c.spineHeight, 1e-3f) << c.answer;
+    }
+    // The avatar-less load asks nothing.
+    Avatar& avatar = TheAvatar();
+    Transformer3D* root = avatar.GetRoot();
+    avatar.SetRoot(nullptr);
+    frame.titles.clear();
+    avatar.LoadMotionFile(path, false);
+    EXPECT_TRUE(frame.titles.isEmpty());
+    avatar.SetRoot(root);
+    library.SetMainFrame(nullptr);
+}
+
+TEST_F(MotionFileTest, TheLoadShowsItsProgressFromStartToEnd)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    Controller().Clear();
+    ::Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    library.GetProgressManager()->Begin(false);
+    TheAvatar().LoadMotionFile(path, false, 0);
+    // A body that yields nothing still closes with the same text.
+    const QByteArray empty = "Tandrel Motion File Format 3|^^|0 0 0|^^|0 1 0 0|^^|AnimationInstanceCount: 0|^^|";
+    TheAvatar().LoadMotionFile(Write(QStringLiteral("empty.mtn"), empty), false, 0);
+    library.GetProgressManager()->End();
+    const QStringList loading = displays.Log().filter(QStringLiteral("progress Loding Motion"));
+    const QStringList complete = displays.Log().filter(QStringLiteral("progress Complete Loading"));
+    EXPECT_EQ(loading, QStringList(2, QStringLiteral("progress Loding Motion 5")))
+        << displays.Log().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(complete, QStringList(2, QStringLiteral("progress Complete Loading 100")));
 }
 
 TEST_F(MotionFileTest, TransitionComesFirst)
