@@ -96,12 +96,8 @@ void Pattern::UpdateSegmentPointCounts()
         for (Segment* segment : shape->GetSegments()) {
             if (segment == nullptr)
                 continue;
-            const double count = static_cast<double>(segment->GetLength(true)) / static_cast<double>(distance);
-            // A damaged length must not become an unbounded point count.
             segment->m_DivisionCount =
-                std::isfinite(count) && count > 0.0
-                    ? static_cast<int32_t>(std::min(count, static_cast<double>(std::numeric_limits<int32_t>::max())))
-                    : 0;
+                Segment::DivisionCountOf(static_cast<double>(segment->GetLength(true)) / static_cast<double>(distance));
         }
     }
 }

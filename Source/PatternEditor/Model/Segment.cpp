@@ -26,11 +26,14 @@ Segment::Segment(float start, float end, bool direction, Pattern* pattern, Shape
         return;
     m_StartParameter = start;
     m_EndParameter = end;
-    const double count = static_cast<double>(GetLength(false)) * static_cast<double>(density);
-    // A damaged density must not become an unbounded point count.
-    m_DivisionCount = std::isfinite(count) && count > 0.0
-                          ? static_cast<int32_t>(std::min(count, static_cast<double>(std::numeric_limits<int32_t>::max())))
-                          : 0;
+    m_DivisionCount = DivisionCountOf(static_cast<double>(GetLength(false)) * static_cast<double>(density));
+}
+
+int32_t Segment::DivisionCountOf(double count)
+{
+    return std::isfinite(count) && count > 0.0
+               ? static_cast<int32_t>(std::min(count, static_cast<double>(std::numeric_limits<int32_t>::max())))
+               : 0;
 }
 
 Segment::Segment(float start, float end, Line* line, bool direction, Pattern* pattern, Shape2D* shape)
@@ -94,7 +97,7 @@ float Segment::GetLength(bool useStored) const
 float Segment::GetMinimumSpacing(bool useBoundaryPoints) const
 {
     if (!useBoundaryPoints)
-        return GetLength(true) / static_cast<float>(m_DivisionCount + 1);
+        return GetLength(true) / (static_cast<float>(m_DivisionCount) + 1.0f);
     if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, __LINE__))
         return 0.0f;
     float spacing = std::numeric_limits<float>::max();

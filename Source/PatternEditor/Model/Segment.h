@@ -44,6 +44,9 @@ public:
     // Length over (division count + 1), or with useBoundaryPoints the
     // shortest distance between consecutive boundary points.
     float GetMinimumSpacing(bool useBoundaryPoints) const;
+    // The division count for a wanted number of points: 0 for none or no
+    // number, at most the largest int for a damaged length or density.
+    static int32_t DivisionCountOf(double count);
     // Division point i of division count (i from 0): i + 1 parts of count + 1
     // along the range. False without divisions.
     bool GetDivisionPoint(vec2& out, int32_t i) const;

@@ -265,8 +265,8 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
             g->SetStartParameter(cut.m_Split, useBoundaryPoints);
         }
         if (!useBoundaryPoints) {
-            const double count = static_cast<double>(g->GetLength(false)) * static_cast<double>(cut.m_Density);
-            g->m_DivisionCount = std::isfinite(count) && count > 0.0 ? static_cast<int32_t>(count) : 0;
+            g->m_DivisionCount =
+                Segment::DivisionCountOf(static_cast<double>(g->GetLength(false)) * static_cast<double>(cut.m_Density));
         }
         if (previous != nullptr)
             trAssert(g->m_BoundaryPoints.size() == previous->m_BoundaryPoints.size(), kSegmentSetSource, __LINE__);
