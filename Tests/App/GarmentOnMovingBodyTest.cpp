@@ -1,7 +1,8 @@
 // The garment follows the body in the real main window: a skirt at rest on
 // the default avatar stays outside the body and on the hips while a pose
-// chosen from the library swings a thigh through it, and while the walk is
-// recorded in the animation mode.
+// chosen from the library swings a thigh through it, when the designer
+// undoes after the pose, and while the walk is recorded in the animation
+// mode.
 #include "DesignerGarmentSuite.h"
 #include "DrapeLooks.h"
 
@@ -114,6 +115,7 @@ protected:
     using Base::Wear;
     using Base::kDefaultAvatar;
     using Base::s_built;
+    using Base::ActivateForTyping;
 
     void TearDown() override
     {
@@ -137,9 +139,12 @@ protected:
 
     // Worn until it comes to rest; no vertex lies deeper in the body than
     // that then.
-    ClothController* SettledSkirt(float restingDepth)
+    ClothController* SettledSkirt(float restingDepth) { return SettledSkirtAfter(kSettleSeconds, restingDepth); }
+
+    // The same after a drape of that length.
+    ClothController* SettledSkirtAfter(float seconds, float restingDepth = kContactThickness)
     {
-        ClothController* cloth = Wear(kSettleSeconds);
+        ClothController* cloth = Wear(seconds);
         if (cloth == nullptr || !cloth->IsClothBuilt())
             return nullptr;
         const BodyLook look = LookOnBody(*cloth, restingDepth);
@@ -471,6 +476,106 @@ TEST_F(ClothWhileTheBodyChanges, DISABLED_AMotionFasterThanTheFrameStepKeepsTheC
     ASSERT_TRUE(motion.IsActive());
     RunLookingAtEachFrame(FramesFor(0.3f), vertices, "swing");
     EXPECT_GT(Distance(*AvatarJoint("j_l_knee"), *kneeBefore), 100.0f);
+}
+
+// Undo after a pose from the library. The pose is no step of the history,
+// so the undo leaves the body in it; nor may it give the skirt back a drape
+// taken on the body before the pose, which the posed legs now pass through.
+// The undo ends the simulation and leaves the skirt where it lies.
+class UndoAfterAPose : public MovingBodySuite<UndoAfterAPose> {
+protected:
+    // Long enough for the skirt to hang on the hips, outside the body.
+    static constexpr float kDrapeSeconds = 2.0f;
+    // A drape under way, the pieces moved off where they were placed.
+    static constexpr float kBriefDrapeSeconds = 0.6f;
+    static constexpr float kAfterArrivalSeconds = 0.2f;
+    static constexpr float kPlayedOnSeconds = 0.5f;
+    // The knee of a body that stayed in the pose.
+    static constexpr float kKneeStill = 1.0f;
+
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        ActivateForTyping();
+        QTest::keyClick(s_built->frame.get(), key, modifiers);
+    }
+
+    std::vector<vec3> PiecePoints() const
+    {
+        std::vector<vec3> points;
+        for (const Pattern* piece : Editor()->GetPatterns())
+            points.insert(points.end(), piece->GetPositions3D().begin(), piece->GetPositions3D().end());
+        return points;
+    }
+};
+
+TEST_F(UndoAfterAPose, TheSkirtStaysOnTheBodyInThePose)
+{
+    const struct {
+        const char* name;
+        bool stoppedBeforeThePose;  // the pose then starts the simulation
+    } cases[] = {{"the pose starts the simulation", true}, {"the pose comes while the skirt is worn", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeSkirt();
+        ClothController* cloth = SettledSkirtAfter(kDrapeSeconds);
+        ASSERT_NE(cloth, nullptr);
+        const size_t vertices = cloth->GetSimulatedVertexCount();
+        if (c.stoppedBeforeThePose) {
+            Press(Qt::Key_Space);
+            ASSERT_FALSE(Scene3D()->IsClothSimulationOn());
+        }
+        const std::optional<vec3> kneeBefore = AvatarJoint("j_l_knee");
+        ASSERT_TRUE(kneeBefore);
+        ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", false));
+        ASSERT_TRUE(Scene3D()->IsClothSimulationOn());
+        RunTicks(FramesFor(kTransitionSeconds + kAfterArrivalSeconds));
+        const vec3 kneePosed = *AvatarJoint("j_l_knee");
+        ASSERT_GT(Distance(kneePosed, *kneeBefore), 100.0f);
+        ASSERT_EQ(LookOnBody(*Library::Instance().GetClothController()).inside, 0u);
+
+        const int undoBefore = Editor()->GetCurrentStackPosition();
+        const std::vector<vec3> posedDrape = PiecePoints();
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Editor()->GetCurrentStackPosition(), undoBefore - 1);
+        EXPECT_FALSE(Scene3D()->IsClothSimulationOn());
+        EXPECT_LT(Distance(*AvatarJoint("j_l_knee"), kneePosed), kKneeStill);
+        EXPECT_TRUE(PiecePoints() == posedDrape) << "the skirt was moved off the posed body";
+
+        // Played on after the frame loop showed the simulation off, the
+        // skirt stays outside the posed body.
+        RunTicks(1);
+        Press(Qt::Key_Space);
+        ASSERT_TRUE(Scene3D()->IsClothSimulationOn());
+        RunTicks(FramesFor(kPlayedOnSeconds));
+        cloth = Library::Instance().GetClothController();
+        ASSERT_NE(cloth, nullptr);
+        const BodyLook look = LookOnBody(*cloth);
+        EXPECT_TRUE(look.finite);
+        EXPECT_EQ(look.vertices, vertices);
+        EXPECT_EQ(look.inside, 0u) << "deepest " << look.deepest;
+        EXPECT_LT(Distance(*AvatarJoint("j_l_knee"), kneePosed), kKneeStill);
+
+        // That run, on a body that stood still, is undone as any run is:
+        // the skirt goes back to where the run began.
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(Scene3D()->IsClothSimulationOn());
+        EXPECT_TRUE(PiecePoints() == posedDrape) << "the run on the posed body was not undone";
+        StartOver();
+    }
+}
+
+// Without a pose the undo of the drape gives back the pieces as they were
+// placed round the body, to the bit: the skins that every step skins anew
+// count as the body that stood still.
+TEST_F(UndoAfterAPose, WithoutAPoseTheUndoGivesBackThePlacedPieces)
+{
+    MakeSkirt();
+    const std::vector<vec3> placed = PiecePoints();
+    ASSERT_NE(Wear(kBriefDrapeSeconds), nullptr);
+    ASSERT_FALSE(PiecePoints() == placed);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Scene3D()->IsClothSimulationOn());
+    EXPECT_TRUE(PiecePoints() == placed);
 }
 
 }  // namespace GarmentOnMovingBodyTests

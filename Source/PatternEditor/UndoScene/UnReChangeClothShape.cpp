@@ -33,6 +33,8 @@ UnReChangeClothShape::UnReChangeClothShape(Editor2D* editor, const PatternList& 
         m_pairHandles.emplace_back(pair);
         m_sewn.push_back(pair->IsSewn());
     }
+    if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth())
+        m_bodies = ColliderSnapshot(cloth->GetColliders());
 }
 
 UnReChangeClothShape::PatternState UnReChangeClothShape::Capture(const Pattern& pattern)
@@ -57,6 +59,12 @@ void UnReChangeClothShape::Undo(Editor2D* editor)
     // A cloth rebuilt with other meshes cannot take these points.
     if (cloth == nullptr || !MatchesLiveMeshes())
         return;
+    // The history does not move the body back: the stored points would put
+    // the cloth inside it.
+    if (!m_bodies.StandsStill(cloth->GetColliders())) {
+        cloth->SetActive(false);
+        return;
+    }
     for (size_t i = 0; i < m_pairs.size(); ++i) {
         if (m_pairHandles[i].Get() == nullptr)
             continue;

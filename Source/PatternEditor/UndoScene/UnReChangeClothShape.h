@@ -4,6 +4,7 @@
 #include "Ingredient/ElementHandle.h"
 #include "Math/mat4.h"
 #include "Math/vec3.h"
+#include "PatternEditor/UndoScene/ColliderSnapshot.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
 #include <cstdint>
@@ -20,6 +21,9 @@ class SeamLinePairList;
 // Draped flag, placement and arrangement, and every seam's sewn mark. Each
 // run exchanges that state with the live one and stops the simulation, so
 // undo gives back the cloth from before the run and redo the simulated one.
+// Both states belong to the bodies as they stood then: once a body has
+// moved (a pose, a motion), the run still stops but the cloth stays as it
+// lies on the body now.
 class UnReChangeClothShape : public UnReFunctionCloth {
 public:
     UnReChangeClothShape(Editor2D* editor, const PatternList& patterns, const SeamLinePairList& pairs);
@@ -48,6 +52,7 @@ private:
     std::vector<SeamLinePair*> m_pairs;
     std::vector<ElementHandle> m_pairHandles;
     std::vector<bool> m_sewn;
+    ColliderSnapshot m_bodies;
 };
 
 }  // namespace Tandrel

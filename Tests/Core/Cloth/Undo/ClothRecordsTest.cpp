@@ -1,4 +1,5 @@
 #include "Cloth/ClothController.h"
+#include "Cloth/Solver/Mesh.h"
 #include "Core/ModelTestSupport.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -391,8 +393,9 @@ protected:
     // Starts the simulation and lets it move and sew the cloth.
     void Run()
     {
+        const size_t records = m_editor.GetUndoStack().size();
         m_garment.Cloth().SetActive(true);
-        ASSERT_EQ(m_editor.GetUndoStack().size(), 1u);
+        ASSERT_EQ(m_editor.GetUndoStack().size(), records + 1);
         ASSERT_NE(dynamic_cast<UnReChangeClothShape*>(m_editor.GetUndoStack().back()), nullptr);
         for (Pattern* pattern : m_garment.All()) {
             for (vec3& q : pattern->GetPositions3D())
@@ -435,6 +438,48 @@ TEST_F(ClothRecordsShapeTest, ReMeshedPatternMakesTheUndoDoNothing)
     const std::string state = m_garment.State();
     m_editor.Undo();
     EXPECT_EQ(m_garment.State(), state);
+}
+
+// The run's points belong to the body as it stood: a body moved since (by a
+// pose or a motion, no step of the history) keeps the cloth as it lies on
+// it, and the undo only ends the run; a body that stood still gives the
+// cloth back.
+TEST_F(ClothRecordsShapeTest, ABodyMovedSinceTheRunKeepsTheClothWhereItLies)
+{
+    const struct {
+        const char* name;
+        float shift;  // mm, of one body vertex after the run began
+        bool givesBack;
+    } cases[] = {
+        {"still", 0.0f, true},
+        {"moved by far less than the cloth's thickness", 0.1f, true},
+        {"moved", 20.0f, false},
+        {"broken", std::nanf(""), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Pattern* pattern : m_garment.All())
+            pattern->SetDraped(false);
+        const float corners[] = {0, 0, -5, 60, 0, -5, 0, 20, -5};
+        const std::uint32_t triangle[] = {0, 1, 2};
+        Mesh body;
+        ASSERT_TRUE(body.Init(3, corners, 3, triangle));
+        m_garment.Cloth().AddCollider(&body);
+        const std::string before = m_garment.State();
+        Run();
+        const std::string simulated = m_garment.State();
+        body.GetPositions()[2].y += c.shift;
+
+        m_editor.Undo();
+        EXPECT_FALSE(m_garment.Cloth().IsActive());
+        EXPECT_EQ(m_garment.State(), c.givesBack ? before : simulated);
+        EXPECT_EQ(m_garment.At(0).IsDraped(), !c.givesBack);
+        m_editor.Redo();
+        EXPECT_EQ(m_garment.State(), simulated);
+        EXPECT_FALSE(m_garment.Cloth().IsActive());
+
+        m_garment.Cloth().RemoveCollider(&body);
+    }
 }
 
 }  // namespace
