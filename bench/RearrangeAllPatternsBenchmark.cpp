@@ -102,12 +102,16 @@ void BM_RearrangeAllPatterns(benchmark::State& state)
         // run.
         TimeToNextFrame(g_window->undo);
     }
-    // The same frame without the command, for the command's own share.
+    // The same frame without the command, for the command's own share: of
+    // the pieces as the command leaves them, spread around the body, since
+    // the fallen pieces cover other pixels and cost another paint.
     std::vector<double> plainFrames;
+    TimeToNextFrame(g_window->rearrange);
     for (int frame = 0; frame < kPlainFrames; ++frame) {
         if (const auto timed = TimeToNextFrame(nullptr))
             plainFrames.push_back(timed->frameMs);
     }
+    TimeToNextFrame(g_window->undo);
     state.counters["median_ms"] = BenchMedian(totals);
     state.counters["max_ms"] = totals.empty() ? 0.0 : *std::max_element(totals.begin(), totals.end());
     state.counters["cpu_ms"] = BenchMedian(cpu);
