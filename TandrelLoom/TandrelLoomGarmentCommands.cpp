@@ -354,16 +354,24 @@ QString TandrelLoom::AboutText()
 
 void TandrelLoom::OpenAboutBox()
 {
-    Tandrel::DialogAbout box(this, Tandrel::ProductInfo::Instance().GetProductName(), AboutText());
-    box.exec();
+    // A running simulation waits while the box holds the window.
+    StopViewTimer();
+    {
+        Tandrel::DialogAbout box(this, Tandrel::ProductInfo::Instance().GetProductName(), AboutText());
+        box.exec();
+    }
+    StartViewTimer();
 }
 
 void TandrelLoom::OpenClothFileInfoBox()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
+    StopViewTimer();
     Tandrel::DialogFileInfo box(library.GetGarmentName(), this);
     box.SetSaveHistory(GetSaveHistory());
-    if (box.exec() != QDialog::Accepted || box.GetClothId() == library.GetGarmentName())
+    const bool accepted = box.exec() == QDialog::Accepted;
+    StartViewTimer();
+    if (!accepted || box.GetClothId() == library.GetGarmentName())
         return;
     library.SetGarmentName(box.GetClothId());
     GetFileDispatcher().SetFileInfoChanged(true);

@@ -11,6 +11,8 @@
 #include "Dialog/DialogPosFileLoad.h"
 #include "Dialog/DialogPosFileLoad2.h"
 #include "RealOptionDialogs.h"
+#include "ViewHost/QtView3D.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Core/AvatarTestScene.h"
 #include "GuiBase/View2DBase.h"
@@ -476,6 +478,34 @@ QImage Shown(QDialog& dialog, const QPushButton& ok, const char* picture)
     if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
         shown.save(folder + QLatin1Char('/') + QLatin1String(picture));
     return shown;
+}
+
+// The frame timer runs in this suite's window alone: the other suites keep
+// theirs unmade.
+class FormDialogTimers : public FormDialogsSuite<FormDialogTimers> {};
+
+// A simulation must not run on under a box that holds the window.
+TEST_F(FormDialogTimers, TheAboutAndFileInformationBoxesHoldTheFrameTimerWhileOpen)
+{
+    QtView3D* scene = Window().GetView3DWidget()->GetScene();
+    scene->CreateTimer();
+    ASSERT_TRUE(Window().IsViewTimerActive());
+    for (const char* command : {"action_AppAbout", "action_FileInfo"}) {
+        bool runningWhileOpen = true;
+        EXPECT_TRUE(TandrelAppTest::AnswerWhenShown([&] { Trigger(command); },
+                                                    [&](QWidget& open) {
+                                                        auto* box = qobject_cast<QDialog*>(&open);
+                                                        if (box == nullptr)
+                                                            return false;
+                                                        runningWhileOpen = Window().IsViewTimerActive();
+                                                        QTest::keyClick(box, Qt::Key_Escape);
+                                                        return true;
+                                                    }))
+            << command;
+        EXPECT_FALSE(runningWhileOpen) << command;
+        EXPECT_TRUE(Window().IsViewTimerActive()) << command;
+    }
+    scene->SetTimerActive(false);
 }
 
 class ShownFormDialogs : public FormDialogsSuite<ShownFormDialogs> {
