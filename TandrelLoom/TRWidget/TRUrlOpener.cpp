@@ -53,9 +53,14 @@ QUrl TRUrlOpener::WebLink(const QString& address)
     QUrl url(trimmed, QUrl::StrictMode);
     if (url.scheme().isEmpty())
         url = QUrl(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+    if (!url.isValid() || url.host().isEmpty())
         return {};
+    // A link to a web host under another scheme (ftp:, gopher:, ...) opens
+    // in the browser over http; links without a host (file:, javascript:,
+    // mailto:) stay refused.
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        url.setScheme(QStringLiteral("http"));
     return url;
 }
 

@@ -22,8 +22,9 @@ public:
     static void SetNoticeAddress(const QString& address);
     static QString GetNoticeAddress();
 
-    // An http or https address as given; one without a scheme as https;
-    // anything else (file:, javascript:, ...) is refused with an empty URL.
+    // An http or https address as given; one without a scheme as https; a
+    // host under any other scheme over http; an address without a host
+    // (file:, javascript:, ...) is refused with an empty URL.
     static QUrl WebLink(const QString& address);
 
     // Opens WebLink(address) when it is valid; false when nothing opened.

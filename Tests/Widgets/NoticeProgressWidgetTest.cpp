@@ -152,24 +152,26 @@ TEST(NoticeListFrame, RowsOpenOnlyWebLinks)
     std::vector<QUrl> opened;
     TRUrlOpener::SetOpener([&opened](const QUrl& url) { opened.push_back(url); });
     NoticeSource source;
-    source.count = 3;
+    source.count = 4;
     NoticeSetText(source.notices[0].link, "https://notices.example.org/a?x=1");
     NoticeSetText(source.notices[1].link, "file:///etc/passwd");
     NoticeSetText(source.notices[2].link, "notices.example.org/c");
+    NoticeSetText(source.notices[3].link, "ftp://notices.example.org/d");
     NoticeSetText(source.notices[0].title, "First");
     source.moreLink = QStringLiteral("http://notices.example.org/more");
     QWidget host;
     auto* panel = new NoticeListFrame(&source, &host);
     const QList<NoticeListWidgetItem*> rows = panel->findChildren<NoticeListWidgetItem*>();
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 4);
     for (NoticeListWidgetItem* row : rows)
         QTest::mousePress(row, Qt::LeftButton);
     QTest::mouseClick(panel->GetMoreButton(), Qt::LeftButton);
     TRUrlOpener::SetOpener(nullptr);
-    ASSERT_EQ(opened.size(), 3u);
+    ASSERT_EQ(opened.size(), 4u);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://notices.example.org/a?x=1")));
     EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://notices.example.org/c")));
-    EXPECT_EQ(opened[2], QUrl(QStringLiteral("http://notices.example.org/more")));
+    EXPECT_EQ(opened[2], QUrl(QStringLiteral("http://notices.example.org/d")));
+    EXPECT_EQ(opened[3], QUrl(QStringLiteral("http://notices.example.org/more")));
 }
 
 TEST(NoticeListFrame, WebLinkRules)
@@ -179,7 +181,8 @@ TEST(NoticeListFrame, WebLinkRules)
         const char* expected;  // empty when refused
     };
     for (const Case& c : {Case{"http://a.example/x", "http://a.example/x"}, Case{"HTTPS://a.example/", "https://a.example/"},
-                          Case{"a.example/path", "https://a.example/path"}, Case{"ftp://a.example/", ""},
+                          Case{"a.example/path", "https://a.example/path"}, Case{"ftp://a.example/", "http://a.example/"},
+                          Case{"gopher://a.example/x?y", "http://a.example/x?y"},
                           Case{"javascript:alert(1)", ""}, Case{"", ""}, Case{"file:/tmp/x", ""}})
         EXPECT_EQ(TRUrlOpener::WebLink(QString::fromLatin1(c.address)).toString(), QString::fromLatin1(c.expected))
             << c.address;
