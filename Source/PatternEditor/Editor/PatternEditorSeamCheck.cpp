@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -67,10 +68,17 @@ bool CollectSideSets(SeamLine& side, bool useStored, std::vector<SegmentSet*>& o
     return !out.empty();
 }
 
+// A side split at every boundary point holds a set per mesh point: sorted,
+// the comparison stays near linear where pair by pair it took seconds.
 bool ShareSet(const std::vector<SegmentSet*>& a, const std::vector<SegmentSet*>& b)
 {
-    return std::any_of(a.begin(), a.end(), [&b](SegmentSet* x) {
-        return std::any_of(b.begin(), b.end(), [x](SegmentSet* y) { return CurrentSet(x) == CurrentSet(y); });
+    std::vector<SegmentSet*> current;
+    current.reserve(b.size());
+    for (SegmentSet* y : b)
+        current.push_back(CurrentSet(y));
+    std::sort(current.begin(), current.end(), std::less<>());
+    return std::any_of(a.begin(), a.end(), [&current](SegmentSet* x) {
+        return std::binary_search(current.begin(), current.end(), CurrentSet(x), std::less<>());
     });
 }
 
@@ -118,7 +126,16 @@ enum class PairOutcome { kAligned, kDisabled, kOverlapped, kBroken };
 // but stay alive until the whole check is over: the sides still name them.
 class SeamAligner {
 public:
-    SeamAligner(SegmentSetList& sets, bool useStored) : m_Sets(sets), m_UseStored(useStored) {}
+    SeamAligner(SegmentSetList& sets, bool useStored)
+        : m_Sets(sets), m_UseStored(useStored), m_Listed(sets.begin(), sets.end())
+    {
+    }
+    SeamAligner(const SeamAligner&) = delete;
+    SeamAligner& operator=(const SeamAligner&) = delete;
+    // The sets merged away leave the editor's list here, in one pass: one
+    // search and erase per merge grew with the square of the mesh points of a
+    // side split at every one of them.
+    ~SeamAligner();
 
     PairOutcome Align(SeamLinePair& pair, const SeamLinePairList& third, bool isPrimary);
 
@@ -140,8 +157,17 @@ private:
     SegmentSetList& m_Sets;
     const bool m_UseStored;
     bool m_Automatic = false;
+    // The editor's sets not yet merged away, and those that were.
+    std::unordered_set<const SegmentSet*> m_Listed;
+    std::unordered_set<const SegmentSet*> m_Leaving;
     std::vector<std::unique_ptr<SegmentSet>> m_Retired;
 };
+
+SeamAligner::~SeamAligner()
+{
+    if (!m_Leaving.empty())
+        std::erase_if(m_Sets, [this](const SegmentSet* set) { return m_Leaving.contains(set); });
+}
 
 bool SeamAligner::CollectGroups(SeamLinePair& pair, const SeamLinePairList& third, bool isPrimary,
                                 SideBoundaries& a, SideBoundaries& b, bool& overlapped)
@@ -399,10 +425,9 @@ bool SeamAligner::JoinBoundaryPoints(const Segment& a, const Segment& b, bool sa
 
 void SeamAligner::Retire(SegmentSet* set)
 {
-    const auto it = std::find(m_Sets.begin(), m_Sets.end(), set);
-    if (it == m_Sets.end())
+    if (m_Listed.erase(set) == 0)
         return;
-    m_Sets.erase(it);
+    m_Leaving.insert(set);
     if (m_Sets.OwnsElements())
         m_Retired.emplace_back(set);
 }

@@ -5,6 +5,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/PatternList.h"
+#include "Math/mat3.h"
 #include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Files/ImportedRun.h"
 #include "PatternEditor/Model/MakeCirclePoints.h"
@@ -13,10 +14,14 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <vector>
 
 namespace Tandrel {
 
 namespace {
+
+// Foreign pieces are laid out this many to a row.
+constexpr size_t kPiecesPerRow = 5;
 
 // Ends nearer than this make a polyline closed.
 constexpr float kDxfClosingDistance = 0.1f;
@@ -237,6 +242,25 @@ Pattern* BuildBoundaryPattern(DxfPieceBuilder& baseLines, const DxfPolyline& bou
     return pattern.release();
 }
 
+// Lays the new pieces out in rows. Far out in a row, behind a huge piece,
+// the points of a small one round onto one another: such a piece stays where
+// the file put it, where it was found valid.
+void LayOutKeepingValid(PatternList& patterns, size_t first)
+{
+    std::vector<mat3> asRead;
+    for (size_t j = first; j < patterns.size(); ++j)
+        asRead.push_back(patterns[j] != nullptr ? patterns[j]->GetLocalMatrix() : mat3());
+    patterns.LayOutInRows(first, kPiecesPerRow);
+    for (size_t j = first; j < patterns.size(); ++j) {
+        Pattern* pattern = patterns[j];
+        if (pattern == nullptr || pattern->Validate(false))
+            continue;
+        pattern->SetLocalMatrix(asRead[j - first]);
+        pattern->UpdateGeometry(true);
+        pattern->UpdateBoundingRectangle(true);
+    }
+}
+
 }  // namespace
 
 void PatternList::CreateFromDxf(PatternEditor* editor, DxfImporter& importer, size_t firstNewIndex)
@@ -305,7 +329,7 @@ void PatternList::CreateFromDxf(PatternEditor* editor, DxfImporter& importer, si
     }
     ReportPercent(90);
     if (!ours && !notAama)
-        LayOutInRows(firstNewIndex, 5);
+        LayOutKeepingValid(*this, firstNewIndex);
 }
 
 }  // namespace Tandrel

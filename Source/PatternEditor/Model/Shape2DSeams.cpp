@@ -29,7 +29,7 @@ void Shape2D::FindSharedBoundarySeams(BoundaryPointUseMap& uses, BoundaryPointOw
                                       SeamLinePairList& out)
 {
     const size_t n = m_Segments.size();
-    const bool closed = m_Lines.IsClosed();
+    const bool closed = !m_Lines.empty() && m_Lines.IsClosed();
     for (size_t a = 0; a < n; ++a) {
         Segment* segment = m_Segments[a];
         const UBPOnSegmentList& points = segment->m_BoundaryPoints;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace Tandrel {
 
@@ -63,15 +64,17 @@ bool SeamLine::WalkSegments(bool useStored, std::vector<Segment*>& out) const
     const size_t start = FindStartSegment(useStored);
     if (start == segments.size())
         return false;
+    std::vector<Segment*> covered;
     for (size_t n = 0; n < segments.size(); ++n) {
         Segment* segment = segments[(start + n) % segments.size()];
-        if (!ContainsRange(segment->GetStartParameter(useStored), segment->GetEndParameter(useStored), useStored))
-            continue;
-        if (m_Direction)
-            out.push_back(segment);
-        else
-            out.insert(out.begin(), segment);
+        if (ContainsRange(segment->GetStartParameter(useStored), segment->GetEndParameter(useStored), useStored))
+            covered.push_back(segment);
     }
+    // Against the outline the seam meets its segments in reverse.
+    if (m_Direction)
+        out.insert(out.end(), covered.begin(), covered.end());
+    else
+        out.insert(out.begin(), covered.rbegin(), covered.rend());
     return true;
 }
 

@@ -288,5 +288,27 @@ TEST_F(DxfPatternBuildTest, ExportRefusesWithoutPatternsAndKeepsTheTarget)
     EXPECT_NE(ReadBack(existing), "old");
 }
 
+// Laid out beside a piece a thousand kilometres wide, a small piece's corners
+// would round onto one another: it stays where the file put it, and valid.
+TEST_F(DxfPatternBuildTest, SmallPieceBehindAHugeOneStaysWhereItWasRead)
+{
+    DxfBuildText text;
+    text.Group(0, "SECTION").Group(2, "BLOCKS");
+    text.Block("HUGE").Polyline("1", {{0, 0}, {1e9f, 0}, {5e8f, 1e9f}}, 1).EndBlock();
+    text.Block("SMALL").Polyline("1", {{0, 0}, {10, 0}, {5, 8}}, 1).EndBlock();
+    text.Group(0, "ENDSEC");
+    ASSERT_TRUE(Import(text.Get()));
+    const PatternList& patterns = m_editor.GetPatterns();
+    ASSERT_EQ(patterns.size(), 2u);
+    for (const Pattern* pattern : patterns)
+        EXPECT_TRUE(pattern->Validate(false));
+    const vec2 huge = patterns[0]->GetBoundingBoxCenter();
+    EXPECT_NEAR(huge.x, 0.0f, 1.0f);  // laid out as ever
+    EXPECT_NEAR(huge.y, 0.0f, 1.0f);
+    const vec2 small = patterns[1]->GetBoundingBoxCenter();
+    EXPECT_NEAR(small.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(small.y, 4.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace Tandrel

@@ -105,6 +105,18 @@ TEST(Shape2DSeams, SegmentsWithInnerPointsAreNeverTheFirstSide)
     EXPECT_TRUE(FindSeams(pattern).empty());
 }
 
+// A garment file can give a piece an internal shape without lines.
+TEST(Shape2DSeams, ShapeWithoutLinesGivesNoSeam)
+{
+    PreparationScene scene;
+    Pattern& pattern = scene.AddPattern(kSeamsSquare);
+    const Shape2D& inner = scene.AddInternal(pattern, {}, false, false);
+    ASSERT_TRUE(inner.GetLines().empty());
+    ASSERT_TRUE(scene.BuildBoundaryPoints(pattern));
+    ASSERT_TRUE(scene.Normalize(pattern));
+    EXPECT_TRUE(FindSeams(pattern).empty());
+}
+
 TEST(Shape2DSeams, SpanDirectionAndSewableShapes)
 {
     PreparationScene scene;
