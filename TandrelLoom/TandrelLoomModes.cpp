@@ -11,6 +11,7 @@
 #include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
+#include "Cloth/ClothController.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/Utility.h"
@@ -55,6 +56,22 @@ static int CurrentPresetIndex()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
     return library.FindSimulationPreset(library.GetSimulationProperties().GetPresetName());
+}
+
+// On a switch into the simulation or sketch mode neither the avatar nor the
+// cloth carries speed into the next drape. A recording stops the cloth while
+// the legs still swing it; started again with that speed once the body has
+// stood still, the skirt would be flung from the hips. The cloth keeps its
+// contacts with the body: it starts at rest where it lies, not falling.
+static void StopSceneMotion(Tandrel::Library& library)
+{
+    library.GetAvatar().ResetSkinMotion();
+    Tandrel::ClothController* cloth = library.GetClothController();
+    if (cloth == nullptr || !cloth->IsClothBuilt())
+        return;
+    const auto vertices = static_cast<uint32_t>(cloth->GetPositions().size());
+    for (uint32_t vertex = 0; vertex < vertices; ++vertex)
+        cloth->ResetVertexMotion(vertex, false);
 }
 
 // A mode's remembered preset, shown in the quality entries and the animation
@@ -181,7 +198,7 @@ void TandrelLoom::OnChangeToSimulationMode()
         measure->hide();
     if (HasModeLayout(1))
         RestoreModeLayout(1);
-    library.GetAvatar().ResetSkinMotion();
+    StopSceneMotion(library);
     CollapseDocksForMode(Tandrel::kSimulationMode);
     ShowToolBarsOfMode(Tandrel::kSimulationMode);
     motion.SetRepeat(false);
@@ -205,7 +222,7 @@ void TandrelLoom::OnChangeToSketchMode()
         return;
     SaveModeLayout(oldMode);
     ReleaseDocksForMode(oldMode);
-    library.GetAvatar().ResetSkinMotion();
+    StopSceneMotion(library);
     Tandrel::AnimationController& motion = library.GetMotionController();
     m_savedRepeat = motion.IsRepeat();
     m_animationPresetIndex = CurrentPresetIndex();

@@ -1,8 +1,8 @@
 // The garment follows the body in the real main window: a skirt at rest on
 // the default avatar stays outside the body and on the hips while a pose
 // chosen from the library swings a thigh through it, when the designer
-// undoes after the pose, and while the walk is recorded in the animation
-// mode.
+// undoes after the pose, while the walk is recorded in the animation mode,
+// and when Play starts the simulation again after that recording.
 #include "DesignerGarmentSuite.h"
 #include "DrapeLooks.h"
 
@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -179,6 +181,28 @@ protected:
         return Library::Instance().GetMotionController().IsRecording();
     }
 
+    // The frame loop until the recording ends with the motion, or a few
+    // frames past its length; each frame's cloth is handed to the look.
+    // Returns the frames recorded.
+    int RecordToTheEnd(const std::function<void(const ClothController&, int)>& look)
+    {
+        AnimationController& motion = Library::Instance().GetMotionController();
+        const int frames = FramesFor(motion.GetEndTime() - motion.GetStartTime()) + 2;
+        int recorded = 0;
+        for (; recorded < frames && motion.IsRecording(); ++recorded) {
+            RunTicks(1);
+            const ClothController* cloth = Library::Instance().GetClothController();
+            if (cloth == nullptr) {
+                ADD_FAILURE() << "no cloth at recorded frame " << recorded;
+                break;
+            }
+            look(*cloth, recorded);
+            if (::testing::Test::HasFatalFailure())
+                break;
+        }
+        return recorded;
+    }
+
     // A new garment on the avatar in its bind pose, the simulation off.
     void StartOver()
     {
@@ -304,18 +328,15 @@ TEST_F(GarmentOnMovingBody, TheRecordedWalkKeepsTheSkirtOnTheLegsAndTheHips)
     ASSERT_GT(end, kTransitionSeconds);
     ASSERT_TRUE(ClickRecord());
     const int frames = FramesFor(end - motion.GetStartTime()) + 2;
-    int recorded = 0;
-    for (; recorded < frames && motion.IsRecording(); ++recorded) {
-        RunTicks(1);
-        cloth = Library::Instance().GetClothController();
-        ASSERT_NE(cloth, nullptr);
-        const BodyLook look = LookOnBody(*cloth);
-        SCOPED_TRACE(recorded);
+    const int recorded = RecordToTheEnd([this](const ClothController& recording, int frame) {
+        const BodyLook look = LookOnBody(recording);
+        SCOPED_TRACE(frame);
         ASSERT_TRUE(look.finite);
         EXPECT_LE(static_cast<double>(look.inside), kWalkInsideShare * static_cast<double>(look.vertices));
         EXPECT_LE(look.deepest, kWalkDeepest);
         EXPECT_LE(LargestSeamGap(Editor()->GetSeamLinePairs()), kSeamClosed);
-    }
+    });
+    ASSERT_FALSE(HasFatalFailure());
     // The recording ends with the motion.
     EXPECT_FALSE(motion.IsRecording());
     EXPECT_GE(recorded, frames - 3);
@@ -328,6 +349,88 @@ TEST_F(GarmentOnMovingBody, TheRecordedWalkKeepsTheSkirtOnTheLegsAndTheHips)
     EXPECT_EQ(look.inside, 0u) << "deepest " << look.deepest;
     const vec3 hips = *Hips();
     EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
+}
+
+// The simulation started again in the simulation mode after the walk was
+// recorded: a suite of its own, the recording takes as long as the other
+// suite's cases.
+class SimulationAfterARecording : public MovingBodySuite<SimulationAfterARecording> {
+protected:
+    // The cloth's simulated vertices as they lie now.
+    static std::vector<vec3> Positions(const ClothController& cloth)
+    {
+        const auto positions = cloth.GetPositions();
+        return {positions.begin(), positions.begin() + cloth.GetSimulatedVertexCount()};
+    }
+
+    // How far the furthest vertex of the cloth lies from where it lay.
+    static float FurthestMove(const std::vector<vec3>& before)
+    {
+        const ClothController* cloth = Library::Instance().GetClothController();
+        if (cloth == nullptr)
+            return std::numeric_limits<float>::infinity();
+        const std::vector<vec3> now = Positions(*cloth);
+        if (now.size() != before.size())
+            return std::numeric_limits<float>::infinity();
+        float furthest = 0.0f;
+        for (size_t v = 0; v < now.size(); ++v)
+            furthest = std::max(furthest, Distance(now[v], before[v]));
+        return furthest;
+    }
+
+};
+
+// Back in the simulation mode after the recording, Play goes on from the
+// drape the recording ended with: the cloth starts where it lies, stays
+// outside the body and on the hips.
+TEST_F(SimulationAfterARecording, PlayGoesOnFromTheRecordedDrape)
+{
+    // At rest on a body that stands still the cloth moves about a
+    // millimetre in a frame; the skirt the walk left, its hem still out where
+    // the stepping leg held it, starts to swing back by a few. Carrying the
+    // walk's last speed it moves over 20 mm.
+    constexpr float kStartMove = 1.0f;
+    constexpr float kFirstFrameMove = 10.0f;
+    constexpr float kLookedAtSeconds = 1.5f;
+    constexpr float kHeightDrop = 50.0f;
+    ClothController* cloth = SkirtAtRest();
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(OpenWalkInAnimationMode());
+    ASSERT_TRUE(ClickRecord());
+    RecordToTheEnd([](const ClothController&, int) {});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(Library::Instance().GetMotionController().IsRecording());
+    s_built->window->OnChangeToSimulationMode();
+    ASSERT_EQ(Library::Instance().GetApplicationMode(), kSimulationMode);
+    RunTicks(FramesFor(0.2f));
+    cloth = Library::Instance().GetClothController();
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_FALSE(cloth->IsActive());
+    const std::vector<vec3> before = Positions(*cloth);
+    const BodyLook lookBefore = LookOnBody(*cloth);
+    ASSERT_EQ(lookBefore.inside, 0u) << "deepest " << lookBefore.deepest;
+    const vec3 hips = *Hips();
+
+    Play();
+    cloth = Library::Instance().GetClothController();
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_TRUE(cloth->IsActive());
+    EXPECT_LE(FurthestMove(before), kStartMove) << "the press moved the cloth";
+    RunTicks(1);
+    EXPECT_LE(FurthestMove(before), kFirstFrameMove) << "the first frame moved the cloth";
+    const int frames = FramesFor(kLookedAtSeconds);
+    for (int frame = 0; frame < frames; ++frame) {
+        RunTicks(1);
+        cloth = Library::Instance().GetClothController();
+        ASSERT_NE(cloth, nullptr);
+        const BodyLook look = LookOnBody(*cloth);
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(look.finite);
+        ASSERT_EQ(look.inside, 0u) << "deepest " << look.deepest;
+    }
+    const BodyLook look = LookOnBody(*cloth);
+    EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
+    EXPECT_GE(look.centre.y, lookBefore.centre.y - kHeightDrop) << "the skirt slid down";
 }
 
 // A straight skirt too wide for the waist, at the program's default mesh,
@@ -343,19 +446,14 @@ TEST_F(ClothHeapedOnMovingFeet, TheWalkLeavesNoneOfItInTheLegs)
     ClothController* cloth = SettledSkirt(kWalkDeepest);
     ASSERT_NE(cloth, nullptr);
     ASSERT_TRUE(OpenWalkInAnimationMode());
-    AnimationController& motion = Library::Instance().GetMotionController();
     ASSERT_TRUE(ClickRecord());
-    const int frames = FramesFor(motion.GetEndTime() - motion.GetStartTime()) + 2;
-    for (int recorded = 0; recorded < frames && motion.IsRecording(); ++recorded) {
-        RunTicks(1);
-        cloth = Library::Instance().GetClothController();
-        ASSERT_NE(cloth, nullptr);
-        const BodyLook look = LookOnBody(*cloth, kWalkDeepest);
-        SCOPED_TRACE(recorded);
+    RecordToTheEnd([](const ClothController& recording, int frame) {
+        const BodyLook look = LookOnBody(recording, kWalkDeepest);
+        SCOPED_TRACE(frame);
         ASSERT_TRUE(look.finite);
         EXPECT_LE(static_cast<double>(look.inside), kWalkInsideShare * static_cast<double>(look.vertices))
             << "deepest " << look.deepest;
-    }
+    });
 }
 
 // The body moving in ways the frame loop does not pace: a pose applied and
