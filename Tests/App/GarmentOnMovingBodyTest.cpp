@@ -385,13 +385,7 @@ protected:
 
 // The drape is still under way when the designer applies the stride from
 // the library: the body goes over to it with the cloth on.
-// Disabled: two thirds into the transition (frame 32 of 45) the look finds
-// one vertex of the back panel 10.1 mm deep. The cloth there lies 7 mm
-// outside the collision surface; the vertex is nearest to an edge shared by
-// two skin triangles at the same distance, and the look takes its side from
-// the first of them, whose face turns away from it, while the other's faces
-// it.
-TEST_F(ClothWhileTheBodyChanges, DISABLED_APoseAppliedWhileTheDrapeRunsKeepsTheClothOutside)
+TEST_F(ClothWhileTheBodyChanges, APoseAppliedWhileTheDrapeRunsKeepsTheClothOutside)
 {
     ClothController* cloth = DrapingSkirt(kStartUpSeconds + 0.2f);
     ASSERT_NE(cloth, nullptr);
