@@ -488,10 +488,7 @@ protected:
 
 // The drape is still under way when the designer applies the stride from
 // the library: the body goes over to it with the cloth on.
-// Disabled: two thirds into the transition (frame 32 of 45) the forward
-// thigh has pushed the front panel 9.5 mm into the body; the cloth does not
-// yet follow a skin that moves through it within the drape.
-TEST_F(ClothWhileTheBodyChanges, DISABLED_APoseAppliedWhileTheDrapeRunsKeepsTheClothOutside)
+TEST_F(ClothWhileTheBodyChanges, APoseAppliedWhileTheDrapeRunsKeepsTheClothOutside)
 {
     ClothController* cloth = DrapingSkirt(kStartUpSeconds + 0.2f);
     ASSERT_NE(cloth, nullptr);
@@ -529,12 +526,10 @@ TEST_F(ClothWhileTheBodyChanges, UndoAndRedoWhileAPoseIsAppliedLoseNothing)
 
 // A motion that swings the left thigh 40 degrees forward in a hundredth of a
 // second, far less than one frame: it arrives whole in one frame, and the
-// thigh must not leave the front panel behind it.
-// Disabled: in the frame the swing arrives the thigh passes through the front
-// panel and leaves it 23 mm inside the leg; the collision response does not
-// yet carry the cloth with a skin that moves further than the cloth's
-// thickness in one step.
-TEST_F(ClothWhileTheBodyChanges, DISABLED_AMotionFasterThanTheFrameStepKeepsTheClothOutside)
+// thigh must not leave the front panel behind it: a vertex held on the thigh
+// whose contact the swing turns into the body ends the frame on the thigh,
+// not slid along the turned contact into the leg.
+TEST_F(ClothWhileTheBodyChanges, AMotionFasterThanTheFrameStepKeepsTheClothOutside)
 {
     constexpr float kSwingSeconds = 0.01f;
     constexpr float kSwingDegrees = 40.0f;

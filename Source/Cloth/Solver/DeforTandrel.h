@@ -168,6 +168,10 @@ public:
     void ResetVertexMotion(std::uint32_t vertex, bool release);
     // Puts attached vertices on their targets and seeds the solve.
     void UpdateConstraintTargets();
+    // Where the vertex's attachment holds it now, with the constraint
+    // direction there; false when it follows no collider or its record is
+    // gone, and then nothing is written.
+    bool PlaceOnConstraintTarget(std::size_t vertex);
     // Where the ray origin + s direction passes closest to the edge at
     // parameter t (mm from its first vertex); true when s >= -0.1 and t lies
     // on the edge within 0.1.

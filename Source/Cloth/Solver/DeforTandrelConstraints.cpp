@@ -161,6 +161,38 @@ void DeforTandrel::ResetVertexMotion(std::uint32_t vertex, bool release)
     m_PreviousDisplacements[vertex] = vec3();
 }
 
+bool DeforTandrel::PlaceOnConstraintTarget(std::size_t i)
+{
+    const DeforTandrelVertex& vertex = m_Vertices[i];
+    const Mesh* collider = vertex.m_AttachedCollider;
+    if (collider == nullptr)
+        return false;
+    if (vertex.m_Solid) {
+        // A solid attachment always comes with its contact record; without
+        // one the vertex keeps its place.
+        const RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
+        const std::uint32_t triangle = vertex.m_ColliderElement;
+        if (contacts.empty() || triangle >= collider->GetTriangleCount()
+            || contacts.front().m_Triangle >= collider->GetTriangleCount())
+            return false;
+        m_ConstraintDirections[i] = collider->GetFaceNormals()[contacts.front().m_Triangle];
+        m_Positions[i] = collider->PointFromBary(triangle, contacts.front().m_Weights, m_VertexRecords[i].m_Thickness);
+        return true;
+    }
+    if (vertex.m_ColliderElement >= collider->GetMeshVertexCount())
+        return false;
+    vec3 tangent;
+    vec3 normal;
+    vec3 binormal;
+    collider->GetVertexFrame(vertex.m_ColliderElement, tangent, normal, binormal);
+    const vec3& d = vertex.m_LocalDirection;
+    const vec3& o = vertex.m_LocalOffset;
+    m_ConstraintDirections[i] = tangent * d.x + normal * d.y + binormal * d.z;
+    m_Positions[i] =
+        collider->GetPositions()[vertex.m_ColliderElement] + tangent * o.x + normal * o.y + binormal * o.z;
+    return true;
+}
+
 void DeforTandrel::UpdateConstraintTargets()
 {
     // Each vertex reads only its own records and the colliders, so the
@@ -171,32 +203,8 @@ void DeforTandrel::UpdateConstraintTargets()
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < n; ++i) {
         const std::int32_t kind = m_ConstraintKinds[i];
-        const DeforTandrelVertex& vertex = m_Vertices[i];
-        const Mesh* collider = vertex.m_AttachedCollider;
-        if (kind != kFree && collider != nullptr) {
-            const RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
-            if (vertex.m_Solid) {
-                // A solid attachment always comes with its contact record;
-                // without one the vertex keeps its place.
-                const std::uint32_t triangle = vertex.m_ColliderElement;
-                if (!contacts.empty() && triangle < collider->GetTriangleCount()
-                    && contacts.front().m_Triangle < collider->GetTriangleCount()) {
-                    m_ConstraintDirections[i] = collider->GetFaceNormals()[contacts.front().m_Triangle];
-                    m_Positions[i] = collider->PointFromBary(triangle, contacts.front().m_Weights,
-                                                             m_VertexRecords[i].m_Thickness);
-                }
-            } else if (vertex.m_ColliderElement < collider->GetMeshVertexCount()) {
-                vec3 tangent;
-                vec3 normal;
-                vec3 binormal;
-                collider->GetVertexFrame(vertex.m_ColliderElement, tangent, normal, binormal);
-                const vec3& d = vertex.m_LocalDirection;
-                const vec3& o = vertex.m_LocalOffset;
-                m_ConstraintDirections[i] = tangent * d.x + normal * d.y + binormal * d.z;
-                m_Positions[i] = collider->GetPositions()[vertex.m_ColliderElement] + tangent * o.x + normal * o.y
-                    + binormal * o.z;
-            }
-        }
+        if (kind != kFree)
+            PlaceOnConstraintTarget(static_cast<std::size_t>(i));
         m_Solution[i] = kind != kFree
             ? m_Positions[i] - m_StartPositions[i]
             : kPreviousDisplacementWeight * m_PreviousDisplacements[i] + (kTwoThirds * dt) * m_Velocities[i];

@@ -55,6 +55,13 @@ private:
 };
 
 
+// The velocity at the end of a step that changed a position by change,
+// after a step that changed it by previousChange.
+vec3 EndOfStepVelocity(const vec3& change, const vec3& previousChange, float dt)
+{
+    return (1.5f * change - 0.5f * previousChange) / dt;
+}
+
 // target += s a aᵀ
 void AddDiagonal(mat3& target, float s)
 {
@@ -820,7 +827,7 @@ void DeforTandrel::UpdatePositions()
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < ns; ++i) {
         m_Positions[i] = m_StartPositions[i] + m_Solution[i];
-        m_Velocities[i] = (1.5f * m_Solution[i] - 0.5f * m_PreviousDisplacements[i]) / dt;
+        m_Velocities[i] = EndOfStepVelocity(m_Solution[i], m_PreviousDisplacements[i], dt);
     }
 }
 
@@ -868,6 +875,16 @@ void DeforTandrel::UpdateContactStates()
                            && tangential
                                < -normalForce * (m_Triangles[incident.front()].m_Friction + kineticFriction) / 2.0f) {
                     kind = kSticking;
+                    // Friction holds the vertex where its contact is: the
+                    // solve let it slide in the plane of its contact, and
+                    // where the collider jumped and turned within the step
+                    // that plane cuts into the body. From now on only its
+                    // target moves it, and no collider pass looks at it.
+                    if (PlaceOnConstraintTarget(static_cast<std::size_t>(i))) {
+                        m_Solution[i] = m_Positions[i] - m_StartPositions[i];
+                        m_Velocities[i] =
+                            EndOfStepVelocity(m_Solution[i], m_PreviousDisplacements[i], m_TimeStep);
+                    }
                 }
             }
         }

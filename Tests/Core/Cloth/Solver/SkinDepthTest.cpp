@@ -1,8 +1,8 @@
 // The drape checks' tree of skin triangles answers as the scan of every skin
 // triangle does, to the bit: in and around two overlapping skins, at their
 // corners and on their edges, where neighbouring triangles lie equally near
-// and the first of them decides by its face, and for points that are not
-// finite.
+// and the first of them decides by the skin's normals at its closest point,
+// and for points that are not finite.
 #include "Support/ClothScenes.h"
 #include "Support/SkinDepth.h"
 

@@ -370,6 +370,42 @@ TEST_F(SolverClothStep, ContactStatesFollowTheConstraintForce)
     EXPECT_EQ(cloth.GetConstraintKinds()[4], DeforTandrel::kSliding);
 }
 
+// A vertex held on a collider may slide in the plane of its contact during
+// the solve; when friction then holds it, it ends the solve where its
+// contact holds it, not where it slid: where the collider turned within the
+// step, that plane cuts into the body.
+TEST_F(SolverClothStep, AVertexThatBeginsToStickEndsTheSolveOnItsContact)
+{
+    const float h = -40.0f;
+    GroundTriangle ground;
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_GroundHeight = h;
+    Mesh* colliders[] = {&ground};
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(0, h, 0)), properties,
+                                        colliders));
+    cloth.PrepareContacts();
+    constexpr std::uint32_t kMiddle = 4;
+    ASSERT_EQ(cloth.GetConstraintKinds()[kMiddle], DeforTandrel::kSliding);
+    // The contact moved 2 mm along the ground: the springs pull the vertex
+    // back over it in the solve.
+    VertexSolidTriangleCollision& contact = cloth.GetVertexRecords()[kMiddle].m_Contacts.front();
+    const vec3 start = cloth.GetStartPositions()[kMiddle];
+    const vec3 moved = start + vec3(2.0f, 0.0f, 0.0f);
+    contact.m_Weights = vec3(1.0f - moved.x + moved.z, moved.x, -moved.z);
+    cloth.m_Gravity = vec3(0, -9800, 0);
+    Assemble(cloth, true);
+    const vec3 target = cloth.GetPositions()[kMiddle];
+    ASSERT_TRUE(Near(target, moved + vec3(0.0f, cloth.GetVertexRecords()[kMiddle].m_Thickness, 0.0f)));
+    cloth.SolvePCG(50, 0.0f, 0);
+    cloth.UpdatePositions();
+    ASSERT_LT(cloth.GetPositions()[kMiddle].x, target.x - 0.01f) << "the solve did not slide it";
+    cloth.UpdateContactStates();
+    ASSERT_EQ(cloth.GetConstraintKinds()[kMiddle], DeforTandrel::kSticking);
+    EXPECT_TRUE(Near(cloth.GetPositions()[kMiddle], target));
+    EXPECT_TRUE(Near(cloth.GetSolution()[kMiddle], target - start));
+}
+
 TEST_F(SolverClothStep, PinnedSquareComesToRest)
 {
     DeforTandrel cloth;
