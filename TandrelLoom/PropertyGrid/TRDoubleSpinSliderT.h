@@ -52,34 +52,23 @@ public:
         SetConnected(true);
     }
 
-    // A typed value is written as typed, within the values the scale's
-    // positions span; a text that is no number would reach every object as
-    // 0 (a density or stiffness of 0 in the solver), so it is refused and
-    // the field shows the objects' value again.
+    // The line left as it was found writes nothing: its text is the first
+    // object's value rounded to the row's decimals, and writing it would
+    // round what the objects hold and make a mixed selection uniform.
     void OnSetRealTextValue() override
     {
-        bool ok = false;
-        const float typed = lineReal->text().toFloat(&ok);
         TRDoubleSpinSlider::OnSetRealTextValue();
-        SetConnected(false);
-        if (!ok || !std::isfinite(typed)) {
-            const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);
-            if (!values.empty())
-                TRDoubleSpinSlider::SetValue(float(values.front()));
-            SetConnected(true);
-            return;
-        }
-        const float lowest = PositionToValue(spinBox->minimum());
-        const float highest = PositionToValue(spinBox->maximum());
-        const float value = std::clamp(typed, std::min(lowest, highest), std::max(lowest, highest));
-        if (value != typed) {
-            TRDoubleSpinSlider::SetValue(value);
-        } else {
-            hSlider->setValue(ValueToPosition(value));
-            spinBox->setValue(hSlider->value());
-        }
-        this->Apply(Value(value));
-        SetConnected(true);
+        if (RealTextChanged())
+            WriteRealText();
+    }
+
+    // Return on the shown value of a mixed selection makes it everyone's.
+    void ApplyShownRealValue() override
+    {
+        bool ok = false;
+        const float shown = lineReal->text().toFloat(&ok);
+        if (ok && this->OthersDiffer(Value(shown)))
+            WriteRealText();
     }
 
     void OnSliderValueChange() override
@@ -129,6 +118,35 @@ public:
     }
 
 private:
+    // A typed value is written as typed, within the values the scale's
+    // positions span; a text that is no number would reach every object as
+    // 0 (a density or stiffness of 0 in the solver), so it is refused and
+    // the field shows the objects' value again.
+    void WriteRealText()
+    {
+        bool ok = false;
+        const float typed = lineReal->text().toFloat(&ok);
+        SetConnected(false);
+        if (!ok || !std::isfinite(typed)) {
+            const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);
+            if (!values.empty())
+                TRDoubleSpinSlider::SetValue(float(values.front()));
+            SetConnected(true);
+            return;
+        }
+        const float lowest = PositionToValue(spinBox->minimum());
+        const float highest = PositionToValue(spinBox->maximum());
+        const float value = std::clamp(typed, std::min(lowest, highest), std::max(lowest, highest));
+        if (value != typed) {
+            TRDoubleSpinSlider::SetValue(value);
+        } else {
+            hSlider->setValue(ValueToPosition(value));
+            spinBox->setValue(hSlider->value());
+        }
+        this->Apply(Value(value));
+        SetConnected(true);
+    }
+
     std::vector<Model*> m_pressTargets;
     std::vector<Value> m_pressValues;
 };

@@ -181,10 +181,6 @@ bool TRDoubleSpinSlider::RealLineEvent(QEvent* event)
     case QEvent::FocusOut:
         m_realEditing->FocusOut();
         m_skipNextCommit = true;  // the line's own editingFinished follows
-        // The line signals a finished edit only for a changed text; leaving
-        // it unchanged confirms the shown value all the same.
-        if (lineReal->text() == m_savedRealText)
-            OnSetRealTextValue();
         return false;
     case QEvent::StyleChange:
         m_realEditing->SheetChanged();

@@ -40,6 +40,9 @@ public:
     virtual void ApplyShownValue() {}
     virtual void ApplyShownRealValue() {}
 
+    // Whether the real-value line's text differs from its text at focus-in.
+    bool RealTextChanged() const { return lineReal->text() != m_savedRealText; }
+
     // Digits after the point in the real-value line; owners write it.
     int m_realDecimals = 2;
 

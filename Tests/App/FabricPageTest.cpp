@@ -366,11 +366,11 @@ TEST_F(FabricPage, TypedRealValuesAreWrittenAsTypedWithinTheScale)
     TypeReal(*Slider(page, "Stretch-Weft"), QStringLiteral("-40"));
     EXPECT_FLOAT_EQ(fabric->GetStretchWeft(), 1000.0f);
 
-    // Leaving the field unchanged still writes its value with a record.
+    // Leaving the field as it was found writes nothing and leaves no record.
     records = Records();
     QTest::mouseClick(density->lineReal, Qt::LeftButton);
     QTest::mouseClick(Slider(page, "Shear")->spinBox, Qt::LeftButton);
-    EXPECT_EQ(Records(), records + 1);
+    EXPECT_EQ(Records(), records);
     EXPECT_FLOAT_EQ(fabric->GetDensity(), 0.0021f);
 }
 

@@ -9,6 +9,7 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PropertyGrid/TRCheckboxT.h"
 #include "PropertyGrid/TRComboBoxT.h"
+#include "PropertyGrid/TRDoubleSpinSliderT.h"
 #include "PropertyGrid/TRDoubleSpinboxT.h"
 #include "PropertyGrid/TREditorT.h"
 #include "PropertyGrid/TRRadioButtonT.h"
@@ -18,6 +19,7 @@
 #include "Support/RecordingMessageSink.h"
 #include "PropertyGrid/TRSubPropertyItemT.h"
 #include "TRWidget/TRPropertyItem.h"
+#include "TRWidget/TRSliderScale.h"
 #include "KitTestSupport.h"
 #include "PatternProperties.h"
 
@@ -69,7 +71,7 @@ void SetUnsignedLayer(Pattern& pattern, unsigned int value)
 const QString kMixedCaption = QStringLiteral("QLabel { color: #E35B00;}");
 const QString kPlainCaption = QStringLiteral("QLabel { color : #8C8C8E;}");
 
-// Three patterns, a fabric that is not a pattern, and the pattern editor
+// Three patterns, two fabrics that are not patterns, and the pattern editor
 // placed in the scene where the editors look for the undo stack.
 class BoundEditors : public ::testing::Test {
 protected:
@@ -80,7 +82,7 @@ protected:
         // a field after it, as on a page.
         auto* layout = new QVBoxLayout(&m_window);
         layout->addWidget(m_row);
-        layout->addWidget(new QLineEdit);
+        layout->addWidget(m_next);
         m_window.resize(300, 120);
         for (int i = 0; i < 3; ++i)
             m_patterns.push_back(std::make_unique<Pattern>(Square(20.0f * float(i))));
@@ -109,8 +111,10 @@ protected:
     PatternEditor m_editor;
     std::vector<std::unique_ptr<Pattern>> m_patterns;
     Fabric m_fabric;
+    Fabric m_secondFabric;
     QWidget m_window;
     TRPropertyItem* m_row = new TRPropertyItem;
+    QLineEdit* m_next = new QLineEdit;
 };
 
 struct MixedCase {
@@ -395,6 +399,122 @@ TEST_F(BoundSlider, AReleaseAfterTheSelectionChangedRecordsOnlyTheNewTargets)
     EXPECT_EQ(record->GetValues().size(), 2u);
     m_editor.Undo();
     EXPECT_EQ(m_patterns[0]->GetLayer(), 10);
+}
+
+// Two fabrics under a stiffness row as the physical page builds it: its
+// real-value line shows no decimals, so it shows 1500.4 as 1500.
+class BoundRealSlider : public BoundEditors {
+protected:
+    static constexpr int kStiffnessScale = 0;
+
+    void SetUp() override
+    {
+        BoundEditors::SetUp();
+        m_slider = InRow(std::make_unique<TRDoubleSpinSliderT<Fabric>>(
+            &Fabric::SetStretchWeft, &Fabric::GetStretchWeft, QStringLiteral("Stretch-Weft"),
+            QStringLiteral("Stiffness (g/s2)"), kStiffnessScale));
+        m_slider->m_realDecimals = 0;
+        Show({1500.4f, 1200.0f});
+        ASSERT_TRUE(KitTest::ShowActive(m_window));
+        QTest::mouseClick(m_slider->lbOpen, Qt::LeftButton);
+        ASSERT_TRUE(m_slider->lineReal->isVisible());
+    }
+    // Gives the fabrics these values in turn and lists only those.
+    void Show(const std::vector<float>& values)
+    {
+        std::vector<Element*> listed;
+        Fabric* const fabrics[] = {&m_fabric, &m_secondFabric};
+        for (size_t i = 0; i < values.size(); ++i) {
+            fabrics[i]->SetStretchWeft(values[i]);
+            listed.push_back(fabrics[i]);
+        }
+        m_slider->UpdateFromObjects(listed);
+    }
+    std::vector<float> Values() const { return {m_fabric.GetStretchWeft(), m_secondFabric.GetStretchWeft()}; }
+    void ClickIntoLine()
+    {
+        QTest::mouseClick(m_slider->lineReal, Qt::LeftButton);
+        ASSERT_TRUE(m_slider->lineReal->hasFocus());
+    }
+    void ClickElsewhere()
+    {
+        QTest::mouseClick(m_next, Qt::LeftButton);
+        ASSERT_TRUE(m_next->hasFocus());
+    }
+
+    TRDoubleSpinSliderT<Fabric>* m_slider = nullptr;
+};
+
+struct LeaveCase {
+    const char* name;
+    std::vector<float> values;
+    std::function<void(QLineEdit*)> inLine;  // what the user does before leaving
+    bool byTab;
+};
+
+// The line shows the first value rounded to the row's decimals: leaving it
+// as it was found must neither round what the fabrics hold nor make a mixed
+// selection uniform, and leaves nothing to undo.
+TEST_F(BoundRealSlider, LeavingTheLineWithItsTextUnchangedWritesAndRecordsNothing)
+{
+    const auto nothing = [](QLineEdit*) {};
+    const auto typedThenEscaped = [](QLineEdit* line) {
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("1800"));
+        QTest::keyClick(line, Qt::Key_Escape);
+    };
+    const LeaveCase cases[] = {
+        {"mixed, clicked out", {1500.4f, 1200.0f}, nothing, false},
+        {"mixed, tabbed out", {1500.4f, 1200.0f}, nothing, true},
+        {"mixed, typed and escaped", {1500.4f, 1200.0f}, typedThenEscaped, false},
+        {"one fabric, clicked out", {1500.4f}, nothing, false},
+        {"one fabric, tabbed out", {1500.4f}, nothing, true},
+    };
+    for (const LeaveCase& c : cases) {
+        Show(c.values);
+        const std::vector<float> before = Values();
+        const size_t records = Records();
+        ClickIntoLine();
+        c.inLine(m_slider->lineReal);
+        EXPECT_EQ(m_slider->lineReal->text(), QStringLiteral("1500")) << c.name;
+        if (c.byTab)
+            QTest::keyClick(m_slider->lineReal, Qt::Key_Tab);
+        else
+            ClickElsewhere();
+        ASSERT_FALSE(m_slider->lineReal->hasFocus()) << c.name;
+        EXPECT_EQ(Values(), before) << c.name;
+        EXPECT_EQ(Records(), records) << c.name;
+    }
+}
+
+TEST_F(BoundRealSlider, ATypedValueLeftByAClickIsWrittenToEveryFabricWithOneRecord)
+{
+    ClickIntoLine();
+    m_slider->lineReal->selectAll();
+    QTest::keyClicks(m_slider->lineReal, QStringLiteral("1800.5"));
+    ClickElsewhere();
+    EXPECT_EQ(Values(), (std::vector<float>{1800.5f, 1800.5f}));
+    EXPECT_EQ(m_slider->hSlider->value(), TRSliderScale::ValueToPosition(kStiffnessScale, 1800.5f));
+    ASSERT_EQ(Records(), 1u);
+    m_editor.Undo();
+    EXPECT_EQ(Values(), (std::vector<float>{1500.4f, 1200.0f}));
+}
+
+// Return confirms what the line shows: a mixed selection takes it, one
+// that already agrees, or a single fabric, is left as it is.
+TEST_F(BoundRealSlider, ReturnOnTheUnchangedTextMakesAMixedSelectionTakeTheShownValue)
+{
+    TypeAndReturn(m_slider->lineReal, QString());
+    EXPECT_EQ(Values(), (std::vector<float>{1500.0f, 1500.0f}));
+    ASSERT_EQ(Records(), 1u);
+    m_slider->UpdateFromObjects({&m_fabric, &m_secondFabric});
+    TypeAndReturn(m_slider->lineReal, QString());
+    EXPECT_EQ(Records(), 1u);
+
+    Show({1500.4f});
+    TypeAndReturn(m_slider->lineReal, QString());
+    EXPECT_EQ(m_fabric.GetStretchWeft(), 1500.4f);
+    EXPECT_EQ(Records(), 1u);
 }
 
 TEST_F(BoundEditors, RefusedZeroTakesBackTheFocusValueWithoutWritingIt)
