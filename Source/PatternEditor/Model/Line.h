@@ -320,6 +320,12 @@ public:
     // (midpoints within 0.5): each such couple becomes a seam pair appended
     // to out (owned by the caller). Pairs used are marked and never reused.
     void BuildSeamPairsFromVirtualPoints(std::vector<class SeamLinePair*>& out);
+    // Whether a seam point pair recorded on this line already marks one of
+    // the places the given pair joins: an entry whose ends lie on the pair's
+    // two lines (in either order) matches when its end on the pair's first
+    // line sits at exactly the same parameter, or its end on the second line
+    // does. Entries joining other lines are skipped.
+    bool HasMatchingSeamPointPair(const VirtualSeamPointPair& pair) const;
     // --- end seam pairs from seam points ---
 
     // --- span drawing ---
