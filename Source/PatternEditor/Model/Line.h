@@ -372,10 +372,11 @@ public:
     // Bodies in PatternEditor/LinePointRuns.cpp.
 public:
     // One mark per point of the run, set on the points to drop so that the
-    // kept ones lie at least 0.55 apart; both ends are kept.
+    // kept ones lie at least 0.55 apart along it (MarkPolylineVerticesToDrop).
     static void ThinPointRun(const std::vector<vec2>& run, std::vector<bool>& marks);
-    // The points of a curve through the run (at least 3 points): a subset of
-    // the run that keeps its ends and stays within a small tolerance of it.
+    // The points of a curve through the run (at least 3 points): the run
+    // without the points ThinPointRun marks (ThinPolyline); its first and
+    // last points are the run's ends.
     static void FitPointRun(const std::vector<vec2>& run, std::vector<vec2>& out);
     // --- end imported point runs ---
 };
