@@ -16,7 +16,10 @@ bool trAssert(bool condition, const char* sourcePath, int line);
 // Fixed place numbers that some assertions report in the line's stead. Bug
 // reports already received name these numbers, so each keeps its own.
 enum class AssertionCode : int {
+    ElementClearedInUse = 77,
+    ElementMinusReferAtZero = 134,
     SeamBandQuadsPerPosition = 545,
+    LineListEmpty = 565,
     StitchOnOutlineOrSeam = 657,
     SeamBandRenderShape = 728,
     StitchDrawnOnCloth = 1438,

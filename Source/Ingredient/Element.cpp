@@ -15,6 +15,10 @@ namespace {
 // The next id to hand out; ids are never reused within a run.
 uint32_t g_nextId = 1;
 
+// The places the reference-count assertions report, whatever the build's paths.
+constexpr const char* kElementHeaderSource = "Source/Ingredient/Element.h";
+constexpr const char* kElementSource = "Source/Ingredient/Element.cpp";
+
 }  // namespace
 
 uint32_t Element::TakeNextId()
@@ -59,7 +63,7 @@ void Element::Clear()
 {
     if (m_referCount != 0) {
         ReportReferenceError(QStringLiteral("Clear() called."));
-        trAssert(false, __FILE__, __LINE__);
+        trAssert(false, kElementSource, AssertionCode::ElementClearedInUse);
     }
     ElementRegistry::Unregister(m_id);
 }
@@ -68,7 +72,7 @@ void Element::MinusRefer()
 {
     if (m_referCount == 0) {
         ReportReferenceError(QStringLiteral("MinusRefer() called."));
-        trAssert(false, __FILE__, __LINE__);
+        trAssert(false, kElementHeaderSource, AssertionCode::ElementMinusReferAtZero);
     }
     --m_referCount;
 }

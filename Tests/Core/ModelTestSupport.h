@@ -14,8 +14,9 @@ class AssertionRecorder : public RecordingMessageSink {
 public:
     AssertionRecorder()
     {
-        SetBugReportWriter([this](bool, const char* sourcePath, int) {
+        SetBugReportWriter([this](bool, const char* sourcePath, int line) {
             m_assertedFiles.push_back(QString::fromLocal8Bit(sourcePath));
+            m_assertedLines.push_back(line);
             return QStringLiteral("report.txt");
         });
     }
@@ -32,8 +33,16 @@ public:
         return m_assertedFiles;
     }
 
+    // The line each failed assertion reported, in the order of AssertedFiles.
+    const std::vector<int>& AssertedLines() const
+    {
+        LookAtFatalBoxes();
+        return m_assertedLines;
+    }
+
 private:
     std::vector<QString> m_assertedFiles;
+    std::vector<int> m_assertedLines;
 };
 
 }  // namespace Tandrel::Test

@@ -56,20 +56,6 @@ vec2 WorldPointOnLine(const LineEdge& edge, float t)
     return edge.m_WorldMatrix.TransformPoint2D(local);
 }
 
-bool JoinsSameSpots(const VirtualSeamPointPair& a, const VirtualSeamPointPair& b)
-{
-    const auto same = [](const VirtualSeamPoint& p, const VirtualSeamPoint& q) {
-        return p.m_pLine == q.m_pLine && p.m_T == q.m_T;
-    };
-    return (same(a.m_A, b.m_A) && same(a.m_B, b.m_B)) || (same(a.m_A, b.m_B) && same(a.m_B, b.m_A));
-}
-
-bool LineHoldsPair(const Line& line, const VirtualSeamPointPair& pair)
-{
-    return std::any_of(line.m_SeamPointPairs.begin(), line.m_SeamPointPairs.end(),
-                       [&](const VirtualSeamPointPair* held) { return held != nullptr && JoinsSameSpots(*held, pair); });
-}
-
 // One pattern's junction search over its edge list and grid.
 class JunctionSearch {
 public:
@@ -308,14 +294,14 @@ private:
 
     // A new pair between the two line places, kept by the pattern and
     // registered with both lines (when checkHeld, only if neither line holds
-    // an equal pair already).
+    // a pair that already marks one of its two places).
     void AddPair(const LineEdge& a, float ta, const LineEdge& b, float tb, bool checkHeld)
     {
         auto* pair = new VirtualSeamPointPair;
         pair->m_A.Set(a.m_pShape, a.m_pLine, ta);
         pair->m_B.Set(b.m_pShape, b.m_pLine, tb);
         m_pattern.GetVirtualSeamPointPairs().push_back(pair);
-        if (checkHeld && (LineHoldsPair(*a.m_pLine, *pair) || LineHoldsPair(*b.m_pLine, *pair)))
+        if (checkHeld && (a.m_pLine->HasMatchingSeamPointPair(*pair) || b.m_pLine->HasMatchingSeamPointPair(*pair)))
             return;
         a.m_pLine->m_SeamPointPairs.push_back(pair);
         b.m_pLine->m_SeamPointPairs.push_back(pair);

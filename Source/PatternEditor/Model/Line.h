@@ -320,6 +320,12 @@ public:
     // (midpoints within 0.5): each such couple becomes a seam pair appended
     // to out (owned by the caller). Pairs used are marked and never reused.
     void BuildSeamPairsFromVirtualPoints(std::vector<class SeamLinePair*>& out);
+    // Whether a seam point pair recorded on this line already marks one of
+    // the places the given pair joins: an entry whose ends lie on the pair's
+    // two lines (in either order) matches when its end on the pair's first
+    // line sits at exactly the same parameter, or its end on the second line
+    // does. Entries joining other lines are skipped.
+    bool HasMatchingSeamPointPair(const VirtualSeamPointPair& pair) const;
     // --- end seam pairs from seam points ---
 
     // --- span drawing ---
@@ -366,10 +372,11 @@ public:
     // Bodies in PatternEditor/LinePointRuns.cpp.
 public:
     // One mark per point of the run, set on the points to drop so that the
-    // kept ones lie at least 0.55 apart; both ends are kept.
+    // kept ones lie at least 0.55 apart along it (MarkPolylineVerticesToDrop).
     static void ThinPointRun(const std::vector<vec2>& run, std::vector<bool>& marks);
-    // The points of a curve through the run (at least 3 points): a subset of
-    // the run that keeps its ends and stays within a small tolerance of it.
+    // The points of a curve through the run (at least 3 points): the run
+    // without the points ThinPointRun marks (ThinPolyline); its first and
+    // last points are the run's ends.
     static void FitPointRun(const std::vector<vec2>& run, std::vector<vec2>& out);
     // --- end imported point runs ---
 };

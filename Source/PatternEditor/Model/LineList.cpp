@@ -77,7 +77,7 @@ bool LineList::BuildFromOutlineRecords(const std::vector<PacxLineRecord>& record
 
 bool LineList::IsClosed() const
 {
-    if (!trAssert(!empty(), kLineSource, __LINE__))
+    if (!trAssert(!empty(), kLineSource, AssertionCode::LineListEmpty))
         return false;
     return back()->m_pEndPoint == front()->m_pStartPoint;
 }

@@ -421,7 +421,7 @@ void MarkPolylineVerticesToDrop(const std::vector<vec2>& points, std::vector<boo
 void ThinPolyline(const std::vector<vec2>& points, std::vector<vec2>& out)
 {
     out.clear();
-    if (!trAssert(points.size() >= 3, kLineSource, __LINE__)) {
+    if (!trAssert(points.size() >= 3, kLineSource, AssertionCode::LineRunOfThree)) {
         out = points;
         return;
     }

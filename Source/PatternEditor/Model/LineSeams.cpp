@@ -50,6 +50,28 @@ bool SpansOverlap(const ParametricLine& a, const ParametricLine& b)
 
 }  // namespace
 
+bool Line::HasMatchingSeamPointPair(const VirtualSeamPointPair& pair) const
+{
+    for (const VirtualSeamPointPair* held : m_SeamPointPairs) {
+        if (held == nullptr)
+            continue;
+        const VirtualSeamPoint* onFirst = nullptr;
+        const VirtualSeamPoint* onSecond = nullptr;
+        if (held->m_A.m_pLine == pair.m_A.m_pLine && held->m_B.m_pLine == pair.m_B.m_pLine) {
+            onFirst = &held->m_A;
+            onSecond = &held->m_B;
+        } else if (held->m_B.m_pLine == pair.m_A.m_pLine && held->m_A.m_pLine == pair.m_B.m_pLine) {
+            onFirst = &held->m_B;
+            onSecond = &held->m_A;
+        } else {
+            continue;
+        }
+        if (onFirst->m_T == pair.m_A.m_T || onSecond->m_T == pair.m_B.m_T)
+            return true;
+    }
+    return false;
+}
+
 void Line::BuildSeamPairsFromVirtualPoints(std::vector<SeamLinePair*>& out)
 {
     std::vector<VirtualSeamPointPair*> pairs;

@@ -285,7 +285,10 @@ TEST(NamedCodesTest, CursorKindsKeepTheirNumbers)
 TEST(NamedCodesTest, AssertionCodesKeepTheirNumbers)
 {
     const NamedNumber pins[] = {
+        {static_cast<int>(AssertionCode::ElementClearedInUse), 77, "ElementClearedInUse"},
+        {static_cast<int>(AssertionCode::ElementMinusReferAtZero), 134, "ElementMinusReferAtZero"},
         {static_cast<int>(AssertionCode::SeamBandQuadsPerPosition), 545, "SeamBandQuadsPerPosition"},
+        {static_cast<int>(AssertionCode::LineListEmpty), 565, "LineListEmpty"},
         {static_cast<int>(AssertionCode::StitchOnOutlineOrSeam), 657, "StitchOnOutlineOrSeam"},
         {static_cast<int>(AssertionCode::SeamBandRenderShape), 728, "SeamBandRenderShape"},
         {static_cast<int>(AssertionCode::StitchDrawnOnCloth), 1438, "StitchDrawnOnCloth"},

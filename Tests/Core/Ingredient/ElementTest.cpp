@@ -352,3 +352,36 @@ TEST(Element, ReadNameOfATruncatedFileLeavesTheNameAndFails)
     EXPECT_FALSE(element.ReadName(shortField.file, 60));
     EXPECT_EQ(element.GetName(), QStringLiteral("Kept"));
 }
+
+// Bug reports name the same place whatever folder the program was built in.
+TEST(Element, ReferenceCountAssertionsReportTheirFixedPlaces)
+{
+    struct Case {
+        const char* what;
+        void (*misuse)();
+        const char* file;
+        int line;
+    };
+    const Case cases[] = {
+        {"released once too often",
+         [] {
+             Element element;
+             element.MinusRefer();
+             element.PlusRefer();
+         },
+         "Source/Ingredient/Element.h", 134},
+        {"destroyed while in use",
+         [] {
+             Element element;
+             element.PlusRefer();
+         },
+         "Source/Ingredient/Element.cpp", 77},
+    };
+    for (const Case& c : cases) {
+        AssertionRecorder recorder;
+        c.misuse();
+        ASSERT_EQ(recorder.AssertedFiles().size(), 1u) << c.what;
+        EXPECT_EQ(recorder.AssertedFiles()[0], QString::fromLatin1(c.file)) << c.what;
+        EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{c.line}) << c.what;
+    }
+}

@@ -118,11 +118,50 @@ TEST(ImportedRun, ThinningAndFitKeepTheEnds)
         last = run[i];
     }
 
-    std::vector<vec2> fitted;
-    Line::FitPointRun({{0, 0}, {5, 0.01f}, {10, 0}}, fitted);
-    EXPECT_EQ(fitted, (std::vector<vec2>{{0, 0}, {10, 0}}));
-    Line::FitPointRun({{0, 0}, {5, 3}, {10, 0}}, fitted);
-    EXPECT_EQ(fitted.size(), 3u);
+}
+
+// Spacing is measured along the run, not straight across: a run that folds
+// back keeps the point where it turns.
+TEST(ImportedRun, ThinningMeasuresAlongTheRun)
+{
+    struct Case {
+        const char* what;
+        std::vector<vec2> run;
+        std::vector<bool> marks;
+    };
+    const Case cases[] = {
+        {"five points 0.2 apart", {{0, 0}, {0.2f, 0}, {0.4f, 0}, {0.6f, 0}, {0.8f, 0}}, {false, true, true, true, false}},
+        {"folding back", {{0, 0}, {0.4f, 0}, {0.1f, 0.1f}, {5, 0}}, {false, true, false, false}},
+        {"all far apart", {{0, 0}, {5, 0}, {10, 0}}, {false, false, false}},
+        {"one point", {{0, 0}}, {false}},
+        {"no point", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<bool> marks;
+        Line::ThinPointRun(c.run, marks);
+        EXPECT_EQ(marks, c.marks) << c.what;
+    }
+}
+
+// The fit of a curve run keeps every point the thinning keeps, however
+// close to the chord it lies, and the run's two ends.
+TEST(ImportedRun, FitKeepsThePointsTheThinningKeeps)
+{
+    struct Case {
+        const char* what;
+        std::vector<vec2> run;
+        std::vector<vec2> fitted;
+    };
+    const Case cases[] = {
+        {"close after the start", {{0, 0}, {0.2f, 0}, {5, 0.01f}, {10, 0}}, {{0, 0}, {5, 0.01f}, {10, 0}}},
+        {"close before the end", {{0, 0}, {5, 0}, {9.8f, 0}, {10, 0}}, {{0, 0}, {5, 0}, {10, 0}}},
+        {"a bend", {{0, 0}, {5, 3}, {10, 0}}, {{0, 0}, {5, 3}, {10, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<vec2> fitted;
+        Line::FitPointRun(c.run, fitted);
+        EXPECT_EQ(fitted, c.fitted) << c.what;
+    }
 }
 
 }  // namespace

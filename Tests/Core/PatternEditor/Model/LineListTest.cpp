@@ -345,3 +345,12 @@ TEST(LineList, ControlPointXmlListsEveryLinesControlPoints)
     EXPECT_EQ(QString::fromUtf8(bytes),
               QStringLiteral("<PointList><Point X=\"1\" Y=\"2\"/><Point X=\"1\" Y=\"2\"/></PointList>"));
 }
+
+TEST(LineList, ClosedTestOfAnEmptyListReportsItsFixedPlace)
+{
+    Tandrel::Test::AssertionRecorder recorder;
+    const LineList empty;
+    EXPECT_FALSE(empty.IsClosed());
+    EXPECT_EQ(recorder.AssertedFiles(), std::vector<QString>{QStringLiteral("Source/PatternEditor/Line")});
+    EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{565});
+}

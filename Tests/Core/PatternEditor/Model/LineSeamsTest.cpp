@@ -127,3 +127,38 @@ TEST(LineSeams, OnlyPairsEndingOnOneOtherLineArePairedAndAStretchEndMayOpenTheNe
     EXPECT_FLOAT_EQ(seams[1]->m_SideA.m_EndT, 0.8f);
     EXPECT_FALSE(elsewhere.m_Used);
 }
+
+TEST(LineSeams, AHeldPairMatchesWhenItMarksEitherPlaceOfTheAskedPair)
+{
+    SharedSide side;
+    side.Add(0.2f, 0.8f);
+    Line* across = side.right.GetLines()[0];
+    struct Case {
+        const char* what;
+        Line* firstLine;
+        float firstT;
+        Line* secondLine;
+        float secondT;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"both places", side.Up(), 0.2f, side.Down(), 0.8f, true},
+        {"the first place only", side.Up(), 0.2f, side.Down(), 0.3f, true},
+        {"the second place only", side.Up(), 0.7f, side.Down(), 0.8f, true},
+        {"neither place", side.Up(), 0.7f, side.Down(), 0.3f, false},
+        {"asked the other way round", side.Down(), 0.8f, side.Up(), 0.6f, true},
+        {"the other way round, neither place", side.Down(), 0.1f, side.Up(), 0.6f, false},
+        {"another pair of lines", side.Up(), 0.2f, across, 0.8f, false},
+    };
+    for (const Case& c : cases) {
+        VirtualSeamPointPair asked;
+        asked.m_A.Set(nullptr, c.firstLine, c.firstT);
+        asked.m_B.Set(nullptr, c.secondLine, c.secondT);
+        EXPECT_EQ(side.Up()->HasMatchingSeamPointPair(asked), c.matches) << c.what;
+    }
+    // A line without recorded pairs holds no match.
+    VirtualSeamPointPair asked;
+    asked.m_A.Set(nullptr, side.Up(), 0.2f);
+    asked.m_B.Set(nullptr, side.Down(), 0.8f);
+    EXPECT_FALSE(side.Down()->HasMatchingSeamPointPair(asked));
+}
