@@ -363,19 +363,30 @@ protected:
         return {positions.begin(), positions.begin() + cloth.GetSimulatedVertexCount()};
     }
 
-    // How far the furthest vertex of the cloth lies from where it lay.
-    static float FurthestMove(const std::vector<vec3>& before)
+    struct Move {
+        float furthest = std::numeric_limits<float>::infinity();
+        float mean = std::numeric_limits<float>::infinity();
+    };
+
+    // How far the cloth's vertices lie from where they lay: the furthest one
+    // and on average.
+    static Move MoveSince(const std::vector<vec3>& before)
     {
         const ClothController* cloth = Library::Instance().GetClothController();
         if (cloth == nullptr)
-            return std::numeric_limits<float>::infinity();
+            return {};
         const std::vector<vec3> now = Positions(*cloth);
-        if (now.size() != before.size())
-            return std::numeric_limits<float>::infinity();
-        float furthest = 0.0f;
-        for (size_t v = 0; v < now.size(); ++v)
-            furthest = std::max(furthest, Distance(now[v], before[v]));
-        return furthest;
+        if (now.empty() || now.size() != before.size())
+            return {};
+        Move move{0.0f, 0.0f};
+        double sum = 0.0;
+        for (size_t v = 0; v < now.size(); ++v) {
+            const float distance = Distance(now[v], before[v]);
+            move.furthest = std::max(move.furthest, distance);
+            sum += distance;
+        }
+        move.mean = static_cast<float>(sum / static_cast<double>(now.size()));
+        return move;
     }
 
 };
@@ -386,11 +397,13 @@ protected:
 TEST_F(SimulationAfterARecording, PlayGoesOnFromTheRecordedDrape)
 {
     // At rest on a body that stands still the cloth moves about a
-    // millimetre in a frame; the skirt the walk left, its hem still out where
-    // the stepping leg held it, starts to swing back by a few. Carrying the
-    // walk's last speed it moves over 20 mm.
+    // millimetre in a frame. The skirt the walk left starts to swing back
+    // where the stepping leg held its hem out, by up to about ten in its
+    // first frame, about two on average. Carrying the walk's last speed the
+    // whole skirt moves: over 20 mm at the hem, five on average.
     constexpr float kStartMove = 1.0f;
-    constexpr float kFirstFrameMove = 10.0f;
+    constexpr float kFirstFrameFurthestMove = 15.0f;
+    constexpr float kFirstFrameMeanMove = 3.0f;
     constexpr float kLookedAtSeconds = 1.5f;
     constexpr float kHeightDrop = 50.0f;
     ClothController* cloth = SkirtAtRest();
@@ -415,9 +428,11 @@ TEST_F(SimulationAfterARecording, PlayGoesOnFromTheRecordedDrape)
     cloth = Library::Instance().GetClothController();
     ASSERT_NE(cloth, nullptr);
     EXPECT_TRUE(cloth->IsActive());
-    EXPECT_LE(FurthestMove(before), kStartMove) << "the press moved the cloth";
+    EXPECT_LE(MoveSince(before).furthest, kStartMove) << "the press moved the cloth";
     RunTicks(1);
-    EXPECT_LE(FurthestMove(before), kFirstFrameMove) << "the first frame moved the cloth";
+    const Move firstFrame = MoveSince(before);
+    EXPECT_LE(firstFrame.mean, kFirstFrameMeanMove) << "the first frame moved the skirt";
+    EXPECT_LE(firstFrame.furthest, kFirstFrameFurthestMove) << "the first frame flung the hem";
     const int frames = FramesFor(kLookedAtSeconds);
     for (int frame = 0; frame < frames; ++frame) {
         RunTicks(1);
