@@ -12,6 +12,7 @@
 #include "Ingredient/Library/Library.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,10 +20,50 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 using namespace Tandrel;
 
 namespace {
+
+// The program's temporary folder is one per user, shared with a running
+// program; what loading the avatar unpacks there stays for the program's
+// quit to clear, which a build tool never reaches. The writer works below a
+// private temporary folder of its own instead, removed when it ends.
+class OwnTemporaryFolder {
+public:
+    OwnTemporaryFolder()
+    {
+        const QByteArray system = qgetenv("TMPDIR");
+        std::string pattern = (system.isEmpty() ? std::string("/tmp") : system.toStdString()) + "/tandrel-writer-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        m_path = QString::fromLocal8Bit(pattern.c_str());
+        m_systemFolder = system;
+        qputenv("TMPDIR", QFile::encodeName(m_path));
+    }
+    ~OwnTemporaryFolder()
+    {
+        if (m_path.isEmpty())
+            return;
+        QDir(m_path).removeRecursively();
+        if (m_systemFolder.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_systemFolder);
+    }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+
+    bool IsValid() const { return !m_path.isEmpty(); }
+
+private:
+    QString m_path;
+    QByteArray m_systemFolder;
+};
 
 // The style file goes into the project byte for byte: the project's
 // avatar is the catalogue's.
@@ -46,6 +87,11 @@ int main(int argc, char** argv)
     }
     const QString target = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString style = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    const OwnTemporaryFolder temporary;
+    if (!temporary.IsValid()) {
+        std::fprintf(stderr, "ProjectWriter: no private temporary folder\n");
+        return 1;
+    }
     int result = 1;
     {
         // The writer remembers the project folder in the user's settings and
