@@ -1,6 +1,6 @@
 // The Window menu's dock entries as a user meets them: a dock parked on its
 // docking bar stays parked when its entry is checked and leaves the bar when
-// it is unchecked, and the spec sheet opens only in sketch mode; the 3D
+// it is unchecked, and the sketch panel opens only in sketch mode; the 3D
 // window tells where it stands on the screen.
 #include <GL/glew.h>
 
@@ -87,7 +87,7 @@ TEST_F(MainWindowDockEntries, AParkedDockLeavesItsBarWhenItsEntryIsUnchecked)
     EXPECT_TRUE(entry->isChecked());
 }
 
-TEST_F(MainWindowDockEntries, TheSpecSheetOpensOnlyInSketchMode)
+TEST_F(MainWindowDockEntries, TheSketchPanelOpensOnlyInSketchMode)
 {
     Tandrel::Test::RecordingMessageSink messages;
     QAction* entry = Window().FindAction(QStringLiteral("action_WindowSketchList"));
