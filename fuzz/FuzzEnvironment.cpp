@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <omp.h>
 #include <string>
 
 namespace Tandrel::Fuzz {
@@ -68,6 +69,12 @@ FuzzEnvironment::FuzzEnvironment() : m_folder(MakePrivateFolder())
 
     static QuietMessageSink sink;
     SetMessageSink(&sink);
+
+    // An input's parallel loops run over a few dozen items. A team of a
+    // thread per core forked and joined for each of them, and its threads'
+    // spinning waits, took seven tenths of the pose and motion target's time
+    // and starved the other targets of a campaign.
+    omp_set_num_threads(1);
 }
 
 FuzzEnvironment::~FuzzEnvironment()

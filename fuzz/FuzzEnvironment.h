@@ -19,7 +19,7 @@ using Stream = std::unique_ptr<FILE, StreamCloser>;
 // program's temporary folder inside a private folder of this process (0700,
 // made once, removed at exit), and a message sink that keeps boxes off the
 // screen. A fatal error box aborts: a file that makes the program quit is a
-// finding.
+// finding. Parallel loops run on one thread.
 class FuzzEnvironment {
 public:
     static FuzzEnvironment& Instance();
