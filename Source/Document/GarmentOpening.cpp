@@ -314,6 +314,9 @@ bool GarmentOpening::ReadPatterns()
             "This file was created in very initial version. For safety drape again patterns using \"Initilalize "
             "Pattern Arrangement\" function if they include inner shapes like pockets or buttons."));
     Library& library = Library::Instance();
+    // A recording of the old cloth fits no cloth this load makes, not even
+    // one that only gains pieces.
+    library.RemoveClothAnimations();
     m_mark = std::make_unique<GarmentSectionMark>(*m_editor);
     m_cloth.file = m_file.get();
     m_cloth.version = version;

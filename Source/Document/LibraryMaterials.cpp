@@ -19,6 +19,7 @@
 #include "Ingredient/GL/TextureColorChangeHelper.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -351,6 +352,12 @@ void Library::CollectAllFabrics(std::set<Fabric*>& fabrics)
             return;
         if (Fabric* fabric = pattern->GetFabric())
             fabrics.insert(fabric);
+        // A print's fabric is its own and no fabric list holds it.
+        for (Transformer* child : pattern->GetChildren()) {
+            const auto* shape = dynamic_cast<const FabricShape2D*>(child);
+            if (shape != nullptr && shape->HasFabric())
+                fabrics.insert(shape->GetFabric());
+        }
     };
     if (PatternEditor* editor = FindPatternEditor()) {
         for (Transformer* child : editor->GetChildren())

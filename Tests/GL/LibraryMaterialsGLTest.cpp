@@ -2,6 +2,7 @@
 #include "GL/MaterialsGLFixture.h"
 #include "GL/PictureFiles.h"
 
+#include "Common/FileHeader.h"
 #include "Common/ProductInfo.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
@@ -11,6 +12,7 @@
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Sewing/StitchProperty.h"
 #include "PatternEditor/Undo/UnReFunction.h"
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
 
@@ -309,6 +311,32 @@ TEST_F(LibraryMaterialsGLTest, RemovingAKindKeepsACopyOfEachFaceForUndo)
     library.RemoveFabricsTexture({&first}, 3, {0, 1});
     EXPECT_EQ(recorder.AssertionCount(), 1);
     EXPECT_EQ(m_parameterRecords.size(), 1u);
+}
+
+TEST_F(LibraryMaterialsGLTest, AStitchPresetShowsItsPictureGreyOnlyWhenItsColourIsAdjusted)
+{
+    const QString picture = Picture(QStringLiteral("stitch.png"));
+    for (const bool adjusted : {false, true}) {
+        StitchProperty stitch;
+        stitch.InitPropertyDefaults();
+        auto* front = new FaceMaterial;
+        stitch.SetFaceMaterial(Material2D::kFront, front);
+        Texture* texture = Library::Instance().LoadTexture(picture, QString());
+        ASSERT_NE(texture, nullptr);
+        front->SetTexture(texture);
+        front->SetColor(vec3(1.0f, 1.0f, 1.0f));
+        front->SetDesaturation(adjusted);
+        ASSERT_EQ(front->IsDesaturated(), adjusted);
+        const QString path = PathOf(adjusted ? QStringLiteral("Grey.STP") : QStringLiteral("Plain.STP"));
+        ASSERT_TRUE(stitch.SavePreset(path));
+
+        FileHeader header(path, kHeaderAccessQFile, kFileTypeSTP, QStringLiteral("r"));
+        QPixmap thumbnail;
+        ASSERT_TRUE(header.GetThumbnail(thumbnail));
+        const QRgb pixel = thumbnail.toImage().convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
+        const bool grey = qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
+        EXPECT_EQ(grey, adjusted) << "adjusted " << adjusted << ", pixel " << std::hex << pixel;
+    }
 }
 
 TEST_F(LibraryMaterialsGLTest, StitchSpaceWritesThePictureOnceAndSharesItsImage)

@@ -153,6 +153,50 @@ TEST_F(Shape2DDrawGL, QuadraticControlPointIsARingedPointOfTheHandleColour)
     EXPECT_EQ(CountTokens(Capture(draw), GL_POINT_TOKEN), 0u);
 }
 
+TEST_F(Shape2DDrawGL, ASelectedHandleColoursItsLineOnlyWhileTheLineIsNotHovered)
+{
+    auto shape = NewShape2DDrawQuadratic();
+    Line& line = *shape->GetLines()[0];
+    Point& handle = *line.m_ControlPointList[0];
+    mat3 world;
+    shape->GetWorldMatrix(world);
+    using State = DisplayStatePointLine;
+    DisplayStatePointLine style;
+    style.m_Colors[State::kNormal] = vec3(0.1f, 0.1f, 0.1f);
+    style.m_Colors[State::kSelected] = vec3(0, 1, 0);
+    style.m_Colors[State::kHighlighted] = vec3(0, 0, 1);
+    style.m_Colors[State::kSelectedHighlighted] = vec3(1, 0, 0);
+    struct Case {
+        bool selected, highlighted, handleSelected;
+        State::State expected;
+    };
+    const Case cases[] = {
+        {false, false, false, State::kNormal},
+        {false, false, true, State::kSelected},
+        {true, false, false, State::kSelected},
+        {false, true, false, State::kHighlighted},
+        // Hovered, the line itself unselected: the hover look, whatever its handle.
+        {false, true, true, State::kHighlighted},
+        {true, true, false, State::kSelectedHighlighted},
+        {true, true, true, State::kSelectedHighlighted},
+    };
+    for (const Case& c : cases) {
+        line.m_Selected = c.selected;
+        line.m_Highlighted = c.highlighted;
+        handle.m_Selected = c.handleSelected;
+        const auto primitives = Capture([&] {
+            glPushMatrix();
+            glTranslatef(world.m[6], world.m[7], 0);
+            line.Draw2D(style);
+            glPopMatrix();
+        });
+        ASSERT_FALSE(primitives.empty());
+        SCOPED_TRACE(testing::Message() << "selected " << c.selected << ", hovered " << c.highlighted << ", handle "
+                                        << c.handleSelected);
+        ExpectColour(primitives.front().vertices[0], style.m_Colors[c.expected]);
+    }
+}
+
 TEST_F(Shape2DDrawGL, LockedPatternDrawsEveryStateInItsGreyWithPointsOfSizeOne)
 {
     Pattern pattern(std::vector<vec2>{vec2(10.5f, 10.5f), vec2(40.5f, 10.5f), vec2(40.5f, 40.5f)});

@@ -356,7 +356,8 @@ public:
     // recorded, when no mesh's material holds a texture of the kind.
     bool RemoveMeshesTexture(const std::vector<MatMesh*>& meshes, int kind);
 
-    // Every fabric of the fabric list and of the patterns, each once.
+    // Every fabric of the fabric list, of the patterns and of the shapes on
+    // them (prints and texture shapes), each once.
     void CollectAllFabrics(std::set<Fabric*>& fabrics);
     // The first fabric (in the set's order) whose front, back or side face
     // material is the material; null when none.

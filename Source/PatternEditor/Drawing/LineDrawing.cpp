@@ -68,7 +68,9 @@ void Line::Draw2D(const DisplayStatePointLine& style) const
 
 void Line::AddTo2D(LineBatch2D& batch, const DisplayStatePointLine& style) const
 {
-    const bool selected = m_Selected || HasSelectedControlPoint();
+    // A selected handle lends its line the selected look only while the
+    // line is not under the cursor: hovered, the line's own selection counts.
+    const bool selected = m_Selected || (!m_Highlighted && HasSelectedControlPoint());
     const auto state = DisplayStatePointLine::StateOf(selected, m_Highlighted);
     const vec3& colour = style.m_Colors[state];
     const float width = style.m_Sizes[state];

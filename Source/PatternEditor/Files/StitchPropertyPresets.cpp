@@ -72,17 +72,20 @@ bool IsPicture(const QString& path)
     return EndsWithCaseless(path, ".png") || EndsWithCaseless(path, ".jpg") || EndsWithCaseless(path, ".bmp");
 }
 
-// The swatch the header shows; a plain white one when the picture is missing.
+// The swatch the header shows, recoloured as the stitch shows its picture;
+// a plain white one when the picture is missing.
 QPixmap MakeThumbnail(const Material* front)
 {
     QString imagePath;
     vec3 color(1.0f, 1.0f, 1.0f);
+    bool recolour = false;
     if (front != nullptr) {
         if (const Texture* texture = front->GetTexture(Texture::kBaseColor))
             imagePath = texture->GetFilePath();
         color = front->GetColor();
+        recolour = front->IsDesaturated();
     }
-    if (const std::unique_ptr<QPixmap> swatch = Library::MakeStitchSwatch(imagePath, color, false))
+    if (const std::unique_ptr<QPixmap> swatch = Library::MakeStitchSwatch(imagePath, color, recolour))
         return *swatch;
     QPixmap plain(16, 16);
     plain.fill(Qt::white);

@@ -10,6 +10,7 @@
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
 #include "Avatar/Avatar.h"
+#include "Ingredient/Animation.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"
@@ -528,6 +529,28 @@ TEST_F(GarmentFileTest, MergingLoadAddsPiecesAndKeepsTheFileName)
     ASSERT_NE(Library::Instance().GetClothController(), nullptr);
     EXPECT_EQ(Library::Instance().GetClothController()->GetPatterns().size(), 4u);
     EXPECT_EQ(m_frame.m_fileNames, std::vector<QString>{QStringLiteral("coat.pac")});
+}
+
+TEST_F(GarmentFileTest, ALoadLeavesNoRecordedClothAnimationBehind)
+{
+    // A recording of the old cloth does not fit the cloth a load makes,
+    // whether the load replaces the garment or adds to it.
+    class ClothAnimation : public Animation {
+    public:
+        bool DrivesCloth() const override { return true; }
+    };
+    const QString path = WriteTwoPieceStream(QStringLiteral("coat.pac"));
+    StartEmpty();
+    ASSERT_TRUE(m_frame.LoadGarment(path, false, false, false, false));
+    Library& library = Library::Instance();
+    for (const bool merge : {false, true}) {
+        library.GetRecordingController().AddAnimation(std::make_unique<ClothAnimation>(), false);
+        library.GetMotionController().AddAnimation(std::make_unique<ClothAnimation>(), false);
+        ASSERT_TRUE(m_frame.LoadGarment(path, merge, false, false, false));
+        EXPECT_EQ(library.GetRecordingController().GetAnimationCount(), 0u) << "merge " << merge;
+        EXPECT_EQ(library.GetMotionController().GetAnimationCount(), 0u) << "merge " << merge;
+    }
+    library.GetRecordingController().RemoveClothAnimations();
 }
 
 TEST(GarmentStreamHeader, ReadsEveryHistoryLayout)

@@ -4,6 +4,7 @@
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/RecordingMessageSink.h"
@@ -169,6 +170,34 @@ TEST_F(LibraryMaterialsTest, MaterialOwnersAreFoundThroughEveryFaceWithTheFrontF
     library.GetSceneRoot().RemoveChild(&editor);
     editor.RemoveChild(&pattern);
     library.GetFabricList().clear();
+}
+
+TEST_F(LibraryMaterialsTest, APrintsOwnFabricIsFoundAsTheOwnerOfItsMaterials)
+{
+    // A print carries a fabric of its own that no fabric list holds; a
+    // change of its picture must still find it to renew its swatch.
+    Library library;
+    PatternEditor editor;
+    Pattern pattern(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    editor.AddChild(&pattern);
+    library.GetSceneRoot().AddChild(&editor);
+    auto* print = new PrintTexture(&pattern, 20.0f, 20.0f, vec2(50.0f, 50.0f));
+    pattern.AddChild(print);
+    pattern.GetAllPrintTextures().SetOwnsElements(true);
+    pattern.GetAllPrintTextures().push_back(print);
+    pattern.GetPrintTextures().push_back(print);
+    ASSERT_TRUE(print->HasFabric());
+    Fabric* own = print->GetFabric();
+
+    std::set<Fabric*> all;
+    library.CollectAllFabrics(all);
+    EXPECT_EQ(all.count(own), 1u);
+    std::vector<Fabric*> owners;
+    library.FindFabricsByMaterials({own->GetFaceMaterial(Material2D::kFront)}, owners);
+    EXPECT_EQ(owners, std::vector<Fabric*>{own});
+
+    library.GetSceneRoot().RemoveChild(&editor);
+    editor.RemoveChild(&pattern);
 }
 
 }  // namespace
