@@ -45,7 +45,8 @@ void ForInternalShapes(const Shape2D& shape, bool holesOnly, Operation operation
 
 bool Shape2D::IsPointInside(const vec2& point) const
 {
-    if (!m_Lines.IsClosed())
+    // A shape a damaged file left without lines has no inside.
+    if (m_Lines.empty() || !m_Lines.IsClosed())
         return false;
     uint32_t crossings = 0;
     for (const Line* line : m_Lines)

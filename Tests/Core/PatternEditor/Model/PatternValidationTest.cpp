@@ -63,6 +63,14 @@ TEST(PatternValidation, EachCheckStopsWithItsOwnMessage)
              p.AddInternal(ValidationRectangle(60, 60, 120, 120), true, true);
          },
          big, QStringLiteral("Hole shapes should not be overlapped")},
+        // A damaged file can leave a hole without lines: it has no inside, and
+        // the holes are compared without the check quitting the program.
+        {"hole without lines",
+         [](Piece& p) {
+             p.AddInternal({}, true, true);
+             p.AddInternal(ValidationRectangle(20, 20, 80, 80), true, true);
+         },
+         big, QStringLiteral("Hole shape should be inside of pattern.")},
         {"hole beside the piece", [](Piece& p) { p.AddInternal(ValidationRectangle(300, 20, 350, 80), true, true); }, big,
          QStringLiteral("Hole shape should be inside of pattern.")},
         {"hole across the outline", [](Piece& p) { p.AddInternal(ValidationRectangle(150, 20, 250, 80), true, true); }, big,
