@@ -11,6 +11,12 @@ namespace Tandrel {
 
 namespace {
 
+// The places this file's assertions report in the line's stead: bug reports
+// already received name these numbers, so they stay as the code moves.
+constexpr int kDestroyedOpenPlace = 37;
+constexpr int kPercentViewRunningPlace = 213;
+constexpr int kProgressViewRunningPlace = 250;
+
 ViewSuspendAccess g_viewAccess;
 TRProgressManager* (*g_currentProgress)() = nullptr;
 
@@ -66,7 +72,7 @@ TRProgressManager::TRProgressManager(QWidget* parent) : m_parent(parent) {}
 
 TRProgressManager::~TRProgressManager()
 {
-    trAssert(m_stack.empty(), __FILE__, __LINE__);
+    trAssert(m_stack.empty(), __FILE__, kDestroyedOpenPlace);
 }
 
 bool TRProgressManager::IsNoticeShown() const
@@ -110,7 +116,7 @@ void TRProgressManager::SetProgress(const QString& text, int percent)
     if (!m_display)
         return;
     m_display->SetProgress(text, std::clamp(percent, 0, 100));
-    AfterUpdate(__LINE__);
+    AfterUpdate(kProgressViewRunningPlace);
 }
 
 void TRProgressManager::SetPercent(int percent)
@@ -120,7 +126,7 @@ void TRProgressManager::SetPercent(int percent)
     if (!m_display)
         return;
     m_display->SetPercent(std::clamp(percent, 0, 100));
-    AfterUpdate(__LINE__);
+    AfterUpdate(kPercentViewRunningPlace);
 }
 
 bool TRProgressManager::ShowNoticePercent(int percent)
@@ -133,13 +139,13 @@ bool TRProgressManager::ShowNoticePercent(int percent)
     return true;
 }
 
-void TRProgressManager::AfterUpdate(int assertionLine)
+void TRProgressManager::AfterUpdate(int assertionPlace)
 {
     // A display that does not suspend the view leaves event handling to its
     // caller, which returns to the event loop between updates.
     if (!m_current.suspendView)
         return;
-    trAssert(!IsViewTimerActive(), __FILE__, assertionLine);
+    trAssert(!IsViewTimerActive(), __FILE__, assertionPlace);
     ProcessPendingEvents();
 }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -60,7 +61,10 @@ protected:
         library.SetMainFrame(&m_mainFrame);
         library.SetRenderEnabled(true);
         // Failed assertions must not leave report files behind.
-        SetBugReportWriter([](bool, const char*, int) { return QStringLiteral("report.txt"); });
+        SetBugReportWriter([this](bool, const char*, int line) {
+            m_assertedLines.push_back(line);
+            return QStringLiteral("report.txt");
+        });
     }
 
     void TearDown() override
@@ -87,6 +91,7 @@ protected:
     RecordingProgressDisplayFactory m_displays;
     FakeMainFrame m_mainFrame;
     std::unique_ptr<TRProgressManager> m_manager;
+    std::vector<int> m_assertedLines;  // the place each failed assertion reported
 
 private:
     MainFrameBase* m_savedMainFrame = nullptr;
@@ -258,6 +263,8 @@ TEST_F(TRProgressManagerTest, SuspendingDisplayFindingTheTimerRestartedFailsTheA
     // Both updates were shown before the assertion.
     EXPECT_TRUE(m_displays.Log().contains(QStringLiteral("percent 70")));
     EXPECT_TRUE(m_displays.Log().contains(QStringLiteral("progress Draping 80")));
+    // Reports already received name these places; they do not move with the code.
+    EXPECT_EQ(m_assertedLines, (std::vector<int>{213, 250}));
 
     m_sink.Clear();
     m_mainFrame.m_timerActive = false;
@@ -279,6 +286,7 @@ TEST_F(TRProgressManagerTest, DestroyingTheManagerWithAnOpenDisplayFailsTheAsser
         manager.Begin(false);
     }
     EXPECT_EQ(m_sink.FatalCount(), 1);
+    EXPECT_EQ(m_assertedLines, (std::vector<int>{37}));
     EXPECT_TRUE(m_displays.Log().endsWith(QStringLiteral("close")));
 }
 
