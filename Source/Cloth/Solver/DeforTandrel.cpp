@@ -79,6 +79,7 @@ void DeforTandrel::ResetPointers()
     m_Preconditioner = {};
     m_Z = {};
     m_P = {};
+    m_NextP = {};
     m_Q = {};
     m_R = {};
     m_Solution = {};
@@ -432,6 +433,7 @@ void DeforTandrel::AllocateWorkArrays()
     m_Preconditioner.assign(n, mat3::Zero());
     m_Z.assign(n, vec3());
     m_P.assign(n, vec3());
+    m_NextP.assign(n, vec3());
     m_Q.assign(n, vec3());
     m_R.assign(n, vec3());
     m_Solution.assign(n, vec3());

@@ -509,6 +509,9 @@ private:
     std::vector<mat3> m_Preconditioner;
     std::vector<vec3> m_Z;
     std::vector<vec3> m_P;
+    // The search direction of every other iteration: an iteration makes
+    // its direction from the last one's while it multiplies it.
+    std::vector<vec3> m_NextP;
     std::vector<vec3> m_Q;
     std::vector<vec3> m_R;
     std::vector<vec3> m_Solution;
@@ -653,7 +656,7 @@ private:
     };
     // Where a pass of the conjugate gradient stands between the slices of a
     // step: what it was asked, and the scalars its iterations carry (the
-    // vectors stay in m_R, m_P, m_Z and m_Solution).
+    // vectors stay in m_R, m_P or m_NextP, m_Z and m_Solution).
     struct PassProgress {
         bool m_Multilevel = false;
         std::int32_t m_IterationCount = 0;

@@ -176,7 +176,8 @@ bool DeforTandrel::BeginSolve(std::int32_t iterationCount, float residualRatio, 
     m_LastSolveStop = SolveStop::kNone;
     const std::int64_t ns = m_SimulatedCount;
     const std::size_t chunkCount = (static_cast<std::size_t>(ns) + kSolveChunk - 1) / kSolveChunk;
-    if (m_Solution.size() != n || m_R.size() != n || m_ThreadSetCount < 1 || m_ChunkSums.size() < 2 * chunkCount)
+    if (m_Solution.size() != n || m_R.size() != n || m_NextP.size() != n || m_ThreadSetCount < 1
+        || m_ChunkSums.size() < 2 * chunkCount)
         return false;
     BuildProductRows();
     if (m_ProductStarts.size() != static_cast<std::size_t>(ns) + 1)
@@ -321,6 +322,7 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
         for (std::int64_t i = ns; i < count; ++i) {
             m_R[i] = vec3();
             m_P[i] = vec3();
+            m_NextP[i] = vec3();
             m_Z[i] = vec3();
         }
     }
@@ -464,6 +466,7 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
                     if (!solved(static_cast<std::int64_t>(k))) {
                         m_R[k] = vec3();
                         m_P[k] = vec3();
+                        m_NextP[k] = vec3();
                         m_Z[k] = vec3();
                         continue;
                     }
@@ -522,17 +525,34 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
                 stop = SolveStop::kCount;
                 break;
             }
+            // p = z + β p, q = A p, filtered, and p·q in one pass: the
+            // iterations alternate between two direction vectors, and each
+            // vertex makes the new direction of its neighbours from their
+            // last one as it multiplies, so that no barrier waits for the
+            // new direction to be whole. The sums are the same in every
+            // bit as the direction's own pass would give.
+            std::vector<vec3>& direction = i % 2 == 0 ? m_P : m_NextP;
             if (i > 0) {
-                forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
-                    m_P[k] = Filter(v, m_Z[k] + beta * m_P[k]);
-                    return 0.0;
+                const std::vector<vec3>& last = i % 2 == 0 ? m_NextP : m_P;
+                const auto next = [&](std::uint32_t j) {
+                    return solved(static_cast<std::int64_t>(j)) ? Filter(j, m_Z[j] + beta * last[j]) : last[j];
+                };
+                forEachSolved(curvatureSums, [&](std::size_t k, std::uint32_t v) {
+                    const vec3 here = next(v);
+                    vec3 gathered;
+                    ForEachProductEntry(v, [&](const mat3& stiffness, std::uint32_t other) {
+                        gathered += stiffness * (here - next(other));
+                    });
+                    direction[k] = here;
+                    m_Q[k] = Filter(v, m_MassBlocks[k] * here + gathered);
+                    return static_cast<double>(Dot(here, m_Q[k]));
+                });
+            } else {
+                forEachSolved(curvatureSums, [&](std::size_t k, std::uint32_t v) {
+                    m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
+                    return static_cast<double>(Dot(m_P[k], m_Q[k]));
                 });
             }
-            // q = A p, filtered, and p·q.
-            forEachSolved(curvatureSums, [&](std::size_t k, std::uint32_t v) {
-                m_Q[k] = Filter(v, m_MassBlocks[k] * m_P[k] + GatherSpringProduct(v, m_P));
-                return static_cast<double>(Dot(m_P[k], m_Q[k]));
-            });
             const double curvature = sum(curvatureSums);
             // The system is positive definite; a search direction without
             // curvature only comes from broken input and would turn the
@@ -546,7 +566,7 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
                 timeUp.store(StepClock::now() >= deadline, std::memory_order_relaxed);
             if (multilevel) {
                 forEachSolved(nullptr, [&](std::size_t k, std::uint32_t v) {
-                    m_Solution[k] += alpha * m_P[k];
+                    m_Solution[k] += alpha * direction[k];
                     m_R[k] -= alpha * m_Q[k];
                     presmooth(k, v);
                     return 0.0;
@@ -554,7 +574,7 @@ bool DeforTandrel::ContinuePass(PassProgress& pass, StepClock::time_point deadli
                 precondition(residualSums);
             } else {
                 forEachSolved(residualSums, [&](std::size_t k, std::uint32_t v) {
-                    m_Solution[k] += alpha * m_P[k];
+                    m_Solution[k] += alpha * direction[k];
                     m_R[k] -= alpha * m_Q[k];
                     m_Z[k] = Filter(v, m_Preconditioner[k] * m_R[k]);
                     return static_cast<double>(Dot(m_R[k], m_Z[k]));
