@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -23,15 +24,44 @@ float Fraction(float value, float a, float b)
     return span != 0.0f ? (value - a) / span : 0.0f;
 }
 
+// Segments closer than this touch.
+constexpr float kTouchDistance = 1e-5f;
+
 // Whether segments p-q and r-s touch or properly cross.
 bool SegmentsMeet(const vec2& p, const vec2& q, const vec2& r, const vec2& s)
 {
-    if (DistanceSegmentToSegment2D(p, q, r, s) < 1e-5f)
+    if (DistanceSegmentToSegment2D(p, q, r, s) < kTouchDistance)
         return true;
     const vec2 dA = (q - p).Normalized();
     const vec2 dB = (s - r).Normalized();
     return Cross(dA, r - p) * Cross(dA, s - p) < -1e-5f && Cross(dB, p - r) * Cross(dB, q - r) < -1e-5f;
 }
+
+// The box around a run of points, grown by the touch distance: segments
+// whose boxes are apart can neither touch nor cross.
+struct TouchBox {
+    vec2 low{FLT_MAX, FLT_MAX};
+    vec2 high{-FLT_MAX, -FLT_MAX};
+
+    static TouchBox Around(const vec2* points, size_t count)
+    {
+        TouchBox box;
+        for (size_t i = 0; i < count; ++i) {
+            box.low = vec2(std::min(box.low.x, points[i].x), std::min(box.low.y, points[i].y));
+            box.high = vec2(std::max(box.high.x, points[i].x), std::max(box.high.y, points[i].y));
+        }
+        box.low = box.low - vec2(kTouchDistance, kTouchDistance);
+        box.high = box.high + vec2(kTouchDistance, kTouchDistance);
+        return box;
+    }
+
+    // Written as a separation test, so that a box with a NaN corner is
+    // never apart and its segments get the full test.
+    bool IsApartFrom(const TouchBox& other) const
+    {
+        return high.x < other.low.x || other.high.x < low.x || high.y < other.low.y || other.high.y < low.y;
+    }
+};
 
 }  // namespace
 
@@ -404,10 +434,23 @@ bool Line::IntersectsLine(const Line& other, const mat3& transform, const mat3& 
     other.CollectPolyline(theirs, otherTransform);
     if (mine.size() < 2 || theirs.size() < 2)
         return false;
+    // A damaged file's lines can be sampled into thousands of segments each:
+    // the pairs whose boxes are apart are passed over before any distance.
+    const TouchBox theirBox = TouchBox::Around(theirs.data(), theirs.size());
+    if (TouchBox::Around(mine.data(), mine.size()).IsApartFrom(theirBox))
+        return false;
     const size_t lastMine = mine.size() - 2;
     const size_t lastTheirs = theirs.size() - 2;
+    std::vector<TouchBox> theirSegments(lastTheirs + 1);
+    for (size_t j = 0; j <= lastTheirs; ++j)
+        theirSegments[j] = TouchBox::Around(&theirs[j], 2);
     for (size_t i = 0; i <= lastMine; ++i) {
+        const TouchBox segment = TouchBox::Around(&mine[i], 2);
+        if (segment.IsApartFrom(theirBox))
+            continue;
         for (size_t j = 0; j <= lastTheirs; ++j) {
+            if (segment.IsApartFrom(theirSegments[j]))
+                continue;
             // Segments that meet at a shared end point touch by construction.
             if ((ss && i == 0 && j == 0) || (se && i == 0 && j == lastTheirs) || (es && i == lastMine && j == 0)
                 || (ee && i == lastMine && j == lastTheirs))

@@ -234,6 +234,33 @@ TEST(LineQueries, IntersectionsLeaveSharedEndsOut)
     EXPECT_FALSE(up.SharesEndPointWith(up));
 }
 
+// Lines a hundred thousandth of a millimetre apart touch; twice that, they
+// do not, whichever way the gap runs.
+TEST(LineQueries, IntersectionsCountTouchesWithinTheTolerance)
+{
+    struct Case {
+        const char* what;
+        vec2 start;
+        vec2 end;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"end just past the other's end", vec2(10.000005f, 0.0f), vec2(20.0f, 5.0f), true},
+        {"end further past the other's end", vec2(10.00002f, 0.0f), vec2(20.0f, 5.0f), false},
+        {"parallel just above", vec2(0.0f, 0.000005f), vec2(10.0f, 0.000005f), true},
+        {"parallel further above", vec2(0.0f, 0.00002f), vec2(10.0f, 0.00002f), false},
+        {"end just below the middle", vec2(5.0f, -0.000005f), vec2(5.0f, -5.0f), true},
+    };
+    const mat3 id;
+    for (const Case& c : cases) {
+        Corners corners({vec2(0.0f, 0.0f), vec2(10.0f, 0.0f), c.start, c.end});
+        const Line a(corners[0], corners[1], false, 0, 0);
+        const Line b(corners[2], corners[3], false, 0, 0);
+        EXPECT_EQ(a.IntersectsLine(b, id, id), c.meets) << c.what;
+        EXPECT_EQ(b.IntersectsLine(a, id, id), c.meets) << c.what;
+    }
+}
+
 TEST(LineQueries, MeshChainLookups)
 {
     Line line;
