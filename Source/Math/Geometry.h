@@ -55,6 +55,13 @@ bool Barycentric2D(const vec2& p0, const vec2& p1, const vec2& p2, const vec2& x
 // polygons; (1, 0) for a degenerate segment.
 vec2 SegmentNormal2D(const vec2& a, const vec2& b);
 
+// Whether the boxes (lowest and highest corners) overlap; touching boxes do,
+// and so does a box with a NaN corner, which no comparison can set apart.
+inline bool BoxesOverlap2D(const vec2& minA, const vec2& maxA, const vec2& minB, const vec2& maxB)
+{
+    return !(minA.x > maxB.x || minB.x > maxA.x || minA.y > maxB.y || minB.y > maxA.y);
+}
+
 // ---- Space ----------------------------------------------------------------
 
 // Whether the boxes (lowest and highest corners) overlap; touching boxes do.

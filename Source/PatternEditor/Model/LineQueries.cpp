@@ -55,12 +55,8 @@ struct TouchBox {
         return box;
     }
 
-    // Written as a separation test, so that a box with a NaN corner is
-    // never apart and its segments get the full test.
-    bool IsApartFrom(const TouchBox& other) const
-    {
-        return high.x < other.low.x || other.high.x < low.x || high.y < other.low.y || other.high.y < low.y;
-    }
+    // A box with a NaN corner is never apart: its segments get the full test.
+    bool IsApartFrom(const TouchBox& other) const { return !BoxesOverlap2D(low, high, other.low, other.high); }
 };
 
 }  // namespace
