@@ -56,6 +56,22 @@ ClothScenes::ClothMesh TwoTriangles()
     return mesh;
 }
 
+// A flat square of side x side vertices, spacing apart, set up lift above
+// the ground plane at groundHeight, with the ground as its collider and its
+// contacts prepared. The ground must outlive the cloth.
+bool SetUpOverGround(DeforTandrel& cloth, GroundTriangle& ground, float groundHeight, int side, float spacing,
+                     float lift)
+{
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_GroundHeight = groundHeight;
+    Mesh* colliders[] = {&ground};
+    if (!ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(side, spacing, vec3(0, groundHeight + lift, 0)),
+                                 properties, colliders))
+        return false;
+    cloth.PrepareContacts();
+    return true;
+}
+
 // The scenes run on two threads: the test machines may have few cores to
 // spare, and spinning OpenMP workers on a busy machine slow a step by
 // orders of magnitude.
@@ -376,15 +392,9 @@ TEST_F(SolverClothStep, ContactStatesFollowTheConstraintForce)
 // step, that plane cuts into the body.
 TEST_F(SolverClothStep, AVertexThatBeginsToStickEndsTheSolveOnItsContact)
 {
-    const float h = -40.0f;
     GroundTriangle ground;
-    DeforTandrelProperties properties = QuietProperties();
-    properties.m_GroundHeight = h;
-    Mesh* colliders[] = {&ground};
     DeforTandrel cloth;
-    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(0, h, 0)), properties,
-                                        colliders));
-    cloth.PrepareContacts();
+    ASSERT_TRUE(SetUpOverGround(cloth, ground, -40.0f, 3, 10.0f, 0.0f));
     constexpr std::uint32_t kMiddle = 4;
     ASSERT_EQ(cloth.GetConstraintKinds()[kMiddle], DeforTandrel::kSliding);
     // The contact moved 2 mm along the ground: the springs pull the vertex
@@ -430,13 +440,8 @@ TEST_F(SolverClothStep, SquareDroppedOnTheGroundRestsAtItsThickness)
 {
     const float h = -40.0f;
     GroundTriangle ground;
-    DeforTandrelProperties properties = QuietProperties();
-    properties.m_GroundHeight = h;
-    Mesh* colliders[] = {&ground};
     DeforTandrel cloth;
-    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(8, 15.0f, vec3(0, h + 30.0f, 0)),
-                                        properties, colliders));
-    cloth.PrepareContacts();
+    ASSERT_TRUE(SetUpOverGround(cloth, ground, h, 8, 15.0f, 30.0f));
     for (int step = 0; step < 45; ++step)
         cloth.Step(2);
     const float thickness = cloth.GetVertexRecords()[0].m_Thickness;
