@@ -318,6 +318,31 @@ TEST_F(DesignerGarment, SkirtOnTheHipPointsStaysOnTheHips)
     ExpectClothSeenAt(vec3(hips.x, hips.y, hips.z + 150.0f));
 }
 
+// A straight skirt drawn by hand with the rectangle dialog: two 500 x 600 mm
+// panels on the hip points, sewn at both sides, 2% narrower than the
+// avatar's hips, at the program's own mesh. The hips hold it up by the
+// friction of its contacts: it stays on them.
+TEST_F(DesignerGarment, AStraightSkirtNarrowerThanTheHipsStaysOnThem)
+{
+    constexpr float kWornStraightSkirtSeconds = 6.0f;
+    const QString garment = QStringLiteral(TANDREL_APP_FIXTURES "/straight-skirt-on-the-hips.zpac");
+    ASSERT_TRUE(s_built->window->LoadGarment(garment, false, false, false, false));
+    ASSERT_EQ(Editor()->CollectPatterns().size(), 2u);
+
+    const ClothController* cloth = Wear(kWornStraightSkirtSeconds);
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(cloth->IsClothBuilt());
+    const std::optional<vec3> leftHip = AvatarJoint("j_l_upleg");
+    const std::optional<vec3> rightHip = AvatarJoint("j_r_upleg");
+    ASSERT_TRUE(leftHip && rightHip);
+    float highest = -std::numeric_limits<float>::infinity();
+    const auto positions = cloth->GetPositions();
+    for (size_t v = 0; v < cloth->GetSimulatedVertexCount(); ++v)
+        highest = std::max(highest, positions[v].y);
+    EXPECT_GT(highest, std::max(leftHip->y, rightHip->y)) << "the skirt slid off the hips";
+    EXPECT_LE(LargestSeamGap(Editor()->GetSeamLinePairs()), kSeamClosed);
+}
+
 // A top: a front and a back, each on its chest point, sewn at the shoulders
 // and the sides, hangs from the shoulders.
 TEST_F(DesignerGarment, TopOnTheChestPointsHangsFromTheShoulders)

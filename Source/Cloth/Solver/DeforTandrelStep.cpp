@@ -842,6 +842,41 @@ void DeforTandrel::ComputeConstraintForces()
     }
 }
 
+bool DeforTandrel::ContactMovedWithinTheStep(std::size_t i) const
+{
+    const DeforTandrelVertex& vertex = m_Vertices[i];
+    const Mesh* collider = vertex.m_AttachedCollider;
+    if (collider == nullptr)
+        return false;
+    vec3 moved;
+    if (vertex.m_Solid) {
+        const RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
+        if (contacts.empty() || contacts.front().m_Triangle >= collider->GetTriangleCount())
+            return false;
+        moved = collider->GetTriangleDisplacement(contacts.front().m_Triangle, contacts.front().m_Weights);
+    } else {
+        if (vertex.m_ColliderElement >= collider->GetMeshVertexCount())
+            return false;
+        collider->GetVertexDisplacement(vertex.m_ColliderElement, moved);
+    }
+    return Dot(moved, moved) > 0.0f;
+}
+
+void DeforTandrel::HoldOnAMovingContact(std::size_t i)
+{
+    // The solve let the vertex slide in the plane of its contact. Where the
+    // collider jumped and turned within the step, that plane cuts into the
+    // body, and friction holds the vertex on its contact instead: from now
+    // on only its target moves it, and no collider pass looks at it. On a
+    // collider that stood still the vertex keeps its slide: pulled back to
+    // its contact as it starts to stick, a skirt that the hips hold by
+    // friction works its way down them.
+    if (!ContactMovedWithinTheStep(i) || !PlaceOnConstraintTarget(i))
+        return;
+    m_Solution[i] = m_Positions[i] - m_StartPositions[i];
+    m_Velocities[i] = EndOfStepVelocity(m_Solution[i], m_PreviousDisplacements[i], m_TimeStep);
+}
+
 void DeforTandrel::UpdateContactStates()
 {
     const std::size_t n = GetMeshVertexCount();
@@ -875,16 +910,7 @@ void DeforTandrel::UpdateContactStates()
                            && tangential
                                < -normalForce * (m_Triangles[incident.front()].m_Friction + kineticFriction) / 2.0f) {
                     kind = kSticking;
-                    // Friction holds the vertex where its contact is: the
-                    // solve let it slide in the plane of its contact, and
-                    // where the collider jumped and turned within the step
-                    // that plane cuts into the body. From now on only its
-                    // target moves it, and no collider pass looks at it.
-                    if (PlaceOnConstraintTarget(static_cast<std::size_t>(i))) {
-                        m_Solution[i] = m_Positions[i] - m_StartPositions[i];
-                        m_Velocities[i] =
-                            EndOfStepVelocity(m_Solution[i], m_PreviousDisplacements[i], m_TimeStep);
-                    }
+                    HoldOnAMovingContact(static_cast<std::size_t>(i));
                 }
             }
         }
