@@ -102,32 +102,39 @@ bool Library::ReloadChangedTextures(std::vector<Fabric*>& frontChanged)
 {
     std::vector<Image*> reloaded;
     GetImages().ReloadChanged(reloaded);
-    for (const Image* image : reloaded) {
-        for (int index = 0; index < GetFabricCount(); ++index) {
-            Fabric* fabric = GetFabric(index);
-            if (fabric == nullptr)
-                continue;
-            // Asked before the looks are derived again: a colour-changed
-            // front then shows a picture of its own.
-            const Texture* front = fabric->GetFaceTexture(Material2D::kFront);
-            const bool frontShowsImage = front != nullptr && front->GetImage() == image;
-            std::set<FaceMaterial*> refreshed;
-            for (uint32_t side = 0; side < Material2D::kFaceCount; ++side) {
-                FaceMaterial* face = fabric->GetFaceMaterial(side);
-                const Texture* base = face != nullptr ? face->GetTexture(Texture::kBaseColor) : nullptr;
-                // A side without a face of its own shows the front one.
-                if (base != nullptr && base->GetImage() == image && refreshed.insert(face).second)
-                    face->RefreshDerivedTextures();
-            }
-            if (!frontShowsImage)
-                continue;
-            if (Texture* shown = fabric->GetFaceTexture(Material2D::kFront))
-                shown->RefreshPreview();
-            fabric->UpdateThumbnail();
-            frontChanged.push_back(fabric);
-        }
+    if (reloaded.empty())
+        return false;
+    // A reloaded picture is plain again, whatever look it showed: the files
+    // tell which textures showed one of them, derived looks included.
+    std::set<QString> changedFiles;
+    for (const Image* image : reloaded)
+        changedFiles.insert(image->GetPath());
+    const auto showsChangedFile = [&changedFiles](const Texture* texture) {
+        return texture != nullptr && texture->GetImage() != nullptr && changedFiles.contains(texture->GetFilePath());
+    };
+    // Every material of the document, fabric faces, stitches and scene
+    // objects alike, derives its looks again from the new content. The list
+    // is copied: deriving may purge and so change the document's lists.
+    const std::vector<Material*> materials(GetMaterials().begin(), GetMaterials().end());
+    for (Material* material : materials) {
+        if (material == nullptr)
+            continue;
+        const std::vector<Texture*>& textures = material->GetTextureList();
+        if (std::any_of(textures.begin(), textures.end(), showsChangedFile))
+            material->RefreshDerivedTextures();
     }
-    return !reloaded.empty();
+    for (Texture* texture : GetTextures()) {
+        if (showsChangedFile(texture))
+            texture->RefreshPreview();
+    }
+    for (int index = 0; index < GetFabricCount(); ++index) {
+        Fabric* fabric = GetFabric(index);
+        if (fabric == nullptr || !showsChangedFile(fabric->GetFaceTexture(Material2D::kFront)))
+            continue;
+        fabric->UpdateThumbnail();
+        frontChanged.push_back(fabric);
+    }
+    return true;
 }
 
 Material* Library::CreateMaterialFromMtl(const MtlMaterial& record, bool singleTexture)

@@ -217,6 +217,8 @@ struct Image::DecodedSource {
     QString path;
     QDateTime modified;
     std::shared_ptr<FIBITMAP> bitmap;
+    // The depth of the picture as stored, before the decoder converted it.
+    unsigned sourceBitsPerPixel = 0;
     std::vector<uint8_t> luminance;
     std::vector<uint8_t> equalizedGray;
     // Every byte the texture reads is written at each step: never cleared.
@@ -325,6 +327,11 @@ void Image::ReadResolution(FIBITMAP* bitmap, int32_t& dotsPerMetreX, int32_t& do
         dotsPerMetreY = ToInt32(FreeImage_GetDotsPerMeterY(bitmap));
 }
 
+bool Image::IsSupportedSourceDepth(unsigned bitsPerPixel)
+{
+    return bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+}
+
 void Image::ReadBitmapInfo(FIBITMAP* bitmap)
 {
     m_width = ToInt32(FreeImage_GetWidth(bitmap));
@@ -399,6 +406,11 @@ bool Image::Load(const QString& path)
             ShowInformationMessage(decoded.message);
         return false;
     }
+    if (!IsSupportedSourceDepth(decoded.sourceBitsPerPixel)) {
+        ShowInformationMessage(QCoreApplication::translate(
+            "Image", "Failed to load the image file. Unsupported bit depth image file(48-bit color or 64-bit color)."));
+        return false;
+    }
     ReadBitmapInfo(decoded.bitmap.get());
     if (m_BPP == 32)
         return BuildTexture(FreeImage_GetBits(decoded.bitmap.get()), 4, GL_BGRA);
@@ -416,6 +428,7 @@ std::shared_ptr<Image::DecodedSource> Image::DecodeOwnFile(const char* operation
         auto source = std::make_shared<DecodedSource>();
         source->path = m_path;
         source->modified = m_modified;
+        source->sourceBitsPerPixel = decoded.sourceBitsPerPixel;
         source->bitmap.reset(decoded.bitmap.release(), FreeImageBitmapDeleter());
         const size_t bytes = size_t{FreeImage_GetPitch(source->bitmap.get())} * FreeImage_GetHeight(source->bitmap.get());
         if (keep != nullptr) {
@@ -484,6 +497,10 @@ bool Image::SetTextureColor(int red, int green, int blue, int intensity, int gra
     const std::shared_ptr<DecodedSource> source = DecodeOwnFile("SetTextureColor");
     if (!source)
         return false;
+    if (!IsSupportedSourceDepth(source->sourceBitsPerPixel)) {
+        std::fprintf(stderr, "Image::SetTextureColor: m_BPP(=%u) is not applicable !!\n", source->sourceBitsPerPixel);
+        return false;
+    }
 
     // The decoder hands on 24 or 32 bits only.
     FIBITMAP* used = source->bitmap.get();

@@ -50,9 +50,10 @@ public:
 
     // Loads the file and builds the GL texture. "ai" files are refused with
     // a diagnostic; a missing, unrecognised or damaged file fails silently;
-    // a picture over the size limits, or with pixels that cannot be turned
-    // into colours, shows the information box with the reason. On failure
-    // the image has no GL texture.
+    // a picture over the size limits, with pixels that cannot be turned into
+    // colours, or of a depth other than 8, 16, 24 or 32 bits, shows the
+    // information box with the reason. On failure the image has no GL
+    // texture.
     bool Load(const QString& path);
     // Width, height, depth, pitch and resolution of a decoded bitmap; a
     // resolution nobody gives becomes 2834 dots per metre.
@@ -91,6 +92,10 @@ public:
     // Neither colour-adjusted nor a normal map.
     bool IsPlain() const { return !m_colorAdjusted && !m_normalMap; }
 
+    // Whether a picture stored at that depth is shown plainly or
+    // colour-changed: 8 and 16 bits are taken as 24, 24 and 32 as they are;
+    // 1 and 4 bits and 48- or 64-bit colour are refused.
+    static bool IsSupportedSourceDepth(unsigned bitsPerPixel);
     // Dots per metre of a decoded bitmap: from the EXIF resolution tags when
     // they give one, else FreeImage's own value; 0 when neither does. A tag
     // with a zero numerator or denominator, or without its unit, gives none.

@@ -157,6 +157,12 @@ bool ImageLibrary::GenerateStitchImage(const QString& sourcePath, const QString&
     if (scaledWidth <= 0 || thicknessPixels <= 0 || width <= 0)
         return false;
 
+    if (!Image::IsSupportedSourceDepth(source.sourceBitsPerPixel)) {
+        std::fprintf(stderr, "ImageLibrary::GenerateStitchImage: m_BPP(=%u) is not applicable !!\n",
+                     source.sourceBitsPerPixel);
+        return false;
+    }
+
     FreeImageBitmap scaled(FreeImage_Rescale(decoded.get(), scaledWidth, thicknessPixels, FILTER_BILINEAR));
     if (!scaled)
         return false;

@@ -881,6 +881,12 @@ TEST_F(FabricList, HostileFilesDroppedOnTheListOrARowChangeNothing)
          {}},
         {"20,000 x 20,000 PNG", WriteBytes(QStringLiteral("huge.png"), PngHeaderOnly(20000, 20000)),
          QStringLiteral("20000 x 20000")},
+        {"PNG of 16 bits a channel", [&] {
+             const QString path = m_files.filePath(QStringLiteral("deep.png"));
+             QImage deep(4, 4, QImage::Format_RGBA64);
+             deep.fill(QColor(10, 20, 30, 128));
+             return deep.save(path, "PNG") ? path : QString();
+         }(), QStringLiteral("Unsupported bit depth image file")},
     };
     const QStringList beside = QDir(m_files.path()).entryList(QDir::Files);
     for (const Case& c : cases) {
@@ -899,6 +905,8 @@ TEST_F(FabricList, HostileFilesDroppedOnTheListOrARowChangeNothing)
             EXPECT_EQ(fabric->GetFaceTexture(0), nullptr);
         }
         // Refused with the reader's own words, or skipped without any.
+        if (!c.refusal.isEmpty())
+            EXPECT_FALSE(messages.Messages().empty());
         for (const auto& message : messages.Messages())
             EXPECT_TRUE(!message.text.isEmpty() && message.text.contains(c.refusal)) << message.text.toStdString();
     }

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -211,6 +212,16 @@ TEST_F(MainWindowMenuCommands, RefreshTexturesShowsAFabricPictureReplacedOnDisk)
     const Tandrel::Texture* front = fabric->GetFaceTexture(0);
     ASSERT_NE(front, nullptr);
     ASSERT_NE(front->GetImage(), nullptr);
+    // A back of its own showing the picture, in a texture of its own.
+    ASSERT_NE(fabric->SetFaceUsed(true, Tandrel::Material2D::kBack), nullptr);
+    std::vector<Tandrel::Texture*> backPrevious;
+    std::vector<Tandrel::Texture*> backAdded;
+    ASSERT_TRUE(library.SetMaterialsTextureSlot({fabric->GetFaceMaterialOrNull(Tandrel::Material2D::kBack)}, {}, path,
+                                                false, backPrevious, backAdded, Tandrel::Texture::kBaseColor,
+                                                Tandrel::Material2D::kBack));
+    const Tandrel::Texture* back = fabric->GetFaceTexture(Tandrel::Material2D::kBack);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back, front);
 
     const QDateTime rewritten = written.addSecs(30);
     MenuCommandsWritePicture(path, QColor(200, 20, 20), rewritten);
@@ -226,6 +237,9 @@ TEST_F(MainWindowMenuCommands, RefreshTexturesShowsAFabricPictureReplacedOnDisk)
     const QColor middle = thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2);
     EXPECT_GT(middle.red(), 150) << middle.name().toStdString();
     EXPECT_LT(middle.blue(), 60) << middle.name().toStdString();
+    // The back's material page shows the new picture in its texture row.
+    ASSERT_NE(back->GetPreview(), nullptr);
+    EXPECT_EQ(back->GetPreview()->toImage().pixelColor(0, 0), QColor(200, 20, 20));
 
     std::erase(library.GetFabricLibrary(), fabric);
     std::erase(library.GetFabricList(), fabric);

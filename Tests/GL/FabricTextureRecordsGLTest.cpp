@@ -5,6 +5,7 @@
 #include "Ingredient/ElementHandle.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Material.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -197,6 +199,50 @@ TEST_F(FabricTextureRecordsGLTest, PicturesChangedOnDiskAreLoadedAgainWithTheirL
 
     frontChanged.clear();
     EXPECT_FALSE(library.ReloadChangedTextures(frontChanged));
+}
+
+// Beyond the fronts of fabrics: the preview of a fabric's own back, and the
+// generated bump of a material that belongs to no fabric, follow the picture.
+TEST_F(FabricTextureRecordsGLTest, EveryMaterialAndPreviewOfAChangedPictureFollowsIt)
+{
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-60);
+    const QString path = FabricTextureRecordsWriteColour(Folder() + QStringLiteral("/lining.png"), QColor(30, 60, 90),
+                                                         written);
+    Library& library = Library::Instance();
+    Fabric* lined = Make("Lined");
+    ASSERT_NE(lined->SetFaceUsed(true, Material2D::kBack), nullptr);
+    ASSERT_TRUE(library.SetFabricsTexture(path, {lined}, Texture::kBaseColor, Material2D::kBack));
+    const Texture* back = lined->GetFaceMaterialOrNull(Material2D::kBack)->GetTexture(Texture::kBaseColor);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->GetPreview(), nullptr);
+    EXPECT_EQ(back->GetPreview()->toImage().pixelColor(0, 0), QColor(30, 60, 90));
+
+    auto* bumped = new Material;
+    bumped->PlusRefer();
+    library.GetMaterials().push_back(bumped);
+    Texture* base = library.LoadTexture(path, QString());
+    ASSERT_NE(base, nullptr);
+    bumped->SetTexture(base);
+    bumped->SetBumpEffect(true);
+    ASSERT_NE(bumped->GetTexture(Texture::kNormalMap), nullptr);
+    ASSERT_TRUE(bumped->GetTexture(Texture::kNormalMap)->GetImage()->IsNormalMap());
+
+    const QDateTime rewritten = written.addSecs(30);
+    FabricTextureRecordsWriteColour(path, QColor(200, 20, 20), rewritten);
+    std::vector<Fabric*> frontChanged;
+    ASSERT_TRUE(library.ReloadChangedTextures(frontChanged));
+    EXPECT_TRUE(frontChanged.empty()) << "the front shows no picture";
+    ASSERT_NE(back->GetPreview(), nullptr);
+    EXPECT_EQ(back->GetPreview()->toImage().pixelColor(0, 0), QColor(200, 20, 20));
+    // The bump is generated again from the new picture, not shown as it.
+    const Texture* bump = bumped->GetTexture(Texture::kNormalMap);
+    ASSERT_NE(bump, nullptr);
+    ASSERT_NE(bump->GetImage(), nullptr);
+    EXPECT_TRUE(bump->GetImage()->IsNormalMap());
+    EXPECT_EQ(bump->GetImage()->GetModified(), rewritten);
+    EXPECT_EQ(bumped->GetBumpMode(), Material::kBumpGenerated);
+
+    bumped->MinusRefer();
 }
 
 }  // namespace Tandrel

@@ -59,28 +59,46 @@ protected:
     }
 };
 
-TEST_F(ImageGLTest, LoadsEveryDepthAsTwentyFourOrThirtyTwoBits)
+// A 4 x 2 picture stored at the depth: palettes below 8 bits and 16-bit
+// pixels as BMP, 16 bits a channel as PNG.
+void ImageGLWriteDepthPicture(const QString& path, int bits)
+{
+    if (bits >= 48) {
+        ASSERT_TRUE(Tandrel::Test::WriteDeepPicture(path, 4, 2, bits));
+    } else if (bits < 8 || bits == 16) {
+        const FreeImageBitmap bitmap(FreeImage_Allocate(4, 2, bits));
+        ASSERT_TRUE(FreeImage_Save(FIF_BMP, bitmap.get(), QFile::encodeName(path).constData(), 0));
+    } else {
+        ASSERT_TRUE(Tandrel::Test::WritePicture(path, 4, 2, bits, Tandrel::Test::Uniform({10, 20, 30, 40})));
+    }
+}
+
+const char kImageGLUnsupportedDepthText[] =
+    "Failed to load the image file. Unsupported bit depth image file(48-bit color or 64-bit color).";
+
+TEST_F(ImageGLTest, LoadsEightToThirtyTwoBitPicturesAndRefusesOtherDepths)
 {
     struct Case {
         const char* name;
         int bits;
-        int expectedBits;
+        int expectedBits;  // 0: refused
     };
-    const Case cases[] = {{"depth1.bmp", 1, 24},   {"depth4.bmp", 4, 24},   {"depth8.png", 8, 24},
-                          {"depth24.png", 24, 24}, {"depth32.png", 32, 32}, {"depth48.png", 48, 24},
-                          {"depth64.png", 64, 32}};
+    const Case cases[] = {{"depth1.bmp", 1, 0},    {"depth4.bmp", 4, 0},    {"depth8.png", 8, 24},
+                          {"depth16.bmp", 16, 24}, {"depth24.png", 24, 24}, {"depth32.png", 32, 32},
+                          {"depth48.png", 48, 0},  {"depth64.png", 64, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = PathOf(QString::fromLatin1(c.name));
-        if (c.bits >= 48) {
-            ASSERT_TRUE(Tandrel::Test::WriteDeepPicture(path, 4, 2, c.bits));
-        } else if (c.bits < 8) {
-            const FreeImageBitmap bitmap(FreeImage_Allocate(4, 2, c.bits));
-            ASSERT_TRUE(FreeImage_Save(FIF_BMP, bitmap.get(), QFile::encodeName(path).constData(), 0));
-        } else {
-            ASSERT_TRUE(Tandrel::Test::WritePicture(path, 4, 2, c.bits, Tandrel::Test::Uniform({10, 20, 30, 40})));
-        }
+        ImageGLWriteDepthPicture(path, c.bits);
+        m_messages.Clear();
         Image image;
+        if (c.expectedBits == 0) {
+            EXPECT_FALSE(image.Load(path));
+            EXPECT_EQ(image.GetGLTexture(), -1);
+            ASSERT_EQ(m_messages.Messages().size(), 1u);
+            EXPECT_EQ(m_messages.Messages()[0].text, QLatin1String(kImageGLUnsupportedDepthText));
+            continue;
+        }
         ASSERT_TRUE(image.Load(path));
         EXPECT_GE(image.GetGLTexture(), 0);
         EXPECT_EQ(image.GetBPP(), c.expectedBits);
@@ -88,6 +106,32 @@ TEST_F(ImageGLTest, LoadsEveryDepthAsTwentyFourOrThirtyTwoBits)
         EXPECT_EQ(image.GetHeight(), 2);
         EXPECT_EQ(image.GetPath(), QFileInfo(path).absoluteFilePath());
         EXPECT_TRUE(image.IsPlain());
+        EXPECT_TRUE(m_messages.Messages().empty());
+    }
+}
+
+// The colour change refuses what loading refuses, with a diagnostic instead
+// of the box; a normal map is made from a picture of any depth.
+TEST_F(ImageGLTest, ColourChangeRefusesTheDepthsLoadingRefusesAndNormalMapsTakeAny)
+{
+    for (int bits : {1, 4, 48, 64}) {
+        SCOPED_TRACE(bits);
+        const QString path = PathOf(QStringLiteral("deep%1.%2").arg(bits).arg(bits >= 48 ? "png" : "bmp"));
+        ImageGLWriteDepthPicture(path, bits);
+        Image grey;
+        grey.SetFile(QFileInfo(path).absoluteFilePath(), QFileInfo(path).lastModified());
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(grey.SetTextureColor(255, 255, 255, 0, 0, 0));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Image::SetTextureColor: m_BPP(=" + std::to_string(bits) + ") is not applicable !!\n");
+        EXPECT_EQ(grey.GetGLTexture(), -1);
+        EXPECT_FALSE(grey.IsColorAdjusted());
+
+        Image normal;
+        normal.SetFile(QFileInfo(path).absoluteFilePath(), QFileInfo(path).lastModified());
+        EXPECT_TRUE(normal.SetNormalMap(3));
+        EXPECT_GE(normal.GetGLTexture(), 0);
+        EXPECT_TRUE(normal.IsNormalMap());
     }
     EXPECT_TRUE(m_messages.Messages().empty());
 }

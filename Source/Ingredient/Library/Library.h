@@ -321,10 +321,11 @@ public:
     // texture record.
     Texture* LoadTexture(const QString& path, const QString& searchFolder);
     // Loads again every image whose file changed on disk since it was read;
-    // each face material of a fabric whose base colour shows one of them
-    // derives its looks again, and each fabric whose front shows one gets a
-    // new preview and thumbnail and is listed in frontChanged. False when no
-    // image was reloaded. Needs a current GL context to upload the pictures.
+    // every material with a texture of one of those files derives its looks
+    // again, every such texture gets a new preview, and each fabric whose
+    // front shows one gets a new thumbnail and is listed in frontChanged.
+    // False when no image was reloaded. Needs a current GL context to upload
+    // the pictures.
     bool ReloadChangedTextures(std::vector<Fabric*>& frontChanged);
     // A new material copied from the MTL record (own texture copies) with
     // its maps loaded from the record's folder, appended to the material

@@ -114,6 +114,26 @@ TEST_F(StitchImageTest, EightBitSourcesGiveTwentyFourBitStrips)
     EXPECT_EQ(FreeImage_GetWidth(strip.get()), 112u);
 }
 
+TEST_F(StitchImageTest, RefusesSourcesOfOtherDepthsThanEightToThirtyTwoBits)
+{
+    for (int bits : {1, 4, 48, 64}) {
+        SCOPED_TRACE(bits);
+        const QString source = PathOf(QStringLiteral("deep%1.%2").arg(bits).arg(bits >= 48 ? "png" : "bmp"));
+        const FreeImageBitmap bitmap(bits >= 48 ? FreeImage_AllocateT(bits == 48 ? FIT_RGB16 : FIT_RGBA16, 40, 20, bits)
+                                                : FreeImage_Allocate(40, 20, bits));
+        FreeImage_SetDotsPerMeterX(bitmap.get(), 2834);
+        FreeImage_SetDotsPerMeterY(bitmap.get(), 2834);
+        ASSERT_TRUE(FreeImage_Save(bits >= 48 ? FIF_PNG : FIF_BMP, bitmap.get(), QFile::encodeName(source).constData(),
+                                   0));
+        const QString target = PathOf(QStringLiteral("deep_strip%1.png").arg(bits));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ImageLibrary::GenerateStitchImage(source, target, 1.0f, 0.5f, 0.4f));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ImageLibrary::GenerateStitchImage: m_BPP(=" + std::to_string(bits) + ") is not applicable !!\n");
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
 TEST_F(StitchImageTest, RefusesValuesAndPicturesThatGiveNoPixels)
 {
     const QString source = Source(QStringLiteral("ok.png"), 24, 2834);
