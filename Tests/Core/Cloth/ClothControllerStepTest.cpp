@@ -550,6 +550,31 @@ TEST(ClothControllerStep, ElasticEditsReachTheCurrentCloth)
     bottom.m_Selected = false;
 }
 
+TEST(ClothControllerStep, ALineMadeLessElasticLetsItsSpringsGoInTheCurrentCloth)
+{
+    ClothSceneGarment garment;
+    Pattern& p = garment.AddGrid(2, 2, 10.0f, vec3());
+    Line& bottom = *p.GetLines()[0];
+    bottom.m_MeshVertexIndices = {0, 1, 2};
+    bottom.m_MeshVertexFlags = {true, true, true};
+    ClothController& cloth = garment.Register();
+    cloth.BuildCloth();
+    ASSERT_TRUE(cloth.IsClothBuilt());
+    ASSERT_EQ(bottom.m_SpringIndices.size(), 2u);
+    const DeforTandrelSpring& spring = cloth.GetSprings()[bottom.m_SpringIndices[0]];
+    bottom.m_Selected = true;
+    p.SetSelectedLinesElastic(true);
+    p.SetSelectedLinesElasticRatio(60);
+    ASSERT_FLOAT_EQ(spring.m_ElasticRatio, 0.6f);
+    // A longer target reaches the springs as a shorter one does.
+    p.SetSelectedLinesElasticRatio(90);
+    EXPECT_FLOAT_EQ(spring.m_ElasticRatio, 0.9f);
+    // Unticked, the line's springs are plain springs again.
+    p.SetSelectedLinesElastic(false);
+    EXPECT_FALSE(spring.m_Elastic);
+    bottom.m_Selected = false;
+}
+
 TEST(ClothControllerStep, AnyNonZeroFoldOfAnInternalShapeCounts)
 {
     ClothSceneGarment garment;
