@@ -145,7 +145,6 @@ public:
     void ApplyCurvedPatternFolds();
     // Lines learn their springs, which rest at the flat segment lengths.
     void BindLineSprings();
-    void ApplyElasticLines(bool reset);
     // Internal lines learn the hinges across them and give them their fold.
     void BindInternalLineFolds();
     // Flat positions (x, y, 1) and grain angles per flat vertex, and the flat
@@ -267,6 +266,7 @@ public:
     using DeforTandrel::GetColliders;
     std::vector<Mesh*>& GetColliders() override { return DeforTandrel::GetColliders(); }
     std::vector<DeforTandrelSpring>& GetSpringArray() override { return DeforTandrel::GetSpringArray(); }
+    void RefreshElasticSprings(bool reset) override;
     // The solver vertex of a pattern vertex; -1 when it has none.
     int32_t GetSolverVertex(const VertexRef& r) const;
 

@@ -765,10 +765,10 @@ void ClothController::BindLineSprings()
             }
         });
     }
-    ApplyElasticLines(true);
+    RefreshElasticSprings(true);
 }
 
-void ClothController::ApplyElasticLines(bool reset)
+void ClothController::RefreshElasticSprings(bool reset)
 {
     std::vector<DeforTandrelSpring>& springs = GetSpringArray();
     for (DeforTandrelSpring& spring : springs)

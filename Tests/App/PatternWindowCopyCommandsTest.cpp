@@ -2,7 +2,9 @@
 // from the context menu of a piece, then a paste with a click in the window.
 // "Copy As Pattern" makes a piece of a closed internal shape, "Copy As
 // Internal Shape" an internal shape of a whole piece, and "Delete Texture"
-// takes the picture off a piece's fabric.
+// takes the picture off a piece's fabric. With the internal shapes locked, a
+// context click on a piece takes them into the selection in the select tool
+// only.
 #include "DesignerWindowSuite.h"
 
 #include "Ingredient/Library/Library.h"
@@ -44,13 +46,9 @@ protected:
     // was offered.
     bool ChooseFromMenuAt(const vec2& point, const char* entry) const
     {
-        Mouse().Hover(point);
-        const QPoint pixel = Mouse().Pixel(point);
-        Press(Viewport2D(), pixel, Qt::RightButton);
-        Release(Viewport2D(), pixel, Qt::RightButton);
-        if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000))
+        QMenu* menu = OpenMenuAt(point);
+        if (menu == nullptr)
             return false;
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QAction* action = FindAction(entry);
         const bool offered =
             action != nullptr && menu->actions().contains(action) && action->isVisible() && action->isEnabled();
@@ -60,6 +58,17 @@ protected:
             menu->close();
         QApplication::processEvents();
         return offered;
+    }
+    // A right click at the point; the menu it opens, or null.
+    QMenu* OpenMenuAt(const vec2& point) const
+    {
+        Mouse().Hover(point);
+        const QPoint pixel = Mouse().Pixel(point);
+        Press(Viewport2D(), pixel, Qt::RightButton);
+        Release(Viewport2D(), pixel, Qt::RightButton);
+        if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000))
+            return nullptr;
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
     // "Paste" and a click where the paste goes.
     void PasteAt(const vec2& point) const
@@ -122,6 +131,38 @@ TEST_F(PatternWindowCopyCommands, CopyAsInternalShapePutsAWholePieceInsideAnothe
     const Shape2D* inner = host->GetInternalShapes().front();
     EXPECT_EQ(inner->GetLines().size(), small.size());
     EXPECT_FALSE(inner->IsHole());
+}
+
+TEST_F(PatternWindowCopyCommands, WithTheInternalShapesLockedTheTextureToolsMenuSelectsThePieceAlone)
+{
+    Pattern* piece = DrawPiece(kPiece);
+    ASSERT_NE(piece, nullptr);
+    Editor()->CreateDrawnInnerShape(kOnInnerEdge, kInner, {0, 0, 0, 0}, false);
+    ASSERT_EQ(piece->GetInternalShapes().size(), 1u);
+    const Shape2D* inner = piece->GetInternalShapes().front();
+    QAction* lock = FindAction("action_InnerShapeLock");
+    ASSERT_NE(lock, nullptr);
+    lock->setChecked(true);
+    // The next test of the window starts unlocked, whatever happens here.
+    const struct Unlock {
+        QAction* action;
+        ~Unlock() { action->setChecked(false); }
+    } unlock{lock};
+    ASSERT_TRUE(Editor()->HasDisplayBit(PatternEditor::kFlagInnerShapeLock));
+    struct Case {
+        const char* tool;
+        bool innerTaken;
+    };
+    for (const Case& c : {Case{"action_EditTexture", false}, Case{"action_PatternEdit", true}}) {
+        Choose(c.tool);
+        Library::Instance().UnselectAll();
+        QMenu* menu = OpenMenuAt(kInside);
+        ASSERT_NE(menu, nullptr) << c.tool;
+        menu->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(piece->IsEntirelySelected(false)) << c.tool;
+        EXPECT_EQ(inner->IsEntirelySelected(false), c.innerTaken) << c.tool;
+    }
 }
 
 TEST_F(PatternWindowCopyCommands, DeleteTextureTakesThePictureOffTheSelectedPiece)

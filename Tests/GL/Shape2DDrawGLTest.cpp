@@ -1,7 +1,10 @@
 #include "PatternEditor/Model/Shape2D.h"
 
 #include "Core/Shape2DTestSupport.h"
+#include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/BoundingRectangle.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Drawing/DisplayState2D.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -293,6 +296,46 @@ TEST_F(Shape2DDrawGL, ArrowNeverDrawsItsFirstLineOrPoint)
     stub.SetArrow(true);
     stub.GetPoints().pop_back();
     EXPECT_TRUE(Capture([&] { stub.Draw(7, Shape2D::kDrawPoints, vec3()); }).empty());
+}
+
+TEST_F(Shape2DDrawGL, AClippedArrowHidesWhileItsTipLiesInTheCurrentNote)
+{
+    Library& library = Library::Instance();
+    auto* sketch = new SketchEditor();
+    library.AddSketchEditor(sketch);
+    ASSERT_EQ(library.GetActiveSketchEditor(), sketch);
+    const auto camera = Tandrel::Test::NewPixelCamera();
+    Shape2D arrow(std::vector<vec2>{vec2(5, 5), vec2(20, 30), vec2(40, 30), vec2(60, 60)}, nullptr, false, false);
+    arrow.SetArrow(true);
+    arrow.SetArrowClip(true);
+    struct Case {
+        const char* what;
+        vec2 noteTopLeft;  // the note is 20 x 20 pixels, one unit each
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"tip inside", vec2(50, 70), false},
+        {"tip on the left edge", vec2(60, 70), false},
+        {"tip on the bottom edge", vec2(50, 80), false},
+        {"tip just outside", vec2(60.5f, 70), true},
+    };
+    for (const Case& c : cases) {
+        Comment note(sketch, QStringLiteral("<p>dart</p>"), c.noteTopLeft, 20.0, 20.0, 0.0f);
+        note.Relayout(*camera);
+        sketch->SetCurrentComment(&note);
+        const auto primitives = Capture([&] { arrow.Draw(7, Shape2D::kDrawPoints, vec3()); });
+        sketch->SetCurrentComment(nullptr);
+        EXPECT_EQ(!primitives.empty(), c.drawn) << c.what;
+    }
+    // An arrow without the clip flag ignores the note.
+    Comment note(sketch, QStringLiteral("<p>dart</p>"), vec2(50, 70), 20.0, 20.0, 0.0f);
+    note.Relayout(*camera);
+    sketch->SetCurrentComment(&note);
+    arrow.SetArrowClip(false);
+    const auto unclipped = Capture([&] { arrow.Draw(7, 0, vec3()); });
+    sketch->SetCurrentComment(nullptr);
+    library.DeleteSketchEditor(sketch);
+    EXPECT_EQ(CountTokens(unclipped, GL_LINE_TOKEN), 2u);
 }
 
 TEST_F(Shape2DDrawGL, FrameHandlesAreSquaresOfSizePlusFiveWithAGreyCore)

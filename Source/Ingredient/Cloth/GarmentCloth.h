@@ -91,6 +91,10 @@ public:
     virtual std::vector<Mesh*>& GetColliders() = 0;
     // The solver springs, which elastic line edits change in place.
     virtual std::vector<DeforTandrelSpring>& GetSpringArray() = 0;
+    // The springs take the elastic values of the simulated patterns' lines
+    // again; with reset, from their plain rest lengths, so that a line made
+    // less elastic relaxes its springs too.
+    virtual void RefreshElasticSprings(bool reset) = 0;
     // The solver forgets the particles' motion.
     virtual void ResetMotion() = 0;
 

@@ -4,6 +4,8 @@
 
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/ElementType.h"
+#include "PatternEditor/Editor/Comment.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/GL/Text.h"
 #include "Ingredient/GL/TextBatch2D.h"
@@ -23,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 namespace Tandrel {
@@ -42,10 +43,12 @@ void MultiplyByAffine(const mat3& m)
 
 QTransform ToQTransform(const mat3& m) { return QTransform(m.m[0], m.m[1], m.m[3], m.m[4], m.m[6], m.m[7]); }
 
-// The rectangle of the active sketch editor's current comment, inside which
-// a clipped arrow is hidden. The sketch editor keeps no comments yet, so
-// there is none and the clip test is skipped.
-std::optional<std::pair<vec2, vec2>> CurrentCommentRectangle() { return std::nullopt; }
+// The note a clipped arrow hides in: the active sketch's current note.
+const Comment* CurrentComment()
+{
+    const SketchEditor* sketch = Library::Instance().GetActiveSketchEditor();
+    return sketch != nullptr ? sketch->GetCurrentComment() : nullptr;
+}
 
 }  // namespace
 
@@ -152,12 +155,9 @@ void Shape2D::DrawSketch(const vec3& colour, float width, int32_t flags)
         if (m_Points.size() < 2 || m_Lines.empty())
             return;
         if (m_ArrowClip) {
-            if (const auto rectangle = CurrentCommentRectangle()) {
-                const vec2 tip = GetWorld2D().TransformPoint2D(m_Points.back()->m_Position);
-                const auto& [low, high] = *rectangle;
-                if (tip.x >= low.x && tip.x <= high.x && tip.y >= low.y && tip.y <= high.y)
-                    return;
-            }
+            const Comment* note = CurrentComment();
+            if (note != nullptr && note->Contains(GetWorld2D().TransformPoint2D(m_Points.back()->m_Position)))
+                return;
         }
         for (size_t i = 1; i < m_Lines.size(); ++i) {
             const Line* line = m_Lines[i];

@@ -13,7 +13,6 @@
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
-#include "PatternEditor/Model/Point.h"
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <QString>
@@ -206,16 +205,8 @@ bool Editor2D::CanDragPickedShape()
 
 bool Editor2D::CanConvertPickedPoint()
 {
-    auto* shape = dynamic_cast<Shape2D*>(FindDeepestSelected());
-    if (shape == nullptr)
-        return false;
-    Point* point = shape->GetPickedPoint();
-    if (point == nullptr || point->m_Kind != 0)
-        return false;
-    const LineList& lines = shape->GetLines();
-    if (shape->GetType() != kElementTypeShape2D || lines.empty() || lines.IsClosed())
-        return true;
-    return lines.front()->m_pStartPoint != point && lines.back()->m_pEndPoint != point;
+    const auto* shape = dynamic_cast<const Shape2D*>(FindDeepestSelected());
+    return shape != nullptr && shape->IsPickedPointInnerCorner();
 }
 
 bool Editor2D::AreAllPatternsSelected()

@@ -503,6 +503,15 @@ std::vector<DeforTandrelSpring>* Shape2D::FindCurrentSprings() const
     return &cloth->GetSpringArray();
 }
 
+void Shape2D::RefreshOwningClothSprings() const
+{
+    // A line edit only ever shortens the springs it reaches; starting them
+    // over lets an unticked or less elastic line relax its springs as well.
+    const Pattern* pattern = FindOwningPattern(const_cast<Shape2D*>(this));
+    if (GarmentCloth* cloth = pattern != nullptr ? pattern->GetClothController() : nullptr)
+        cloth->RefreshElasticSprings(true);
+}
+
 const std::vector<vec2>& Shape2D::GetPatternMeshPositions() const
 {
     static const std::vector<vec2> kNone;
@@ -560,6 +569,8 @@ void Shape2D::SetSelectedLinesElasticValues(std::vector<bool> values)
             break;
         line->SetElastic(values[j++], springs);
     }
+    if (springs != nullptr)
+        RefreshOwningClothSprings();
 }
 
 void Shape2D::SetSelectedLinesElasticStrength(int32_t strength)
@@ -614,6 +625,7 @@ void Shape2D::ApplyElasticStrengthValues(std::vector<float> values)
             break;
         line->SetElasticStrength(meshPositions, values[j++], springs);
     }
+    RefreshOwningClothSprings();
 }
 
 void Shape2D::ApplyElasticRatioValues(std::vector<float> values)
@@ -626,6 +638,7 @@ void Shape2D::ApplyElasticRatioValues(std::vector<float> values)
             break;
         line->SetElasticRatio(meshPositions, values[j++], springs);
     }
+    RefreshOwningClothSprings();
 }
 
 void Shape2D::ApplyElasticStrengthToSelectedLines(float strength)

@@ -421,6 +421,8 @@ private:
     // The solver springs elastic edits reach at once, and the owning
     // pattern's mesh positions they are measured on.
     std::vector<DeforTandrelSpring>* FindCurrentSprings() const;
+    // The owning pattern's cloth takes the lines' elastic values again.
+    void RefreshOwningClothSprings() const;
     const std::vector<vec2>& GetPatternMeshPositions() const;
     std::vector<Line*> CollectSelectedLines() const;
 

@@ -27,6 +27,17 @@ bool IsInnerShapeDrawingMode()
     return mode == 2 || mode == 3 || mode == 4 || mode == 16;
 }
 
+// With the inner-shape lock on, a click on a pattern selects its internal
+// shapes along only in the select and transform tools.
+bool ChildrenJoinPickSelection()
+{
+    const PatternEditor* editor = Library::Instance().FindPatternEditor();
+    if (editor == nullptr || !editor->HasDisplayBit(PatternEditor::kFlagInnerShapeLock))
+        return true;
+    const int mode = editor->GetMode();
+    return mode == 7 || mode == 19;
+}
+
 // The children of a shape are shapes; anything else cannot be the answer.
 Shape2D* AsShape(Element* element)
 {
@@ -220,12 +231,14 @@ void Shape2D::ApplyPickSelection(bool toggle, bool wholeShape)
         SelectPointsAndLines(points, lines, toggle, wholeShape);
     if (!nothingPicked)
         return;
+    const bool childrenJoin = ChildrenJoinPickSelection();
     for (Transformer* child : GetChildren()) {
         if (child == nullptr)
             continue;
         if (!toggle)
             child->Unselect();
-        if (Shape2D* shape = AsShape(child))
+        Shape2D* shape = AsShape(child);
+        if (shape != nullptr && childrenJoin)
             shape->ApplyPickSelection(true, wholeShape);
     }
 }

@@ -4,6 +4,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Core/ModelTestSupport.h"
+#include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pin.h"
 #include "PatternEditor/Model/Segment.h"
@@ -548,6 +549,52 @@ TEST(ClothControllerStep, ElasticEditsReachTheCurrentCloth)
     EXPECT_TRUE(spring.m_Elastic);
     EXPECT_FLOAT_EQ(spring.m_ElasticRatio, 0.6f);
     bottom.m_Selected = false;
+}
+
+TEST(ClothControllerStep, ALineMadeLessElasticLetsItsSpringsGoInTheCurrentCloth)
+{
+    ClothSceneGarment garment;
+    Pattern& p = garment.AddGrid(2, 2, 10.0f, vec3());
+    Line& bottom = *p.GetLines()[0];
+    bottom.m_MeshVertexIndices = {0, 1, 2};
+    bottom.m_MeshVertexFlags = {true, true, true};
+    ClothController& cloth = garment.Register();
+    cloth.BuildCloth();
+    ASSERT_TRUE(cloth.IsClothBuilt());
+    ASSERT_EQ(bottom.m_SpringIndices.size(), 2u);
+    const DeforTandrelSpring& spring = cloth.GetSprings()[bottom.m_SpringIndices[0]];
+    bottom.m_Selected = true;
+    p.SetSelectedLinesElastic(true);
+    p.SetSelectedLinesElasticRatio(60);
+    ASSERT_FLOAT_EQ(spring.m_ElasticRatio, 0.6f);
+    // A longer target reaches the springs as a shorter one does.
+    p.SetSelectedLinesElasticRatio(90);
+    EXPECT_FLOAT_EQ(spring.m_ElasticRatio, 0.9f);
+    // Unticked, the line's springs are plain springs again.
+    p.SetSelectedLinesElastic(false);
+    EXPECT_FALSE(spring.m_Elastic);
+    bottom.m_Selected = false;
+}
+
+TEST(ClothControllerStep, AFabricGivenToAPieceReachesTheRunningClothAtOnce)
+{
+    // Declared before the garment: the pieces let go of them first.
+    Fabric cotton(QStringLiteral("cotton"));
+    Fabric denim(QStringLiteral("denim"));
+    denim.m_StretchWeft = 123456.0f;
+    ClothSceneGarment garment;
+    Pattern& p = garment.AddGrid(2, 2, 10.0f, vec3());
+    p.SetFabric(&cotton);
+    ClothController& cloth = garment.Register();
+    cloth.BuildCloth();
+    ASSERT_TRUE(cloth.IsClothBuilt());
+    ASSERT_FALSE(cloth.GetSolverTriangles().empty());
+    ASSERT_NE(cloth.GetSolverTriangles()[0].m_StretchWeft, denim.m_StretchWeft);
+    p.SetFabric(&denim);
+    for (const DeforTandrelTriangle& triangle : cloth.GetSolverTriangles())
+        EXPECT_FLOAT_EQ(triangle.m_StretchWeft, denim.m_StretchWeft);
+    p.SetFabric(&cotton);
+    EXPECT_FLOAT_EQ(cloth.GetSolverTriangles()[0].m_StretchWeft, cotton.m_StretchWeft);
 }
 
 TEST(ClothControllerStep, AnyNonZeroFoldOfAnInternalShapeCounts)

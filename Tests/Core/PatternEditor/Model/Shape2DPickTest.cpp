@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <utility>
 
 using namespace Tandrel;
 using namespace Tandrel::Test;
@@ -231,6 +232,28 @@ TEST_F(Shape2DPick, AnInteriorClickSelectsTheWholeShapeAndItsChildren)
     parent.ApplyPickSelection(false, false);
     EXPECT_TRUE(parent.IsEntirelySelected(true));
     EXPECT_TRUE(child->IsEntirelySelected(false));
+}
+
+TEST_F(Shape2DPick, WithTheInnerShapeLockOnlyTheSelectAndTransformToolsSelectTheInternalShapesAlong)
+{
+    Tandrel::Test::ScopedPatternEditor editor;
+    editor.Get().AddDisplayFlags(PatternEditor::kFlagInnerShapeLock);
+    Pattern pattern(Square(0, 0, 100));
+    pattern.UpdateGeometry(false);
+    const auto inner = NewChild(pattern, Square(40, 40, 20));
+    inner->SetLocked(true);
+    for (const auto& [mode, along] : {std::pair{7, true}, {19, true}, {11, false}, {10, false}}) {
+        editor.Get().SetMode(mode);
+        ASSERT_EQ(pattern.Pick(vec2(20, 20), kTolerance, true, kClick, m_camera.get()), &pattern) << mode;
+        pattern.ApplyPickSelection(false, false);
+        EXPECT_TRUE(pattern.IsEntirelySelected(false)) << mode;
+        EXPECT_EQ(inner->IsEntirelySelected(false), along) << mode;
+        pattern.Unselect();
+    }
+    // Without the lock every tool takes them along.
+    editor.Get().RemoveDisplayFlags(PatternEditor::kFlagInnerShapeLock);
+    pattern.ApplyPickSelection(false, false);
+    EXPECT_TRUE(inner->IsEntirelySelected(false));
 }
 
 TEST_F(Shape2DPick, AClickOnALineSelectsThatLineOnly)
