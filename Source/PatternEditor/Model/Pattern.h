@@ -572,8 +572,9 @@ public:
     // --- undo ---
 public:
     // Clears the selection of the pattern's pins (its own and its lines')
-    // and of its 3D vertices; selects the listed 3D vertices.
+    // and of its 3D vertices, and forgets the picked mesh point.
     void ClearPinAndVertexSelection();
+    // Selects the listed 3D vertices.
     void AddSelected3DVertices(const std::set<int>& vertices);
     // Before a deletion of the selection: appends a snapshot of the pattern
     // when the deletion removes something of its children (or it has notch
