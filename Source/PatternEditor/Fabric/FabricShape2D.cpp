@@ -112,6 +112,7 @@ void FabricShape2D::SetFabric(Fabric* fabric)
     if (m_pFabric != nullptr)
         m_pFabric->MinusRefer();
     m_pFabric = fabric;
+    TakeFabricPhysicalValues();
     m_pFabric->PlusRefer();
 }
 

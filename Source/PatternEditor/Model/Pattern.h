@@ -276,6 +276,8 @@ public:
     void ApplyToClothController(GarmentCloth* controller);
     void SetDynamicsProperties(const PatternDynamicsProperties& values);
     void ApplyFabricPhysicalProperties(GarmentCloth* controller);
+    // A piece of the built cloth pushes its new fabric's physical values.
+    void TakeFabricPhysicalValues() override { ApplyFabricPhysicalProperties(nullptr); }
     void SetStrengthened(bool strengthened);
     void UpdateSolverGrainDirection();
     void SetVisualThickness(float mm);
