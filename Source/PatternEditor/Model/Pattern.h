@@ -565,6 +565,8 @@ public:
     // In the cloth, while the cloth's render shapes are shown, the piece's
     // render shape (which must exist) is selected too.
     void SelectRenderShape();
+    // The same conditions let go of the render shape, its meshes' picks too.
+    void UnselectRenderShape();
     // The render shape's draw mode follows the flags: 0 active, 3 frozen, 1 neither.
     void UpdateRenderDrawMode();
     // The render shape's highlight follows the strengthened flag.
@@ -609,7 +611,8 @@ public:
     // picked vertex; otherwise the piece is selected, or with W held the
     // hovered cloth vertex is pinned and only pins stay selected.
     void Pick3D(const vec3& point, const vec3& direction, bool select) override;
-    // The 2D shape and the 3D vertex selection.
+    // The 2D shape, the 3D vertex selection and, in the shown cloth, the
+    // render shape.
     void Unselect() override;
     // In the current cloth: this piece and every selected piece of the cloth.
     void CollectSelectedForRemoval(std::vector<Element*>& out) override;
