@@ -41,6 +41,18 @@ void Pattern::SelectRenderShape()
         renderShape->Select();
 }
 
+void Pattern::UnselectRenderShape()
+{
+    if (!IsInClothController() || m_pClothController->FindPatternIndex(this) < 0 ||
+        !m_pClothController->HasShownRenderShapes())
+        return;
+    // The piece is no longer selected here, so its render meshes do not
+    // hand the unselection back to it.
+    MatShape* renderShape = GetRenderShape();
+    if (trAssert(renderShape != nullptr, kPatternSource, __LINE__))
+        renderShape->Unselect();
+}
+
 std::span<const vec3> Pattern::GetCurrentVertexPositions(bool back) const
 {
     const MatShape* renderShape = GetRenderShape();

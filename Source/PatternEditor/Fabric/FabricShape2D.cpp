@@ -3,7 +3,6 @@
 #include "Common/RecordIO.h"
 #include "Common/TRAssert.h"
 #include "Common/Units.h"
-#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Math/Angles.h"
 #include "Math/Geometry.h"
 #include "Ingredient/Library/Library.h"
@@ -11,7 +10,6 @@
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Line.h"
-#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
 
 #include <cfloat>
@@ -114,13 +112,7 @@ void FabricShape2D::SetFabric(Fabric* fabric)
     if (m_pFabric != nullptr)
         m_pFabric->MinusRefer();
     m_pFabric = fabric;
-    // A running cloth takes the new fabric's physics at once, as it takes an
-    // edit of a fabric's values.
-    if (Pattern* pattern = AsPattern()) {
-        const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
-        if (cloth != nullptr && cloth->IsClothBuilt())
-            pattern->ApplyFabricPhysicalProperties(nullptr);
-    }
+    TakeFabricPhysicalValues();
     m_pFabric->PlusRefer();
 }
 

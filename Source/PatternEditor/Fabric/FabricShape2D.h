@@ -57,7 +57,8 @@ public:
     // The shape is a fabric shape whose fabric's front face shows a picture.
     static bool HasTexturedFront(const Shape2D* shape);
     // Moves this shape's reference from the old fabric to the new one (an
-    // owning shape just stores it).
+    // owning shape just stores it); a piece of the built cloth then
+    // simulates with the new fabric's physical values.
     void SetFabric(Fabric* fabric);
     // Position of the fabric in the document's fabric list; -1 when absent.
     int32_t GetFabricIndex() const;
@@ -138,6 +139,9 @@ public:
 protected:
     // The pins a pattern holds inside its mesh (not on its lines); none here.
     virtual void CollectInnerPins(std::vector<const Pin*>& /*out*/) const {}
+    // After SetFabric gave the shape another fabric: a piece of the built
+    // cloth hands the solver the new fabric's physical values; nothing here.
+    virtual void TakeFabricPhysicalValues() {}
     // The pattern this shape lies on (itself for a pattern); null when none.
     const FabricShape2D* FindOwningFabricPattern() const;
 

@@ -276,6 +276,8 @@ public:
     void ApplyToClothController(GarmentCloth* controller);
     void SetDynamicsProperties(const PatternDynamicsProperties& values);
     void ApplyFabricPhysicalProperties(GarmentCloth* controller);
+    // A piece of the built cloth pushes its new fabric's physical values.
+    void TakeFabricPhysicalValues() override { ApplyFabricPhysicalProperties(nullptr); }
     void SetStrengthened(bool strengthened);
     void UpdateSolverGrainDirection();
     void SetVisualThickness(float mm);
@@ -563,6 +565,8 @@ public:
     // In the cloth, while the cloth's render shapes are shown, the piece's
     // render shape (which must exist) is selected too.
     void SelectRenderShape();
+    // The same conditions let go of the render shape, its meshes' picks too.
+    void UnselectRenderShape();
     // The render shape's draw mode follows the flags: 0 active, 3 frozen, 1 neither.
     void UpdateRenderDrawMode();
     // The render shape's highlight follows the strengthened flag.
@@ -572,8 +576,9 @@ public:
     // --- undo ---
 public:
     // Clears the selection of the pattern's pins (its own and its lines')
-    // and of its 3D vertices; selects the listed 3D vertices.
+    // and of its 3D vertices, and forgets the picked mesh point.
     void ClearPinAndVertexSelection();
+    // Selects the listed 3D vertices.
     void AddSelected3DVertices(const std::set<int>& vertices);
     // Before a deletion of the selection: appends a snapshot of the pattern
     // when the deletion removes something of its children (or it has notch
@@ -606,7 +611,8 @@ public:
     // picked vertex; otherwise the piece is selected, or with W held the
     // hovered cloth vertex is pinned and only pins stay selected.
     void Pick3D(const vec3& point, const vec3& direction, bool select) override;
-    // The 2D shape and the 3D vertex selection.
+    // The 2D shape, the 3D vertex selection and, in the shown cloth, the
+    // render shape.
     void Unselect() override;
     // In the current cloth: this piece and every selected piece of the cloth.
     void CollectSelectedForRemoval(std::vector<Element*>& out) override;

@@ -424,7 +424,9 @@ void Pattern::FinishMeshSetup(const mat3& world)
     ResetVertexFlags(true);
     GetLinkedVertices().assign(GetMeshVertexCount(), {});
     BuildVertexTriangles();
-    GetSelected3DVertices().clear();
+    // Selected vertices, pins and the picked point named places of the old
+    // mesh.
+    ClearPinAndVertexSelection();
 }
 
 void Pattern::PlaceMeshFlat()

@@ -153,6 +153,7 @@ void Pattern::Unselect()
 {
     Shape2D::Unselect();
     m_Selected3DVertices.clear();
+    UnselectRenderShape();
 }
 
 void Pattern::UpdateFixedVertices()

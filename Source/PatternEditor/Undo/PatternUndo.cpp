@@ -28,6 +28,7 @@ void Pattern::ClearPinAndVertexSelection()
             UnselectPins(line->m_PinList);
     }
     m_Selected3DVertices.clear();
+    m_PickedTriangle = -1;
 }
 
 void Pattern::AddSelected3DVertices(const std::set<int>& vertices)

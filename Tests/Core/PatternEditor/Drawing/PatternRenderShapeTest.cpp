@@ -2,6 +2,7 @@
 
 #include "Cloth/ClothController.h"
 #include "PatternEditor/Drawing/ClothShape.h"
+#include "Ingredient/ElementSelectionState.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"
@@ -224,6 +225,34 @@ TEST_F(PatternRenderShapeTest, InTheClothSelectingAndThicknessReachTheRenderShap
     m_pattern.SelectRenderShape();
     EXPECT_TRUE(m_renderShape->IsSelected());
     EXPECT_TRUE(m_renderShape->GetMeshAt(1)->IsSelected());
+
+    node->DetachObject(m_renderShape.get());
+    controller->GetPatterns().clear();
+    m_pattern.SetClothController(nullptr);
+    library.RemoveController(controller);
+}
+
+TEST_F(PatternRenderShapeTest, UnselectingAPieceOfTheShownClothLetsGoOfItsRenderShape)
+{
+    ShowRenderShape();
+    auto* controller = new CountingController;
+    Library& library = Library::Instance();
+    library.AddController(controller);
+    controller->GetPatterns().push_back(&m_pattern);
+    m_pattern.SetClothController(controller);
+    auto* node = new Transformer3D;
+    controller->SetRenderTransformer(node);
+    node->AttachObject(m_renderShape.get());
+
+    m_pattern.Select();
+    ASSERT_TRUE(m_renderShape->IsSelected());
+    m_pattern.Unselect();
+    EXPECT_FALSE(m_pattern.IsSelected());
+    EXPECT_FALSE(m_renderShape->IsSelected());
+    // Nothing of the piece is left for a selection record to select again.
+    std::vector<ElementSelectionState> states;
+    m_renderShape->CollectSelectionStates(states);
+    EXPECT_TRUE(states.empty());
 
     node->DetachObject(m_renderShape.get());
     controller->GetPatterns().clear();

@@ -353,6 +353,35 @@ TEST(PatternMesh, RemeshingRecordsThePinsDrapedPointsOnlyWhenKeepingTheDrape)
     first->m_PinList.clear();
 }
 
+TEST(PatternMesh, RemeshingLetsGoOfTheSelectedPinsVerticesAndPickedPoint)
+{
+    MeshedPiece piece(20.0f);
+    Pattern& pattern = *piece.pattern;
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    const auto id = static_cast<int32_t>(pattern.GetId());
+    auto pin = std::make_unique<Pin>(vec2(100.0f, 100.0f), 5, 1, id);
+    auto linePin = std::make_unique<Pin>(0.5f, 2, 2, id);
+    pattern.GetPins().push_back(pin.get());
+    Line* first = pattern.GetLines()[0];
+    first->m_PinList.push_back(linePin.get());
+    pin->Select();
+    linePin->Select();
+    pattern.GetSelected3DVertices().insert(3);
+    pattern.SetPickedTriangle(4, 0.25f, 0.25f);
+
+    // The old vertex and triangle numbers name other places of the new mesh.
+    ASSERT_TRUE(piece.pattern->SetMeshResolution(10.0f));
+    ASSERT_TRUE(Prepare(piece.scene, pattern));
+    ASSERT_TRUE(pattern.GenerateMesh(true, false));
+    EXPECT_FALSE(pin->IsSelected());
+    EXPECT_FALSE(linePin->IsSelected());
+    EXPECT_TRUE(pattern.GetSelected3DVertices().empty());
+    EXPECT_EQ(pattern.GetPickedTriangle(), -1);
+
+    pattern.GetPins().clear();
+    first->m_PinList.clear();
+}
+
 TEST(PatternMesh, ClosedInternalShapeThatIsNoHoleIsMeshedOnBothSides)
 {
     Tandrel::Test::PreparationScene scene;

@@ -2,6 +2,7 @@
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 #include "PatternEditor/Fabric/Fabric.h"
 
@@ -233,4 +234,37 @@ TEST(PatternSimulation, ValuesReachOnlyThePiecesOwnSolverTriangles)
     first.SetClothController(nullptr);
     first.SetShrinkageWarp(0.7f);
     EXPECT_FLOAT_EQ(solver.GetSolverTriangles()[0].m_ShrinkageWarp, 1.0f);
+}
+
+TEST(PatternSimulation, AFabricGivenToAPieceOfTheBuiltClothTakesItsValuesIntoTheSolver)
+{
+    Fabric wool(QStringLiteral("Wool"));
+    wool.m_StretchWeft = 1234.0f;
+    wool.m_Shear = 56.0f;
+    wool.m_Friction = 0.7f;
+    auto* controller = new SolverController;
+    Library& library = Library::Instance();
+    library.AddController(controller);
+    Pattern piece;
+    Pattern outside;
+    MakeSquareMesh(piece);
+    controller->GetPatterns().push_back(&piece);
+    controller->Build();
+    const DeforTandrel& solver = controller->Solver();
+    ASSERT_EQ(solver.GetSolverTriangles().size(), 2u);
+
+    piece.SetFabric(&wool);
+    for (const DeforTandrelTriangle& triangle : solver.GetSolverTriangles()) {
+        EXPECT_FLOAT_EQ(triangle.m_StretchWeft, 1234.0f);
+        EXPECT_FLOAT_EQ(triangle.m_Shear, 56.0f);
+        EXPECT_FLOAT_EQ(triangle.m_Friction, 0.7f);
+    }
+    // A piece outside the cloth sends nothing.
+    wool.m_StretchWeft = 99.0f;
+    outside.SetFabric(&wool);
+    EXPECT_FLOAT_EQ(solver.GetSolverTriangles()[0].m_StretchWeft, 1234.0f);
+
+    piece.SetClothController(nullptr);
+    controller->GetPatterns().clear();
+    library.RemoveController(controller);
 }
