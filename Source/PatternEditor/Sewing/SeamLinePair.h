@@ -13,6 +13,7 @@
 
 namespace Tandrel {
 
+class Camera;
 class GarmentCloth;
 class PatternList;
 class Shape2D;
@@ -131,8 +132,9 @@ public:
     // ---- Drawing (immediate-mode GL) ----------------------------------------------
 
     // The seam in the 2D window: its connection lines, then both sides
-    // (display mode 0 dimmed, 1 normal, 2 check).
-    void Draw2D(int32_t mode, bool showLength, bool force) const;
+    // (display mode 0 dimmed, 1 normal, 2 check), with their lengths when
+    // asked or when the seam is selected.
+    void Draw2D(int32_t mode, bool showLength, bool force, const Camera* camera) const;
     // The dashed lines from side A's ends to side B's, for a seam that is
     // selected, under the pointer or forced; stippling is left on.
     void DrawConnectionLines(int32_t mode, bool force) const;
