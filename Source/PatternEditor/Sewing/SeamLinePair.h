@@ -111,9 +111,9 @@ public:
     // Sizes the strip arrays for the larger side's mesh points, zero-filled.
     void AllocateSeamStrip();
     // The ribbon along side A (side B when only B lies on a pattern
-    // outline) from the cloth's current points and normals, for a seam whose
-    // pattern took part in the last render update. A piece without render
-    // shape gives its own 3D points and normals.
+    // outline) from the points and normals of the piece's render shape, for
+    // a seam whose pattern took part in the last render update. A piece
+    // without render shape gives its own 3D points and normals.
     void UpdateSeamStrip();
     // The ribbon from the mesh points and normals of the side's pattern:
     // about 2 mm wide, lifted 0.5 mm along the normals. Nothing when an index

@@ -1,4 +1,7 @@
 #include "Cloth/ClothController.h"
+#include "Core/ClothControllerScenes.h"
+#include "Core/PieceRenderShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -311,4 +314,29 @@ TEST(SeamLinePair, StripFollowsSideBWhenSideALiesOnAHole)
     pair.m_StripVertices.assign(pair.m_StripVertices.size(), 7.0f);
     pair.BuildSeamStrip(positions, normals);
     EXPECT_EQ(pair.m_StripVertices[0], 7.0f);
+}
+
+TEST(SeamLinePair, StripLiesOnTheClothAsItIsDrawn)
+{
+    // A 2 x 2 grid whose bottom row is sewn to its top row, drawn thick:
+    // its render shape lies 3 mm above the piece's own points.
+    Tandrel::Test::ClothSceneGarment garment;
+    Pattern& piece = garment.AddGrid(2, 2, 10.0f, vec3());
+    SeamLinePair& seam = garment.AddSeam(piece, {0, 1, 2}, piece, {6, 7, 8});
+    Tandrel::Test::PieceRenderShape drawn = Tandrel::Test::MakePieceRenderShape(piece, garment.Cloth());
+    drawn.shape->ComputeNormals(true, true);
+    const std::vector<vec3> normals(drawn.shape->GetNormals().begin(), drawn.shape->GetNormals().end());
+    drawn.shape->SetNormalOffsets(std::vector<float>(normals.size(), 3.0f));
+    drawn.shape->ApplyNormalOffsets(normals);
+    ASSERT_NEAR(std::fabs(drawn.shape->GetPositions()[1].z - piece.GetPositions3D()[1].z), 3.0f, 1e-4f);
+
+    seam.AllocateSeamStrip();
+    piece.SetRenderUpdateMark(true);
+    seam.UpdateSeamStrip();
+    // Every strip vertex rides half a millimetre above the drawn surface.
+    const float surface = drawn.shape->GetPositions()[1].z + 0.5f * drawn.shape->GetNormals()[1].z;
+    ASSERT_EQ(seam.m_StripVertices.size(), 18u);
+    for (size_t v = 0; v < 6; ++v)
+        EXPECT_NEAR(seam.m_StripVertices[3 * v + 2], surface, 1e-4f) << v;
+    piece.SetMatShapeId(-1);
 }
