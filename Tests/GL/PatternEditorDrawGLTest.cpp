@@ -4,12 +4,14 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "Ingredient/GL/Text.h"
+#include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -218,6 +220,51 @@ TEST_F(PatternEditorDrawGL, TheSewingLabelFollowsThePointerOnlyWhileAPairIsPendi
     EXPECT_NEAR(glyphs.front().r, 10.0f / 255.0f, 0.01f);
     EXPECT_NEAR(glyphs.front().g, 22.0f / 255.0f, 0.01f);
     EXPECT_NEAR(glyphs.front().b, 190.0f / 255.0f, 0.01f);
+}
+
+TEST_F(PatternEditorDrawGL, SeamLengthsAreWrittenBesideBothSidesWhenShownOrSelected)
+{
+    Library::Instance().InitializeGraphics();
+    const Text* font = Library::Instance().GetText10();
+    ASSERT_TRUE(font != nullptr && font->HasFont()) << "nanumgothic.ttf beside the program";
+    // The bottom of the square sewn to its top.
+    SeamLinePair seam;
+    Line* bottom = m_pattern->GetLines()[0];
+    Line* top = m_pattern->GetLines()[2];
+    seam.m_SideA.Set(m_pattern, 1, 0, 0, bottom, bottom, 0, 1, true);
+    seam.m_SideB.Set(m_pattern, 0, 1, 0, top, top, 1, 0, false);
+    m_editor.GetSeamLinePairs().push_back(&seam);
+    const auto blackGlyphs = [&] {
+        std::vector<Tandrel::Test::FeedbackVertex> black;
+        for (const auto& g : PatternEditorDrawGlyphs(Tandrel::Test::CaptureFeedback(
+                 [&] { m_editor.Draw(kPatternWindowSize, kPatternWindowSize); }, true))) {
+            if (g.r < 0.01f && g.g < 0.01f && g.b < 0.01f)
+                black.push_back(g);
+        }
+        return black;
+    };
+    const auto labelStartsAt = [](const std::vector<Tandrel::Test::FeedbackVertex>& glyphs, float x, float y) {
+        return std::any_of(glyphs.begin(), glyphs.end(), [&](const Tandrel::Test::FeedbackVertex& g) {
+            return std::abs(g.x - x) < 0.6f && std::abs(g.y - y) < 0.6f;
+        });
+    };
+
+    m_editor.SetShowSeamLineLength(false);
+    const auto hidden = blackGlyphs();
+    m_editor.SetShowSeamLineLength(true);
+    const auto shown = blackGlyphs();
+    m_editor.SetShowSeamLineLength(false);
+    seam.Select();
+    const auto selected = blackGlyphs();
+    m_editor.GetSeamLinePairs().clear();
+
+    EXPECT_TRUE(hidden.empty());
+    // Each label starts a fiftieth of the 50 mm half width right of its
+    // side's middle: (51, 20) and (51, 80) mm, pixels (32.6, 12.8) and (32.6, 51.2).
+    for (const auto* glyphs : {&shown, &selected}) {
+        EXPECT_TRUE(labelStartsAt(*glyphs, 32.64f, 12.8f));
+        EXPECT_TRUE(labelStartsAt(*glyphs, 32.64f, 51.2f));
+    }
 }
 
 TEST_F(PatternEditorDrawGL, LineLengthsAreWrittenExceptInTheSubLayerTool)

@@ -2,9 +2,12 @@
 #include "Support/GLTestFixture.h"
 
 #include "Core/ClothPreparationFixture.h"
+#include "Ingredient/Camera.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -86,9 +89,42 @@ TEST_F(SeamLinePairDraw, ConnectionLinesAreStippledAndWiderWhenSelected)
 TEST_F(SeamLinePairDraw, HiddenSeamDrawsNothing)
 {
     m_seam.SetSeamLineShown(false);
-    const auto primitives = Tandrel::Test::CaptureFeedback([&] { m_seam.Draw2D(1, false, true); });
+    const auto primitives = Tandrel::Test::CaptureFeedback([&] { m_seam.Draw2D(1, false, true, nullptr); });
     EXPECT_TRUE(primitives.empty());
     m_seam.SetSeamLineShown(true);
-    const auto shown = Tandrel::Test::CaptureFeedback([&] { m_seam.Draw2D(1, false, true); });
+    const auto shown = Tandrel::Test::CaptureFeedback([&] { m_seam.Draw2D(1, false, true, nullptr); });
     EXPECT_GE(shown.size(), 2u);
+}
+
+TEST_F(SeamLinePairDraw, EachSideShowsWhichWayItRunsByATickAFifthAlong)
+{
+    // A half width of 200 makes the tick reach 4 units to either side.
+    Camera camera;
+    camera.SetViewportRect(0, 0, 64, 64);
+    camera.SetOrthoWidth(200.0f);
+    const auto primitives = Tandrel::Test::CaptureFeedback([&] { m_seam.Draw2D(1, false, false, &camera); });
+    // Side A runs right along the bottom, side B right along the top
+    // against its line: each tick crosses its side at x = 18.
+    const auto hasTick = [&](float y, const vec3& colour) {
+        for (const auto& p : primitives) {
+            if (p.token != GL_LINE_TOKEN)
+                continue;
+            const auto& a = p.vertices[0];
+            const auto& b = p.vertices[1];
+            const bool across = std::abs(a.x - 18.0f) < 0.01f && std::abs(b.x - 18.0f) < 0.01f &&
+                                std::abs(std::min(a.y, b.y) - (y - 4.0f)) < 0.01f &&
+                                std::abs(std::max(a.y, b.y) - (y + 4.0f)) < 0.01f;
+            const bool coloured =
+                std::abs(a.r - colour.x) < 0.01f && std::abs(a.g - colour.y) < 0.01f && std::abs(a.b - colour.z) < 0.01f;
+            if (across && coloured)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasTick(10.0f, vec3(1, 0, 0)));
+    EXPECT_TRUE(hasTick(50.0f, vec3(0, 1, 0)));
+
+    // Without a camera there is no size for the tick: the sides alone.
+    const auto bare = Tandrel::Test::CaptureFeedback([&] { m_seam.Draw2D(1, false, false, nullptr); });
+    EXPECT_EQ(primitives.size(), bare.size() + 2);
 }

@@ -169,7 +169,7 @@ void PatternEditor::DrawPatternWindow(int width, int height)
     if (m_ShowSeamLines) {
         for (const SeamLinePair* pair : m_SeamLinePairs) {
             if (pair != nullptr)
-                pair->Draw2D(0, m_ShowSeamLineLength, false);
+                pair->Draw2D(0, m_ShowSeamLineLength, false, &m_Camera);
         }
     }
     if ((m_DisplayFlags & kShowPickingPoints) != 0) {
@@ -372,7 +372,7 @@ void PatternEditor::DrawPendingSewing()
     const bool manyToOne = (Library::Instance().GetCurrentModifierKeys() & ViewControlSettings::kShiftMask) != 0;
     for (const SeamLinePair* pair : m_PendingSeamLinePairs) {
         if (pair != nullptr)
-            pair->Draw2D(manyToOne ? 2 : 1, true, true);
+            pair->Draw2D(manyToOne ? 2 : 1, true, true, &m_Camera);
     }
     float first = 0.0f;
     float second = 0.0f;
@@ -398,9 +398,7 @@ void PatternEditor::DrawSeamLengthLabel(float first, float second)
 
 void PatternEditor::DrawSeamEditOverlay()
 {
-    const int32_t highlight = m_DrawnSeamLine.m_SelectionState;
-    m_DrawnSeamLine.Draw(highlight == 1 || highlight == 3 ? 8.0f : 6.0f, highlight == 2 || highlight == 3 ? 8.0f : 6.0f,
-                         vec3(0.0f, 0.0f, 0.0f), vec3(0.0f, 0.0f, 0.0f), 2.0f, m_DrawnSeamLine.m_Color, 1.0f);
+    m_DrawnSeamLine.Draw(1, true, true, &m_Camera);
     if (!m_DrawnSeamLine.IsValid(false))
         return;
     float first = 0.0f;

@@ -115,23 +115,18 @@ void SeamLinePair::DrawConnectionLines(int32_t mode, bool force) const
     glEnd();
 }
 
-void SeamLinePair::Draw2D(int32_t mode, bool showLength, bool force) const
+void SeamLinePair::Draw2D(int32_t mode, bool showLength, bool force, const Camera* camera) const
 {
     if (!m_SeamLineShown)
         return;
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
     DrawConnectionLines(mode, force);
-    // Lengths are labelled by the side drawing of the seam tools.
-    (void)showLength;
+    // A selected seam always shows how long its sides are.
+    const bool lengths = showLength || IsSelected();
     glDisable(GL_LINE_STIPPLE);
-    const float alpha = mode == 0 ? 0.6f : 1.0f;
     for (const SeamLine* side : {&m_SideA, &m_SideB}) {
-        if (side->m_pShape == nullptr || side->m_pShape->IsLocked())
-            continue;
-        const int32_t highlight = side->m_SelectionState;
-        side->Draw(highlight == 1 || highlight == 3 ? 8.0f : 6.0f, highlight == 2 || highlight == 3 ? 8.0f : 6.0f,
-                   SeamLine::kEndMarkerColor, SeamLine::kEndMarkerColor, highlight == 3 ? 4.0f : 2.0f,
-                   SideColor(*side, mode, m_Active), alpha);
+        if (side->m_pShape != nullptr && !side->m_pShape->IsLocked())
+            side->Draw(mode, lengths, m_Active, camera);
     }
     glPopAttrib();
 }

@@ -21,7 +21,7 @@ Segment::Segment(float start, float end, bool direction, Pattern* pattern, Shape
                  bool skipRange, bool excluded, float density)
     : m_Direction(direction), m_pPattern(pattern), m_pShape(shape), m_Excluded(excluded)
 {
-    trAssert(start < end, kSegmentSource, __LINE__);
+    trAssert(start < end, kSegmentSource, AssertionCode::SegmentRangeIncreases);
     if (skipRange)
         return;
     m_StartParameter = start;
@@ -40,14 +40,14 @@ Segment::Segment(float start, float end, Line* line, bool direction, Pattern* pa
     : m_StartParameter(start), m_EndParameter(end), m_Direction(direction), m_pLine(line), m_pPattern(pattern),
       m_pShape(shape)
 {
-    trAssert(start < end, kSegmentSource, __LINE__);
+    trAssert(start < end, kSegmentSource, AssertionCode::SegmentOnLineRangeIncreases);
 }
 
 Segment::Segment(const Segment& other)
     : m_StartParameter(other.m_StartParameter), m_EndParameter(other.m_EndParameter),
       m_Direction(other.m_Direction), m_pLine(other.m_pLine), m_pPattern(other.m_pPattern), m_pShape(other.m_pShape)
 {
-    trAssert(m_StartParameter < m_EndParameter, kSegmentSource, __LINE__);
+    trAssert(m_StartParameter < m_EndParameter, kSegmentSource, AssertionCode::SegmentCopyRangeIncreases);
 }
 
 Segment::~Segment() = default;
@@ -56,7 +56,7 @@ float Segment::GetStartParameter(bool useBoundaryPoints) const
 {
     if (!useBoundaryPoints)
         return m_StartParameter;
-    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, __LINE__))
+    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, AssertionCode::SegmentStartOfTwoPoints))
         return m_StartParameter;
     return m_BoundaryPoints.front()->GetParameter();
 }
@@ -65,7 +65,7 @@ float Segment::GetEndParameter(bool useBoundaryPoints) const
 {
     if (!useBoundaryPoints)
         return m_EndParameter;
-    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, __LINE__))
+    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, AssertionCode::SegmentEndOfTwoPoints))
         return m_EndParameter;
     return m_BoundaryPoints.back()->GetParameter();
 }
@@ -84,7 +84,7 @@ void Segment::SetEndParameter(float value, bool useBoundaryPoints)
 
 float Segment::GetLength(bool useStored) const
 {
-    if (!trAssert(m_pShape != nullptr, kSegmentSource, __LINE__))
+    if (!trAssert(m_pShape != nullptr, kSegmentSource, AssertionCode::SegmentLengthWithoutShape))
         return 0.0f;
     const LineList& lines = m_pShape->GetLines();
     if (useStored)
@@ -98,7 +98,7 @@ float Segment::GetMinimumSpacing(bool useBoundaryPoints) const
 {
     if (!useBoundaryPoints)
         return GetLength(true) / (static_cast<float>(m_DivisionCount) + 1.0f);
-    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, __LINE__))
+    if (!trAssert(m_BoundaryPoints.size() >= 2, kSegmentSource, AssertionCode::SegmentSpacingOfTwoPoints))
         return 0.0f;
     float spacing = std::numeric_limits<float>::max();
     for (size_t k = 0; k + 1 < m_BoundaryPoints.size(); ++k)
@@ -108,7 +108,7 @@ float Segment::GetMinimumSpacing(bool useBoundaryPoints) const
 
 bool Segment::GetDivisionPoint(vec2& out, int32_t i) const
 {
-    if (!trAssert(m_DivisionCount != 0, kSegmentSource, __LINE__))
+    if (!trAssert(m_DivisionCount != 0, kSegmentSource, AssertionCode::SegmentDivisionWithoutCount))
         return false;
     const float f = static_cast<float>(i + 1) / static_cast<float>(m_DivisionCount + 1);
     const float lo = std::min(m_StartParameter, m_EndParameter);
@@ -127,8 +127,8 @@ bool Segment::GetDivisionPoint(vec2& out, int32_t i) const
 
 int32_t Segment::GetMeshIndex(size_t i) const
 {
-    if (!trAssert(i < m_MeshIndices.size(), kSegmentSource, __LINE__)
-        || !trAssert(m_EndParameter > m_StartParameter, kSegmentSource, __LINE__))
+    if (!trAssert(i < m_MeshIndices.size(), kSegmentSource, AssertionCode::SegmentMeshIndexInRange)
+        || !trAssert(m_EndParameter > m_StartParameter, kSegmentSource, AssertionCode::SegmentMeshIndexRangeIncreases))
         return -1;
     return m_MeshIndices[i];
 }
@@ -147,7 +147,7 @@ bool Segment::GetPointAtParameter(vec2& out, float x) const
             second = first == a ? b : a;
         }
     }
-    if (!trAssert(first != nullptr, kSegmentSource, __LINE__))
+    if (!trAssert(first != nullptr, kSegmentSource, AssertionCode::SegmentPointBracketed))
         return false;
     const float p = first->GetParameter();
     const float q = second->GetParameter();

@@ -53,7 +53,7 @@ void DetailedParametricLine::InitFromSpan(const ParametricLine& span)
     m_QuadCorners.clear();
     m_VertexQuadIndex.clear();
     m_BackBuffersStale = false;
-    if (!trAssert(span.m_pShape != nullptr, kDetailedParametricLineSource, __LINE__))
+    if (!trAssert(span.m_pShape != nullptr, kDetailedParametricLineSource, AssertionCode::DetailedLineWithoutShape))
         return;
     Init(span.m_pShape, span.m_pStartLine, span.m_pEndLine, span.m_StartT, span.m_EndT, span.m_Direction);
     Mesh2D::Reset();
@@ -108,7 +108,8 @@ void DetailedParametricLine::MapToPatternMesh(const std::vector<vec2>& meshPosit
     }
     m_VertexQuadIndex = std::move(clipper.GetSources());
     clipper.MoveInto(*this);
-    trAssert(m_VertexQuadIndex.size() == m_VertexCount, kDetailedParametricLineSource, __LINE__);
+    trAssert(m_VertexQuadIndex.size() == m_VertexCount, kDetailedParametricLineSource,
+             AssertionCode::DetailedLineQuadsPerVertex);
     m_FrontNormals.assign(m_VertexCount, vec3());
     m_FrontPositions.assign(m_VertexCount, vec3());
     m_BackBuffersStale = true;
@@ -124,7 +125,8 @@ void DetailedParametricLine::Update()
     const std::span<const vec3> positions = pattern->GetCurrentVertexPositions(false);
     const Shape* shape = renderShape->GetShape();
     const std::span<const vec3> normals = shape != nullptr ? shape->GetNormals() : std::span<const vec3>();
-    if (!trAssert(!positions.empty() && !normals.empty(), kDetailedParametricLineSource, __LINE__))
+    if (!trAssert(!positions.empty() && !normals.empty(), kDetailedParametricLineSource,
+                  AssertionCode::DetailedLineClothPositions))
         return;
     if (m_Positions.empty()) {
         std::vector<vec2> meshPositions;

@@ -136,10 +136,11 @@ bool OuterLineStitchShape2D::ReadBefore82(FILE* file, uint32_t version, Shape2D*
         QString presetName;
         if (!ReadString(file, presetName))
             return RefuseStitch("the preset name is cut short");
-        // The document's presets carry only their names so far; a named
-        // preset past the built-in default lends its name.
-        if (Library::Instance().FindStitchPreset(presetName) > 0)
-            SetPresetName(presetName);
+        // A named preset past the built-in default lends its whole value,
+        // materials included; the record's own sizes and flags follow it.
+        const int32_t preset = Library::Instance().FindStitchPreset(presetName);
+        if (preset > 0)
+            static_cast<StitchProperty&>(*this) = Library::Instance().GetStitchPresets()[static_cast<size_t>(preset)];
     }
     if (version >= 79 && !ReadBool(file, m_Flip))
         return RefuseStitch("the flip flag is cut short");

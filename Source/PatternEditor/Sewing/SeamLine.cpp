@@ -102,7 +102,7 @@ bool SeamLine::CopyRemappedByShape(const Shape2DList& oldShapes, const SeamLine&
 {
     Reset();
     if (!trAssert(!oldShapes.empty() && oldShapes.size() == newShapes.size(), "Source/PatternEditor/SeamLine",
-                  __LINE__))
+                  AssertionCode::SeamLineShapeListsOfOneLength))
         return false;
     if (!InitFromShapeCopy(oldShapes, source, newShapes))
         return false;

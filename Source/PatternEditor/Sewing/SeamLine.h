@@ -10,6 +10,7 @@
 
 namespace Tandrel {
 
+class Camera;
 class Line;
 class PatternList;
 class Segment;
@@ -114,6 +115,17 @@ public:
     // first (ClearSeamCoordinates on both sides).
     bool MatchBoundaryPoints(SeamLine& other, std::vector<bool>& flagsA, std::vector<bool>& flagsB,
                              std::vector<float>& coordinatesA, std::vector<float>& coordinatesB);
+
+    // ---- Drawing in the pattern window (immediate-mode GL) ----------------------------
+
+    using ParametricLine::Draw;
+    // The span with its end markers (display mode 0 dimmed, 1 normal, 2
+    // check); a valid span also gets a tick across it a fifth of the way
+    // along, showing which way the seam runs, and with showLength its length
+    // in the display unit beside its middle. Tick and label keep their size
+    // on screen through the camera's half width; without a camera only the
+    // span is drawn.
+    void Draw(int32_t mode, bool showLength, bool useOwnColor, const Camera* camera) const;
 
     // ---- Drawing on the cloth (immediate-mode GL, 3D window) -------------------------
 

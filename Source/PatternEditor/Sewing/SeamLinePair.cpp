@@ -4,6 +4,8 @@
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Ingredient/ElementType.h"
+#include "Ingredient/MatShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer.h"
 #include "Math/Angles.h"
@@ -404,6 +406,14 @@ void SeamLinePair::UpdateSeamStrip()
     Pattern* pattern = StripSide(*this).GetPattern();
     if (pattern == nullptr)
         return;
+    // The cloth as it is drawn: in the thick display the render shape lies
+    // half the cloth's thickness above the piece's own points.
+    const MatShape* renderShape = pattern->GetRenderShape();
+    const Shape* drawn = renderShape != nullptr ? renderShape->GetShape() : nullptr;
+    if (drawn != nullptr && drawn->GetPositionData() != nullptr && drawn->GetNormalData() != nullptr) {
+        BuildSeamStrip(drawn->GetPositions(), drawn->GetNormals());
+        return;
+    }
     std::vector<vec3> normals;
     pattern->ComputeVertexNormals(normals);
     BuildSeamStrip(pattern->GetPositions3D(), normals);

@@ -13,6 +13,7 @@
 
 namespace Tandrel {
 
+class Camera;
 class GarmentCloth;
 class PatternList;
 class Shape2D;
@@ -110,9 +111,9 @@ public:
     // Sizes the strip arrays for the larger side's mesh points, zero-filled.
     void AllocateSeamStrip();
     // The ribbon along side A (side B when only B lies on a pattern
-    // outline) from the cloth's current points and normals, for a seam whose
-    // pattern took part in the last render update. A piece without render
-    // shape gives its own 3D points and normals.
+    // outline) from the points and normals of the piece's render shape, for
+    // a seam whose pattern took part in the last render update. A piece
+    // without render shape gives its own 3D points and normals.
     void UpdateSeamStrip();
     // The ribbon from the mesh points and normals of the side's pattern:
     // about 2 mm wide, lifted 0.5 mm along the normals. Nothing when an index
@@ -131,8 +132,9 @@ public:
     // ---- Drawing (immediate-mode GL) ----------------------------------------------
 
     // The seam in the 2D window: its connection lines, then both sides
-    // (display mode 0 dimmed, 1 normal, 2 check).
-    void Draw2D(int32_t mode, bool showLength, bool force) const;
+    // (display mode 0 dimmed, 1 normal, 2 check), with their lengths when
+    // asked or when the seam is selected.
+    void Draw2D(int32_t mode, bool showLength, bool force, const Camera* camera) const;
     // The dashed lines from side A's ends to side B's, for a seam that is
     // selected, under the pointer or forced; stippling is left on.
     void DrawConnectionLines(int32_t mode, bool force) const;

@@ -273,7 +273,7 @@ void SeamLinePairList::DivideSeamLineByLengths(const std::vector<SeamLinePair*>&
         f /= total;
     fractions[last] = 1.0f;
     Shape2D* shape = seamLine.m_pShape;
-    if (!trAssert(shape != nullptr, "Source/PatternEditor/SeamLinePair", __LINE__))
+    if (!trAssert(shape != nullptr, "Source/PatternEditor/SeamLinePair", AssertionCode::SeamDividedWithoutShape))
         return;
     std::vector<Line*> snapLines;
     std::vector<float> snapParameters;

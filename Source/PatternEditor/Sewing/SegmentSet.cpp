@@ -39,7 +39,9 @@ bool IsStrictlyMonotonic(const std::vector<float>& p)
     const bool ascending = IsAscending(p);
     for (size_t k = 0; k + 1 < p.size(); ++k) {
         const bool ok = ascending ? p[k + 1] > p[k] : p[k + 1] < p[k];
-        if (!trAssert(ok, kSegmentSetSource, __LINE__))
+        if (!trAssert(ok, kSegmentSetSource,
+                      ascending ? AssertionCode::SegmentSplitParametersAscend
+                                : AssertionCode::SegmentSplitParametersDescend))
             return false;
     }
     return true;
@@ -63,7 +65,7 @@ int64_t FindSplitEntry(const std::vector<float>& p, float seamParameter, bool ne
         return g;
     }
     const auto it = std::find(p.begin(), p.end(), seamParameter);
-    if (!trAssert(it != p.end(), kSegmentSetSource, __LINE__))
+    if (!trAssert(it != p.end(), kSegmentSetSource, AssertionCode::SegmentSplitOnKnownParameter))
         return -1;
     return it - p.begin();
 }
@@ -95,7 +97,7 @@ bool SegmentSet::HasSegmentOnPatternOutline(const Pattern* pattern) const
 
 void SegmentSet::UnifyDivisionCounts()
 {
-    if (!trAssert(!m_Segments.empty(), kSegmentSetSource, __LINE__))
+    if (!trAssert(!m_Segments.empty(), kSegmentSetSource, AssertionCode::SegmentSetUnifyEmpty))
         return;
     uint32_t n = 0;
     float shortest = std::numeric_limits<float>::max();
@@ -112,7 +114,7 @@ void SegmentSet::UnifyDivisionCounts()
 
 void SegmentSet::Merge(SegmentSet& target, SegmentSet& source, bool keepDirections)
 {
-    if (!trAssert(&target != &source, kSegmentSetSource, __LINE__))
+    if (!trAssert(&target != &source, kSegmentSetSource, AssertionCode::SegmentSetMergeDistinct))
         return;
     SegmentSet* owner = target.m_Segments.empty() ? &target : (*target.m_Segments.begin())->m_pSegmentSet;
     for (Segment* segment : source.m_Segments) {
@@ -126,7 +128,7 @@ void SegmentSet::Merge(SegmentSet& target, SegmentSet& source, bool keepDirectio
     for (const Segment* segment : target.m_Segments) {
         if (previous != nullptr)
             trAssert(segment->m_BoundaryPoints.size() == previous->m_BoundaryPoints.size(), kSegmentSetSource,
-                     __LINE__);
+                     AssertionCode::SegmentSetMergePointCounts);
         previous = segment;
     }
 }
@@ -144,8 +146,9 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
         cut.m_Segment = g;
         if (g->m_pShape == nullptr)
             return nullptr;
+        // The segment's own start would fail in the same way.
         if (useBoundaryPoints && g->m_BoundaryPoints.size() < 2) {
-            trAssert(false, kSegmentSetSource, __LINE__);
+            trAssert(false, "Source/PatternEditor/Segment", AssertionCode::SegmentStartOfTwoPoints);
             return nullptr;
         }
         cut.m_Start = g->GetStartParameter(useBoundaryPoints);
@@ -154,7 +157,8 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
         cut.m_Split = cut.m_Start + (cut.m_End - cut.m_Start) * (along ? fraction : 1.0f - fraction);
         cut.m_Density = DensityOf(*g);
         SegmentList& list = g->m_pShape->GetSegments();
-        if (!trAssert(std::find(list.begin(), list.end(), g) != list.end(), kSegmentSetSource, __LINE__))
+        if (!trAssert(std::find(list.begin(), list.end(), g) != list.end(), kSegmentSetSource,
+                      AssertionCode::SegmentSplitInShapeList))
             return nullptr;
 
         if (useBoundaryPoints) {
@@ -171,7 +175,11 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
             // The cut must fall strictly inside the segment's entries (after
             // the insertion of the new point when one is made).
             const int64_t last = newBoundaryPoint ? n : n - 1;
-            if (!trAssert(g0 > 0, kSegmentSetSource, __LINE__) || !trAssert(g0 < last, kSegmentSetSource, __LINE__))
+            const AssertionCode notFirst = newBoundaryPoint ? AssertionCode::SegmentSplitNewPointNotFirst
+                                                            : AssertionCode::SegmentSplitKnownPointNotFirst;
+            const AssertionCode notLast = newBoundaryPoint ? AssertionCode::SegmentSplitNewPointNotLast
+                                                           : AssertionCode::SegmentSplitKnownPointNotLast;
+            if (!trAssert(g0 > 0, kSegmentSetSource, notFirst) || !trAssert(g0 < last, kSegmentSetSource, notLast))
                 return nullptr;
             cut.m_Entry = static_cast<size_t>(g0);
             if (newBoundaryPoint) {
@@ -269,7 +277,8 @@ SegmentSet* SegmentSet::SplitAt(float fraction, float seamParameter, bool refere
                 Segment::DivisionCountOf(static_cast<double>(g->GetLength(false)) * static_cast<double>(cut.m_Density));
         }
         if (previous != nullptr)
-            trAssert(g->m_BoundaryPoints.size() == previous->m_BoundaryPoints.size(), kSegmentSetSource, __LINE__);
+            trAssert(g->m_BoundaryPoints.size() == previous->m_BoundaryPoints.size(), kSegmentSetSource,
+                     AssertionCode::SegmentSplitPointCounts);
         previous = g;
     }
     return created.release();

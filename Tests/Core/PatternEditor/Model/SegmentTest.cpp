@@ -1,5 +1,6 @@
 #include "PatternEditor/Model/Segment.h"
 
+#include "Core/ModelTestSupport.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SegmentSet.h"
@@ -7,6 +8,9 @@
 #include "PatternEditor/Model/Shape2D.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 using namespace Tandrel;
 
@@ -250,4 +254,71 @@ TEST(SegmentSet, RefusedSplitLeavesEverySegmentUncut)
     EXPECT_EQ(points.size(), 4u);
     EXPECT_EQ(set.m_Segments.size(), 2u);
     delete line;
+}
+
+TEST(Segment, BrokenPreconditionsReportTheirFixedPlaces)
+{
+    Shape2D shape(Square(100), nullptr, true, false);
+    shape.UpdateGeometry(false);
+    const QString segmentSource = QStringLiteral("Source/PatternEditor/Segment");
+    const QString setSource = QStringLiteral("Source/PatternEditor/SegmentSet");
+    // A segment of the shape without boundary points, divisions or mesh
+    // indices, and one whose range was turned round after it was made.
+    const auto plain = [&shape] { return Segment(0.25f, 0.5f, nullptr, true, nullptr, &shape); };
+    const auto turn = [](Segment& segment) { segment.m_StartParameter = 0.75f; };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        QString source;
+        int place;
+    } cases[] = {
+        {"range of a new segment", [&] { Segment(0.5f, 0.25f, true, nullptr, &shape, nullptr, true, false, 1.0f); },
+         segmentSource, 43},
+        {"range of a segment on a line", [&] { Segment(0.5f, 0.25f, nullptr, true, nullptr, &shape); }, segmentSource,
+         68},
+        {"range of a copy",
+         [&] {
+             Segment segment = plain();
+             turn(segment);
+             const Segment copy(segment);
+         },
+         segmentSource, 83},
+        {"spacing of no points", [&] { plain().GetMinimumSpacing(true); }, segmentSource, 101},
+        {"division point of no divisions", [&] { vec2 p; plain().GetDivisionPoint(p, 0); }, segmentSource, 132},
+        {"mesh index of no indices", [&] { plain().GetMeshIndex(0); }, segmentSource, 154},
+        {"mesh index of a turned range",
+         [&] {
+             Segment segment = plain();
+             turn(segment);
+             segment.m_MeshIndices = {3};
+             segment.GetMeshIndex(0);
+         },
+         segmentSource, 156},
+        {"length without shape", [] { Segment().GetLength(false); }, segmentSource, 168},
+        {"start of no points", [&] { plain().GetStartParameter(true); }, segmentSource, 179},
+        {"end of no points", [&] { plain().GetEndParameter(true); }, segmentSource, 196},
+        {"point between no points", [&] { vec2 p; plain().GetPointAtParameter(p, 0.3f); }, segmentSource, 234},
+        {"unified count of no segments", [] { SegmentSet(nullptr).UnifyDivisionCounts(); }, setSource, 46},
+        {"set merged into itself",
+         [&] {
+             Segment segment = plain();
+             SegmentSet set(&segment);
+             SegmentSet::Merge(set, set, true);
+         },
+         setSource, 391},
+        {"split of a segment its shape does not list",
+         [&] {
+             Segment segment = plain();
+             SegmentSet set(&segment);
+             set.SplitAt(0.5f, 0.5f, true, false, false, true, {}, nullptr);
+         },
+         setSource, 341},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tandrel::Test::AssertionRecorder recorder;
+        c.run();
+        EXPECT_EQ(recorder.AssertedFiles(), std::vector<QString>{c.source});
+        EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{c.place});
+    }
 }

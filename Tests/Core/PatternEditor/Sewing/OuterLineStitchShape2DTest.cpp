@@ -244,8 +244,14 @@ TEST(OuterLineStitchShape2D, OlderStitchRecordsStartWithTheSpan)
     for (const char* name : {"Basic(default)", "Heavy"}) {
         StitchProperty preset;
         preset.SetPresetName(QString::fromLatin1(name));
+        preset.m_TypeName = QStringLiteral("Zigzag");
+        preset.m_ThreadThickness = 0.9f;
+        preset.m_Face = 2;
         presets.push_back(preset);
     }
+    // The file's material has shininess 7, the preset's its own.
+    const float presetShininess = presets[1].GetFaceMaterial(0)->GetFrontShininess();
+    ASSERT_NE(presetShininess, 7.0f);
 
     struct Case {
         uint32_t version;
@@ -254,14 +260,16 @@ TEST(OuterLineStitchShape2D, OlderStitchRecordsStartWithTheSpan)
         bool flip;
         bool curvedCorner;
         bool extendStart;
+        bool fromPreset;
     };
-    // A preset at the built-in default's place lends nothing.
+    // A named preset lends its whole value, its material included, and the
+    // record's sizes and flags follow; the built-in default lends nothing.
     const Case cases[] = {
-        {76, "", "Default", false, false, false},
-        {79, "", "Default", true, false, false},
-        {80, "", "Default", true, true, true},
-        {81, "Heavy", "Heavy", true, true, true},
-        {81, "Basic(default)", "Default", true, true, true},
+        {76, "", "Default", false, false, false, false},
+        {79, "", "Default", true, false, false, false},
+        {80, "", "Default", true, true, true, false},
+        {81, "Heavy", "Heavy", true, true, true, true},
+        {81, "Basic(default)", "Default", true, true, true, false},
     };
     auto shape = Triangle();
     for (const Case& c : cases) {
@@ -281,8 +289,11 @@ TEST(OuterLineStitchShape2D, OlderStitchRecordsStartWithTheSpan)
         EXPECT_FLOAT_EQ(s.m_Offset, 2.0f);
         EXPECT_FLOAT_EQ(s.m_Thickness, 0.5f);
         EXPECT_FLOAT_EQ(s.m_Period, 3.5f);
-        EXPECT_TRUE(s.GetFaceMaterial(0)->IsAspectRatioLocked());
-        EXPECT_FLOAT_EQ(s.GetFaceMaterial(0)->GetFrontShininess(), 7.0f);
+        EXPECT_EQ(s.m_TypeName, c.fromPreset ? QStringLiteral("Zigzag") : QString());
+        EXPECT_FLOAT_EQ(s.m_ThreadThickness, c.fromPreset ? 0.9f : 0.3f);
+        EXPECT_EQ(s.GetFace(), c.fromPreset ? 2 : 1);
+        EXPECT_EQ(s.GetFaceMaterial(0)->IsAspectRatioLocked(), !c.fromPreset);
+        EXPECT_FLOAT_EQ(s.GetFaceMaterial(0)->GetFrontShininess(), c.fromPreset ? presetShininess : 7.0f);
         EXPECT_EQ(s.GetVertexCount(), 3u);
         EXPECT_FLOAT_EQ(s.m_Positions[2].x, 2.0f);
         EXPECT_EQ(s.GetSpan().m_pStartLine, shape->GetLines()[0]);

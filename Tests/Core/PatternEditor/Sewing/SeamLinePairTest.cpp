@@ -1,7 +1,13 @@
 #include "Cloth/ClothController.h"
+#include "Core/ClothControllerScenes.h"
+#include "Core/ModelTestSupport.h"
+#include "Core/PieceRenderShape.h"
+#include "Ingredient/Shape.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Model/Shape2DList.h"
+#include "PatternEditor/Sewing/DetailedSeamLine.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Sewing/SeamLinePairList.h"
 #include "Common/PromptSink.h"
@@ -9,6 +15,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -311,4 +318,66 @@ TEST(SeamLinePair, StripFollowsSideBWhenSideALiesOnAHole)
     pair.m_StripVertices.assign(pair.m_StripVertices.size(), 7.0f);
     pair.BuildSeamStrip(positions, normals);
     EXPECT_EQ(pair.m_StripVertices[0], 7.0f);
+}
+
+TEST(SeamLinePair, StripLiesOnTheClothAsItIsDrawn)
+{
+    // A 2 x 2 grid whose bottom row is sewn to its top row, drawn thick:
+    // its render shape lies 3 mm above the piece's own points.
+    Tandrel::Test::ClothSceneGarment garment;
+    Pattern& piece = garment.AddGrid(2, 2, 10.0f, vec3());
+    SeamLinePair& seam = garment.AddSeam(piece, {0, 1, 2}, piece, {6, 7, 8});
+    Tandrel::Test::PieceRenderShape drawn = Tandrel::Test::MakePieceRenderShape(piece, garment.Cloth());
+    drawn.shape->ComputeNormals(true, true);
+    const std::vector<vec3> normals(drawn.shape->GetNormals().begin(), drawn.shape->GetNormals().end());
+    drawn.shape->SetNormalOffsets(std::vector<float>(normals.size(), 3.0f));
+    drawn.shape->ApplyNormalOffsets(normals);
+    ASSERT_NEAR(std::fabs(drawn.shape->GetPositions()[1].z - piece.GetPositions3D()[1].z), 3.0f, 1e-4f);
+
+    seam.AllocateSeamStrip();
+    piece.SetRenderUpdateMark(true);
+    seam.UpdateSeamStrip();
+    // Every strip vertex rides half a millimetre above the drawn surface.
+    const float surface = drawn.shape->GetPositions()[1].z + 0.5f * drawn.shape->GetNormals()[1].z;
+    ASSERT_EQ(seam.m_StripVertices.size(), 18u);
+    for (size_t v = 0; v < 6; ++v)
+        EXPECT_NEAR(seam.m_StripVertices[3 * v + 2], surface, 1e-4f) << v;
+    piece.SetMatShapeId(-1);
+}
+
+TEST(SeamLinePair, BrokenPreconditionsReportTheirFixedPlaces)
+{
+    auto pattern = SeamPairRectangle(100, 50);
+    SeamLinePair first;
+    SeamLinePair second;
+    first.m_SideB = SeamPairSideOnLine(*pattern, 0);
+    second.m_SideB = SeamPairSideOnLine(*pattern, 1);
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        const char* source;
+        int place;
+    } cases[] = {
+        {"a seam line divided without a shape",
+         [&] {
+             SeamLinePairList::DivideSeamLineByLengths({&first, &second}, SeamLinePairList(), SeamLine(), false,
+                                                       0.0f);
+         },
+         "Source/PatternEditor/SeamLinePair", 1397},
+        {"a side copied between empty shape lists",
+         [&] {
+             SeamLine copy;
+             copy.CopyRemappedByShape(Shape2DList(), first.m_SideB, Shape2DList());
+         },
+         "Source/PatternEditor/SeamLine", 60},
+        {"a seam band on a side without a shape", [] { DetailedSeamLine band(SeamLine(), true); },
+         "Source/PatternEditor/DetailedParametricLine", 91},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tandrel::Test::AssertionRecorder recorder;
+        c.run();
+        EXPECT_EQ(recorder.AssertedFiles(), std::vector<QString>{QString::fromLatin1(c.source)});
+        EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{c.place});
+    }
 }
