@@ -435,6 +435,45 @@ TEST_F(ObjectBrowser, ASeamPairShowsItsStateAndAColumnOneClickTogglesItsDisplay)
     EXPECT_EQ(pair->IsSeamLineShown(), shown);
 }
 
+TEST_F(ObjectBrowser, ASeamsRowFollowsItsDeactivationFromThePatternWindowAndItsUndo)
+{
+    // The seam added here stays in the garment.
+    SpendWindow();
+    auto* pair = new SeamLinePair();
+    editor->GetSeamLinePairs().push_back(pair);
+    pair->SetActive(true);
+    Library::Instance().UnselectAll();
+    pair->Select();
+    SelectTreeCtrl* tree = window->GetSceneTree();
+    tree->FillSceneTree(editor, nullptr);
+    QTreeWidgetItem* item = tree->FindItem(pair->GetId());
+    ASSERT_NE(item, nullptr);
+    const QColor activeRow(140, 140, 142);
+    const QColor inactiveRow(0, 0, 0);
+    ASSERT_EQ(item->foreground(0).color(), activeRow);
+
+    // The seam menu of the pattern window enables its entries when it opens.
+    QAction* deactivate = window->FindAction(QStringLiteral("actionDeactivate_Seam_Line"));
+    ASSERT_NE(deactivate, nullptr);
+    deactivate->setEnabled(true);
+    const size_t records = UndoCount();
+    deactivate->trigger();
+    ASSERT_FALSE(pair->IsActive());
+    ASSERT_EQ(UndoCount(), records + 1);
+    EXPECT_EQ(item->foreground(0).color(), inactiveRow);
+
+    QAction* undo = window->FindAction(QStringLiteral("action_EditUndo"));
+    QAction* redo = window->FindAction(QStringLiteral("action_EditRedo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(redo, nullptr);
+    undo->trigger();
+    ASSERT_TRUE(pair->IsActive());
+    EXPECT_EQ(item->foreground(0).color(), activeRow);
+    redo->trigger();
+    ASSERT_FALSE(pair->IsActive());
+    EXPECT_EQ(item->foreground(0).color(), inactiveRow);
+}
+
 TEST_F(ObjectBrowser, ButtonsHaveTheirSizesAndCallTheirTreesSlots)
 {
     // The check of FIT's wiring takes the wiring away.

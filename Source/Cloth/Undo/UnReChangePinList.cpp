@@ -74,7 +74,7 @@ void UnReChangePinList::Redo(Editor2D* editor)
 
 int UnReChangePinList::Print(FILE* file) const
 {
-    UnReFunctionCloth::Print(file);
+    UnReFunction::Print(file);
     return std::fprintf(file,
                         "- patternList size : %d, lineList size : %d, prePatternPinList size : %d, "
                         "preLinePinList.size : %d, BeforeSelectedElement size : %d, AfterSelectedElement size : %d, "

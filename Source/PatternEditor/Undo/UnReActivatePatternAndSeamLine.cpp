@@ -51,6 +51,7 @@ UnReActivatePatternAndSeamLine::UnReActivatePatternAndSeamLine(Editor2D* editor,
     if (cloth != nullptr && cloth->IsClothBuilt())
         cloth->InvalidateCloth();
     CapturePositions(m_allPatterns, m_positions, m_vertexCounts);
+    ShowSeamsInSceneTree();
     RequestRedraws();
 }
 
@@ -74,6 +75,20 @@ void UnReActivatePatternAndSeamLine::CapturePositions(const std::vector<Pattern*
         positions.push_back(pattern != nullptr ? pattern->GetPositions3D() : std::vector<vec3>());
         counts.push_back(pattern != nullptr ? pattern->GetMeshVertexCount() : 0);
     }
+}
+
+void UnReActivatePatternAndSeamLine::ShowSeamsInSceneTree() const
+{
+    MainFrameBase* frame = Library::Instance().GetMainFrame();
+    if (frame == nullptr)
+        return;
+    std::vector<Element*> seams;
+    for (size_t i = 0; i < m_seams.size(); ++i) {
+        if (m_seamHandles[i].Get() != nullptr)
+            seams.push_back(m_seams[i]);
+    }
+    if (!seams.empty())
+        frame->SelectElementsInSceneTree(seams, false);
 }
 
 void UnReActivatePatternAndSeamLine::RequestRedraws() const
@@ -136,6 +151,7 @@ void UnReActivatePatternAndSeamLine::Undo(Editor2D* editor)
         if (m_seamHandles[i].Get() != nullptr)
             m_seams[i]->SetActive(!m_seams[i]->IsActive());
     }
+    ShowSeamsInSceneTree();
 }
 
 }  // namespace Tandrel

@@ -40,6 +40,8 @@ private:
     void CapturePositions(const std::vector<Pattern*>& patterns, std::vector<std::vector<vec3>>& positions,
                           std::vector<uint32_t>& counts) const;
     void RequestRedraws() const;
+    // The scene tree shows the live seams' new state.
+    void ShowSeamsInSceneTree() const;
 
     std::vector<Pattern*> m_allPatterns;
     std::vector<ElementHandle> m_allHandles;

@@ -5,6 +5,7 @@
 #include "Ingredient/ElementHandle.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Sewing/StitchProperty.h"
 #include "PatternEditor/UndoScene/UnReFunctionCloth.h"
 
@@ -69,8 +70,9 @@ public:
     int GetUpdateLevel() const override { return m_updateLevel; }
 
     // Raises the pending level of the shapes the edit touched: every pattern
-    // of a record led by a pattern, the shapes under every outline stitch of
-    // a record led by a stitch. Levels only go up.
+    // of a record led by a pattern, the shapes under every outline stitch and
+    // both sides of every seam topstitch of a record led by a stitch. Levels
+    // only go up.
     int ApplyUpdateLevel() override
     {
         if (!trAssert(!m_objects.empty() && m_objects.front() != nullptr, __FILE__, __LINE__) || m_updateLevel == 0)
@@ -87,8 +89,13 @@ public:
                 if (object == nullptr)
                     continue;
                 if (stitchRule) {
-                    if (auto* stitch = dynamic_cast<OuterLineStitchShape2D*>(object))
+                    if (auto* stitch = dynamic_cast<OuterLineStitchShape2D*>(object)) {
                         Raise(stitch->GetShape());
+                    } else if (auto* seamStitch = dynamic_cast<SeamLineStitchShape2DPair*>(object)) {
+                        // A seam topstitch lies on both pieces of its seam.
+                        Raise(seamStitch->GetSide(0).GetShape());
+                        Raise(seamStitch->GetSide(1).GetShape());
+                    }
                 } else if (patternRule) {
                     Raise(dynamic_cast<Pattern*>(object));
                 }

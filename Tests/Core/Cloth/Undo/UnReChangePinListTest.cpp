@@ -136,10 +136,14 @@ TEST_F(UnReChangePinListTest, PrintLineCountsItsContainers)
     std::string text(512, '\0');
     text.resize(std::fread(text.data(), 1, text.size(), file));
     std::fclose(file);
+    // The class line, then straight the detail line: the garment branch's
+    // own line is not repeated for a record that has one of its own.
     // Vertices 1 and 2 lie on lines 0 and 1 (the first line holding them).
-    EXPECT_NE(text.find("- patternList size : 1, lineList size : 2, prePatternPinList size : 1, "
-                        "preLinePinList.size : 2, BeforeSelectedElement size : "),
-              std::string::npos)
+    EXPECT_EQ(text.rfind("X class Tandrel::UnReChangePinList\n"
+                         "- patternList size : 1, lineList size : 2, prePatternPinList size : 1, "
+                         "preLinePinList.size : 2, BeforeSelectedElement size : ",
+                         0),
+              0u)
         << text;
     EXPECT_NE(text.find(", addedPinList size : 3 \n"), std::string::npos)
         << text;

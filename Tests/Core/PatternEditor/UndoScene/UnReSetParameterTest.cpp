@@ -1,6 +1,7 @@
 #include "Ingredient/PatternList.h"
 #include "Core/ModelTestSupport.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
+#include "PatternEditor/Sewing/SeamLineStitchShape2DPair.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Shape2D.h"
@@ -227,6 +228,33 @@ TEST(UnReSetParameterTest, AnOutlineStitchRecordRaisesTheShapeUnderItsSpan)
     EXPECT_EQ(record.ApplyUpdateLevel(), 5);
     EXPECT_EQ(shape.m_pendingUpdateLevel, 5);
     stitch.GetSpan().m_pShape = nullptr;
+}
+
+TEST(UnReSetParameterTest, ASeamTopstitchRecordRaisesTheShapesOnBothSidesOfTheSeam)
+{
+    PatternEditor editor;
+    Shape2D left(Tandrel::Test::Square(0, 0, 10), nullptr, true, false);
+    Shape2D right(Tandrel::Test::Square(20, 0, 10), nullptr, true, false);
+    Shape2D elsewhere(Tandrel::Test::Square(40, 0, 10), nullptr, true, false);
+    SeamLineStitchShape2DPair first;
+    SeamLineStitchShape2DPair second;
+    first.GetSide(0).GetSpan().m_pShape = &left;
+    first.GetSide(1).GetSpan().m_pShape = &right;
+    second.GetSide(0).GetSpan().m_pShape = &right;
+    second.GetSide(1).GetSpan().m_pShape = &left;
+    right.m_pendingUpdateLevel = 7;
+    const auto get = [](StitchProperty& s) { return s; };
+    const auto set = [](StitchProperty& s, StitchProperty v) { s = v; };
+    UnReSetParameter<StitchProperty, StitchProperty> record(&editor, {&first, &second},
+                                                           {StitchProperty(), StitchProperty()}, get, set, 5);
+    EXPECT_EQ(record.ApplyUpdateLevel(), 5);
+    EXPECT_EQ(left.m_pendingUpdateLevel, 5);
+    EXPECT_EQ(right.m_pendingUpdateLevel, 7);
+    EXPECT_EQ(elsewhere.m_pendingUpdateLevel, 0);
+    for (SeamLineStitchShape2DPair* pair : {&first, &second}) {
+        pair->GetSide(0).GetSpan().m_pShape = nullptr;
+        pair->GetSide(1).GetSpan().m_pShape = nullptr;
+    }
 }
 
 TEST(UnReSetParameterTest, CreatorFaultsFailTheAssertion)
