@@ -11,6 +11,7 @@
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
 
 #include <QAction>
 
@@ -341,7 +342,12 @@ void QtView2D::OnPatterneditorProperty()
 
 void QtView2D::OnReverseSeamLine()
 {
-    GetEditor()->ReverseSelectedSeamLines();
+    // Only after a seam has been sewn or picked in this session: the
+    // command turns the seams the sewing tools last worked on.
+    PatternEditor* editor = GetEditor();
+    if (editor == nullptr || editor->GetSeamLinePairs().GetPickedSide() == nullptr)
+        return;
+    editor->ReverseSelectedSeamLines();
     RequestRedraw();
 }
 
