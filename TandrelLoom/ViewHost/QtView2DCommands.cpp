@@ -207,8 +207,9 @@ void QtView2D::OnActivateSnapping()
 {
     if (GetEditor() == nullptr)
         return;
-    // The menu only switches snapping; the press builds the snap target.
-    GetEditor()->Editor2D::SetSnappingActive(IsChecked("action_ActivateSnapping"));
+    // Switched on over a picked shape, the rest of its pattern becomes the
+    // snap target at once; otherwise the next press builds it.
+    GetEditor()->SetSnappingActive(IsChecked("action_ActivateSnapping"));
     RequestRedraw();
 }
 

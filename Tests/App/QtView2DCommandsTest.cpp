@@ -220,3 +220,28 @@ TEST(QtView2DCommands, ReversingTurnsSelectedSeamsOnlyOnceASeamHasBeenSewnOrPick
     EXPECT_FALSE(fresh->m_SideA.m_Direction);
     EXPECT_EQ(editor->GetUndoStack().size(), afterSewing + 1);
 }
+
+TEST(QtView2DCommands, SnappingSwitchedOnOverAPickedInnerShapeMakesItsPatternTheTarget)
+{
+    HostTestWindow window;
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    editor->Editor2D::SetSnappingActive(false);
+    editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+    Pattern* piece = editor->CollectPatterns().front();
+    editor->CreateDrawnInnerShape(vec2(-50, -60), {vec2(-60, -60), vec2(-40, -60), vec2(-40, -40), vec2(-60, -40)},
+                                  {0, 0, 0, 0}, false);
+    ASSERT_EQ(piece->GetInternalShapes().size(), 1u);
+    Shape2D* inner = piece->GetInternalShapes()[0];
+    Library::Instance().UnselectAll();
+    inner->Select();
+    editor->SetPickedShape(inner);
+    ASSERT_EQ(editor->GetSnapTargetShape(), nullptr);
+
+    window.AddAction(QStringLiteral("action_ActivateSnapping"), true);
+    window.Scene2D()->OnActivateSnapping();
+
+    EXPECT_TRUE(editor->GetSnappingActive());
+    // The inner shape moves; the outline of its pattern stays to snap to.
+    EXPECT_EQ(editor->GetSnapTargetShape(), piece);
+    EXPECT_FALSE(editor->GetSnapTargetEdges().empty());
+}
