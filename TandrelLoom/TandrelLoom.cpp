@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QSplashScreen>

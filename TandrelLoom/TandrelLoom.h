@@ -457,6 +457,11 @@ public slots:
     void OnKoreanTutorial();
     void OpenAboutBox();
     void OpenClothFileInfoBox();
+    // The pattern window on one page (TandrelLoomPrinting.cpp), through the
+    // print dialog or its preview; OnRealPrint draws the page for both.
+    void OnPrint();
+    void OnPrintPreview();
+    void OnRealPrint(QPrinter* printer);
     // Removes the avatar's accessories, hides its boards and points and
     // titles the 3D dock "Untitled"; the bodies stay.
     void OnClearAvatar() override;
@@ -555,6 +560,8 @@ private:
     std::map<int, QByteArray> m_viewLayouts;
     QAction* action_ObjectBrowser = nullptr;
     std::unique_ptr<QSplashScreen> m_pAboutSplash;
+    // Made by the first print command, kept for the next ones.
+    std::unique_ptr<QPrinter> m_printer;
     QString m_fileDialogFilter;
     bool m_are2DToolBarsBuilt = true;
     TRSingleApplication* m_pApplication = nullptr;

@@ -36,6 +36,8 @@ const Row<TandrelLoom> kWindowCommands[] = {
     {"actionKorean_Tutorial", &TandrelLoom::OnKoreanTutorial},
     {"action_AppAbout", &TandrelLoom::OpenAboutBox},
     {"action_FileInfo", &TandrelLoom::OpenClothFileInfoBox},
+    {"action_FilePrint", &TandrelLoom::OnPrint},
+    {"action_FilePrintPreview", &TandrelLoom::OnPrintPreview},
     {"action_ImportDXF", &TandrelLoom::OnImportDXF},
     {"action_EditUndo", &TandrelLoom::OnEditUndo},
     {"action_EditRedo", &TandrelLoom::OnEditRedo},

@@ -419,25 +419,23 @@ void TandrelLoom::PopupConnectedSeamsMenu(int x, int y)
     Tandrel::PatternEditor* editor = Tandrel::Library::Instance().FindPatternEditor();
     if (!editor && NoEditor("PopupConnectedSeamsMenu"))
         return;
-    Tandrel::Shape2D* picked = editor->GetPickedShape();
-    Tandrel::SeamLinePairList& pairs = editor->GetSeamLinePairs();
-    std::vector<const Tandrel::SeamLinePair*> touching;
+    // The seams connected to the shape under the menu are those the menu's
+    // commands act on: a side's piece is that shape. With none of them
+    // both queries hold, and there is nothing to offer.
+    const bool allActive = editor->AreConnectedSeamsAllActive();
+    const bool noneActive = editor->AreConnectedSeamsAllInactive();
+    if (editor->GetPickedShape() == nullptr || (allActive && noneActive))
+        return;
     bool anyInactive = false;
     bool anyHidden = false;
-    for (Tandrel::SeamLinePair* pair : pairs) {
+    for (const Tandrel::SeamLinePair* pair : editor->GetSeamLinePairs()) {
         if (!pair)
             continue;
         anyInactive = anyInactive || !pair->IsActive();
         anyHidden = anyHidden || !pair->IsSeamLineShown();
-        if (picked && pair->ConnectsToPatternOf(picked))
-            touching.push_back(pair);
     }
-    if (touching.empty())
-        return;
     SetActionEnabled(FindAction(QStringLiteral("actionActivate_All_Seam_Line2D")), anyInactive);
     SetActionEnabled(FindAction(QStringLiteral("actionShow_All_Seam_Lines")), anyHidden);
-    const bool allActive = std::all_of(touching.begin(), touching.end(), [](auto* pair) { return pair->IsActive(); });
-    const bool noneActive = std::none_of(touching.begin(), touching.end(), [](auto* pair) { return pair->IsActive(); });
     QAction* activate = FindAction(QStringLiteral("actionActivate_All_Connected_Seam_Lines2D"));
     QAction* deactivate = FindAction(QStringLiteral("actionDeactivate_All_Connected_Seam_Lines2D"));
     if (allActive) {
@@ -447,7 +445,7 @@ void TandrelLoom::PopupConnectedSeamsMenu(int x, int y)
         SetActionVisible(activate, true);
         SetActionVisible(deactivate, false);
     }
-    const bool firstShown = touching.front()->IsSeamLineShown();
+    const bool firstShown = editor->IsFirstConnectedSeamLineShown();
     SetActionVisible(FindAction(QStringLiteral("actionShow_All_Connected_Seam_Lines")), !firstShown);
     SetActionVisible(FindAction(QStringLiteral("actionHide_All_Connected_Seam_Lines")), firstShown);
     ShowContextMenu(GetContextMenu(QStringLiteral("PopupConnectedSeamsMenu")), x, y);

@@ -11,6 +11,7 @@
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Shape2D.h"
+#include "PatternEditor/Sewing/SeamLinePairList.h"
 
 #include <QAction>
 
@@ -206,8 +207,9 @@ void QtView2D::OnActivateSnapping()
 {
     if (GetEditor() == nullptr)
         return;
-    // The menu only switches snapping; the press builds the snap target.
-    GetEditor()->Editor2D::SetSnappingActive(IsChecked("action_ActivateSnapping"));
+    // Switched on over a picked shape, the rest of its pattern becomes the
+    // snap target at once; otherwise the next press builds it.
+    GetEditor()->SetSnappingActive(IsChecked("action_ActivateSnapping"));
     RequestRedraw();
 }
 
@@ -341,7 +343,12 @@ void QtView2D::OnPatterneditorProperty()
 
 void QtView2D::OnReverseSeamLine()
 {
-    GetEditor()->ReverseSelectedSeamLines();
+    // Only after a seam has been sewn or picked in this session: the
+    // command turns the seams the sewing tools last worked on.
+    PatternEditor* editor = GetEditor();
+    if (editor == nullptr || editor->GetSeamLinePairs().GetPickedSide() == nullptr)
+        return;
+    editor->ReverseSelectedSeamLines();
     RequestRedraw();
 }
 

@@ -184,6 +184,40 @@ TEST_F(MainWindowContextMenus, OneShownAndOneHiddenSeamOfferBothShowAndHide)
     EXPECT_FALSE(entries.contains("actionActivate_Seam_Line"));
 }
 
+TEST_F(MainWindowContextMenus, TheConnectedSeamsMenuOpensOnlyOnAPieceItsCommandsActOn)
+{
+    Tandrel::Pattern* left = MakePiece(0);
+    Tandrel::Pattern* right = MakePiece(300);
+    Editor()->CreateDrawnInnerShape(Tandrel::vec2(50, 50),
+                                    {Tandrel::vec2(40, 40), Tandrel::vec2(60, 40), Tandrel::vec2(60, 60),
+                                     Tandrel::vec2(40, 60)},
+                                    {0, 0, 0, 0}, false);
+    ASSERT_EQ(left->GetInternalShapes().size(), 1u);
+    Tandrel::Shape2D* inner = left->GetInternalShapes()[0];
+    auto* seam = new Tandrel::SeamLinePair();
+    Tandrel::Line* a = left->GetLines()[1];
+    Tandrel::Line* b = right->GetLines()[3];
+    seam->m_SideA.ParametricLine::Set(left, a, a, 0.0f, 1.0f, true);
+    seam->m_SideB.ParametricLine::Set(right, b, b, 1.0f, 0.0f, false);
+    Editor()->GetSeamLinePairs().push_back(seam);
+
+    // Opened on the piece's internal shape: the commands would find no seam
+    // of it, so nothing is offered.
+    Editor()->SetPickedShape(inner);
+    window->PopupConnectedSeamsMenu(10, 10);
+    EXPECT_EQ(shown, nullptr);
+
+    Editor()->SetPickedShape(left);
+    window->PopupConnectedSeamsMenu(10, 10);
+    ASSERT_EQ(shown, window->GetContextMenu("PopupConnectedSeamsMenu"));
+    const QStringList entries = Visible(shown);
+    EXPECT_TRUE(entries.contains("actionDeactivate_All_Connected_Seam_Lines2D"));
+    EXPECT_FALSE(entries.contains("actionActivate_All_Connected_Seam_Lines2D"));
+    EXPECT_TRUE(entries.contains("actionHide_All_Connected_Seam_Lines"));
+    EXPECT_FALSE(entries.contains("actionShow_All_Connected_Seam_Lines"));
+    Editor()->SetPickedShape(nullptr);
+}
+
 TEST_F(MainWindowContextMenus, InternalShapesOfferTheCopiesAndConversionsThatFitThem)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QDir>
 #include <QSettings>
@@ -174,4 +175,73 @@ TEST(QtView2DCommands, LayerCloningSewsASecondLayerToEachSelectedPieceInOneStep)
     editor->Undo();
     EXPECT_EQ(editor->CollectPatterns().size(), 1u);
     EXPECT_TRUE(editor->GetSeamLinePairs().empty());
+}
+
+TEST(QtView2DCommands, ReversingTurnsSelectedSeamsOnlyOnceASeamHasBeenSewnOrPicked)
+{
+    HostTestWindow window;
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    editor->CreateDrawnPattern({vec2(-110, -50), vec2(-10, -50), vec2(-10, 50), vec2(-110, 50)}, {0, 0, 0, 0});
+    editor->CreateDrawnPattern({vec2(10, -50), vec2(110, -50), vec2(110, 50), vec2(10, 50)}, {0, 0, 0, 0});
+    const std::vector<Pattern*> patterns = editor->CollectPatterns();
+    ASSERT_EQ(patterns.size(), 2u);
+    Pattern* left = patterns[0];
+    Pattern* right = patterns[1];
+    const auto makePair = [&](uint32_t leftLine, uint32_t rightLine) {
+        auto* pair = new SeamLinePair();
+        Line* a = left->GetLines()[leftLine];
+        Line* b = right->GetLines()[rightLine];
+        pair->m_SideA.ParametricLine::Set(left, a, a, 0.0f, 1.0f, true);
+        pair->m_SideB.ParametricLine::Set(right, b, b, 1.0f, 0.0f, false);
+        return pair;
+    };
+    // A seam as a garment file brings it: the sewing tools have not
+    // worked on any seam yet. The window's teardown deletes it.
+    SeamLinePair* loaded = makePair(1, 3);
+    editor->GetSeamLinePairs().push_back(loaded);
+    Library::Instance().UnselectAll();
+    loaded->Select();
+    const size_t steps = editor->GetUndoStack().size();
+
+    window.Scene2D()->OnReverseSeamLine();
+    EXPECT_TRUE(loaded->m_SideA.m_Direction);
+    EXPECT_EQ(editor->GetUndoStack().size(), steps);
+
+    // A newly sewn seam is the current one, and is selected.
+    SeamLinePairList sewn;
+    sewn.SetOwnsElements(false);
+    sewn.push_back(makePair(0, 0));
+    sewn.back()->Select();
+    SeamLinePair* fresh = sewn.back();
+    ASSERT_TRUE(editor->AddSeamLinePairs(sewn));
+    ASSERT_TRUE(fresh->IsSelected());
+    const size_t afterSewing = editor->GetUndoStack().size();
+    window.Scene2D()->OnReverseSeamLine();
+    EXPECT_FALSE(fresh->m_SideA.m_Direction);
+    EXPECT_EQ(editor->GetUndoStack().size(), afterSewing + 1);
+}
+
+TEST(QtView2DCommands, SnappingSwitchedOnOverAPickedInnerShapeMakesItsPatternTheTarget)
+{
+    HostTestWindow window;
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    editor->Editor2D::SetSnappingActive(false);
+    editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+    Pattern* piece = editor->CollectPatterns().front();
+    editor->CreateDrawnInnerShape(vec2(-50, -60), {vec2(-60, -60), vec2(-40, -60), vec2(-40, -40), vec2(-60, -40)},
+                                  {0, 0, 0, 0}, false);
+    ASSERT_EQ(piece->GetInternalShapes().size(), 1u);
+    Shape2D* inner = piece->GetInternalShapes()[0];
+    Library::Instance().UnselectAll();
+    inner->Select();
+    editor->SetPickedShape(inner);
+    ASSERT_EQ(editor->GetSnapTargetShape(), nullptr);
+
+    window.AddAction(QStringLiteral("action_ActivateSnapping"), true);
+    window.Scene2D()->OnActivateSnapping();
+
+    EXPECT_TRUE(editor->GetSnappingActive());
+    // The inner shape moves; the outline of its pattern stays to snap to.
+    EXPECT_EQ(editor->GetSnapTargetShape(), piece);
+    EXPECT_FALSE(editor->GetSnapTargetEdges().empty());
 }

@@ -480,6 +480,45 @@ TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)
     }
 }
 
+TEST(QtView2DInput, TheLengthOfferedWhileASecondSideIsFreelySewnIsThatSidesOwn)
+{
+    HostTestWindow window;
+    ASSERT_TRUE(window.ShowAndWait());
+    Scale2D(window, 1.0f);
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    MakeSeamSquares(*editor, false);
+    window.AddAction(QStringLiteral("actionFree_Sewing"), true);
+    window.Scene2D()->OnFreeSewing();
+    ASSERT_EQ(editor->GetEditMode(), PatternEditor::ModeFreeSewing);
+    QWidget* view = window.Viewport2D();
+    const auto click = [&](const vec2& from, const vec2& to) {
+        const QPoint a = Pixel2D(window, from);
+        const QPoint b = Pixel2D(window, to);
+        Move(view, a);
+        Press(view, a);
+        Release(view, a);
+        Move(view, a + QPoint(5, 0));
+        Move(view, b);
+    };
+    // A first side of 30 mm on the left square, then 10 mm of the second
+    // side on the right one.
+    click(vec2(-90, -50), vec2(-60, -50));
+    const QPoint firstEnd = Pixel2D(window, vec2(-60, -50));
+    Press(view, firstEnd);
+    Release(view, firstEnd);
+    click(vec2(30, -50), vec2(40, -50));
+    ASSERT_EQ(editor->GetDrawnPoints().size(), 3u);
+    const QPoint second = Pixel2D(window, vec2(40, -50));
+    Press(view, second, Qt::RightButton);
+    Release(view, second, Qt::RightButton);
+
+    ASSERT_EQ(window.prompts.offers.size(), 1u);
+    EXPECT_EQ(window.prompts.offers[0].kind, QStringLiteral("seam length"));
+    EXPECT_NEAR(window.prompts.offers[0].first, 10.0f, 1.0f);
+    ASSERT_EQ(editor->GetPendingSeamLinePairs().size(), 1u);
+    EXPECT_NEAR(editor->GetPendingSeamLinePairs()[0]->m_SideA.GetLength(false), 30.0f, 1.0f);
+}
+
 TEST(QtView2DInput, AMenuClickWhileASeamEndIsDraggedGivesTheSeamTheTypedLength)
 {
     struct Case {

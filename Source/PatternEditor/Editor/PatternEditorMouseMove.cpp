@@ -376,8 +376,10 @@ bool PatternEditor::GetSeamLengthDialogValues(float& length, float& editedLength
     const SeamLinePair* pair = m_PendingSeamLinePairs.back();
     if (pair == nullptr)
         return false;
+    // The side being placed: the first one only while it is still the
+    // first of a single pair.
     const SeamLine& side =
-        m_PendingSeamLinePairs.size() == 1 && m_SewingStep == 2 ? pair->m_SideB : pair->m_SideA;
+        m_PendingSeamLinePairs.size() == 1 && m_SewingStep == 0 ? pair->m_SideA : pair->m_SideB;
     length = side.GetLength(false);
     midOf(side);
     return true;
