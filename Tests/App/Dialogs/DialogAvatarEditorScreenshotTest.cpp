@@ -169,6 +169,29 @@ TEST_F(DialogAvatarEditorScreenshot, TheSizeTabsRulesAreDarkLinesAcrossAndDown)
     EXPECT_LT(Difference(At(shot, down, QPoint(1, down->height() / 4)), rule), 10);
 }
 
+TEST_F(DialogAvatarEditorScreenshot, TheSizeSectionsAreSunkenPanels)
+{
+    DialogAvatarEditor& editor = Editor();
+    QTabBar* tabs = editor.avatarEditor->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(editor.avatarEditor->currentIndex(), 1);
+    QApplication::processEvents();
+    const QImage shot = editor.grab().toImage();
+    const QColor dark(QStringLiteral("#0E0E0E"));
+    const QColor light(QStringLiteral("#2F2F30"));
+    for (const QWidget* content : {editor.scrollAreaWidgetContents_5, editor.scrollAreaWidgetContents,
+                                   editor.scrollAreaWidgetContents_2, editor.scrollAreaWidgetContents_4}) {
+        SCOPED_TRACE(content->objectName().toStdString());
+        ASSERT_TRUE(content->isVisible());
+        // The panel's own edges, where its rows leave room.
+        const QRect area = content->rect().intersected(content->visibleRegion().boundingRect());
+        EXPECT_LT(Difference(At(shot, content, QPoint(area.width() / 2, 0)), dark), 10);
+        EXPECT_LT(Difference(At(shot, content, QPoint(0, 2)), dark), 10);
+        if (area.bottom() == content->height() - 1)
+            EXPECT_LT(Difference(At(shot, content, QPoint(area.width() / 2, area.bottom())), light), 10);
+    }
+}
+
 TEST_F(DialogAvatarEditorScreenshot, AWaistChangeWidensTheAvatarInTheView)
 {
     DialogAvatarEditor& editor = Editor();
