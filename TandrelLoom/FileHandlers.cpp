@@ -188,7 +188,10 @@ bool WindowFileActions::OpenGarment(FileRequest& request)
     Library& library = Library::Instance();
     QString path = request.path;
     bool isZpac = false;
-    if (EndsWith(path, ".png")) {
+    // A garment's picture stands for the garment saved with it, and may for
+    // its pose: the question comes as for a container.
+    const bool isPicture = EndsWith(path, ".png");
+    if (isPicture) {
         path = ReplaceFileExtension(path, QStringLiteral("pac"));
         if (!QFileInfo::exists(path)) {
             path = ReplaceFileExtension(path, QStringLiteral("zpac"));
@@ -205,7 +208,7 @@ bool WindowFileActions::OpenGarment(FileRequest& request)
     }
     const QString posPath = ReplaceFileExtension(path, QStringLiteral("pos"));
     const bool avatarLoaded = library.GetAvatar().IsLoaded();
-    const bool ask = !request.merge && avatarLoaded && (isZpac || QFileInfo::exists(posPath));
+    const bool ask = !request.merge && avatarLoaded && (isZpac || isPicture || QFileInfo::exists(posPath));
     const bool loadPose = ask && m_files.OptionDialogs().AskLoadPose();
     MainFrameBase& frame = m_files.Frame();
     frame.GetSaveHistory().clear();

@@ -16,6 +16,7 @@
 #include "Ingredient/BvhMotion.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <QCoreApplication>
@@ -147,11 +148,16 @@ bool Avatar::SaveMotionFile(const QString& path, bool all)
 {
     if (m_root == nullptr)
         return false;
+    ReportProgress("Avatar", "Saving Motion", 5);
     AnimationController& controller = Library::Instance().GetMotionController();
     if (!controller.HasArticulatedAnimation()) {
         ShowMotionMessage("No Avatar Motion Data.");
         return false;
     }
+    // Reported however the write ends.
+    struct CompleteWhenDone {
+        ~CompleteWhenDone() { ReportProgress("Avatar", "Complete", 100); }
+    } const complete;
     FileHeader header(path, kHeaderAccessStdio, kFileTypeMTN, QStringLiteral("w"));
     FILE* file = nullptr;
     if (!header.GetBodyFile(&file) || file == nullptr) {
@@ -164,6 +170,7 @@ bool Avatar::SaveMotionFile(const QString& path, bool all)
         ShowMotionMessage("Failed to save the Motion file.");
         return false;
     }
+    ReportProgress("Avatar", "Saving Motion", 10);
     // An unfinished write is dropped by the header: the file at the path stays.
     if (!controller.SaveMotionBody(file, all)) {
         ShowMotionMessage("No Avatar Motion Data.");

@@ -10,6 +10,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/TransformerAnimation.h"
+#include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -526,6 +527,10 @@ std::unique_ptr<ArticulatedBodyAnimation> Avatar::ApplyPoseFile(FILE* file, bool
     m_root->UpdateWorldMatrix();
     RefreshSkins();
     Library::Instance().RebindPansToAvatarJoints();
+    // The pattern window draws the avatar's outline from a list made for
+    // the pose it had.
+    if (PatternEditor* editor = Library::Instance().FindPatternEditor())
+        editor->UpdateAvatarSilhouette();
     return nullptr;
 }
 

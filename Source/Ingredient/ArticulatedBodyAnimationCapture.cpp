@@ -6,6 +6,7 @@
 #include "Common/RecordIO.h"
 #include "Ingredient/BvhMotion.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <algorithm>
@@ -67,6 +68,10 @@ bool ArticulatedBodyAnimation::ResampleFrom(const ArticulatedBodyAnimation& sour
             targets.insert(target);
     }
 
+    for (std::size_t i = 0; i < joints.size(); ++i)
+        ReportProgress("ArticulatedBodyAnimation", "Loding Transformer Animation",
+                       static_cast<int>(static_cast<double>(i) / static_cast<double>(joints.size()) * 30.0 + 50.0));
+
     std::vector<std::vector<KeyPose>> keys(joints.size());
     std::map<Transformer3D*, mat4> kept;
     for (double t = start;;) {
@@ -92,6 +97,8 @@ bool ArticulatedBodyAnimation::ResampleFrom(const ArticulatedBodyAnimation& sour
             }
             keys[i].emplace_back(static_cast<float>(t), matrix);
         }
+        ReportProgress("ArticulatedBodyAnimation", "Loding Transformer Animation",
+                       end > 0.0 ? static_cast<int>(t / end * 20.0 + 80.0) : 100);
         if (t == end)
             break;
         t += kResampleStep;

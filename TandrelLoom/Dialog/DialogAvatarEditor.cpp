@@ -147,6 +147,16 @@ void DialogAvatarEditor::ApplyLook()
     for (QWidget* area : {static_cast<QWidget*>(bodySpaceScrollArea), static_cast<QWidget*>(heightScrollArea),
                           static_cast<QWidget*>(lengthScrollArea), static_cast<QWidget*>(widthScrollArea)})
         area->setStyleSheet(sizeArea);
+    // The areas' contents are sunken panels: dark at the top and left, light
+    // at the bottom.
+    for (QWidget* content : {scrollAreaWidgetContents_5, scrollAreaWidgetContents, scrollAreaWidgetContents_4,
+                             scrollAreaWidgetContents_2}) {
+        content->setAttribute(Qt::WA_StyledBackground);
+        content->setStyleSheet(QStringLiteral("QWidget#%1 { background: #222224; border-top: 1px solid #0E0E0E;"
+                                              " border-left: 1px solid #0E0E0E; border-bottom: 1px solid #2F2F30;"
+                                              " border-right: none; }")
+                                   .arg(content->objectName()));
+    }
     scrollArea_100->setStyleSheet(QStringLiteral("QScrollArea { background: #353537; border: none; }"));
     scrollAreaWidgetContents_100->setStyleSheet(
         QStringLiteral("QWidget#scrollAreaWidgetContents_100 { background: #353537; border: none; }"));

@@ -120,12 +120,19 @@ QDoubleSpinBox* MakeSizeBox(const QString& name, bool keyboardTracking, QWidget*
     return box;
 }
 
+// The editor's rules are pictures: a dark line repeated along the rule.
 QFrame* MakeRule(const QString& name, Qt::Orientation orientation, QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setObjectName(name);
     line->setFrameShape(orientation == Qt::Horizontal ? QFrame::HLine : QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
+    const bool across = orientation == Qt::Horizontal;
+    line->setStyleSheet(
+        QStringLiteral("border: none; background-image: url(%1); background-repeat: %2;")
+            .arg(across ? QStringLiteral(":TandrelLoom/Resources/Common/img_line.png")
+                        : QStringLiteral(":TandrelLoom/Resources/Popup/pop_img_line.png"),
+                 across ? QStringLiteral("repeat-x") : QStringLiteral("repeat-y")));
     return line;
 }
 

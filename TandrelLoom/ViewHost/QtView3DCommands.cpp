@@ -129,26 +129,14 @@ void QtView3D::OnRecordAnimation()
 {
     if (Cloth() == nullptr)
         return;
-    Library& library = Library::Instance();
-    AnimationController& motion = library.GetMotionController();
-    const bool on = IsChecked("action_RecordAnimation");
-    bool play = motion.HasAvatarAnimation();
-    if (on && motion.HasAvatarAnimation() && !motion.HasEnabledAvatarAnimation())
-        play = Yes(tr("Avatar's motion has been stopped. Do you want to start the motion?"));
-    SetRecording(on);
-    // A motion left stopped holds the avatar while the cloth records; the
-    // held stretch is opened in the motion when the recording ends.
-    const AnimationController& recording = library.GetRecordingController();
-    const bool held = !motion.HasEnabledAvatarAnimation();
-    if (on) {
-        if (held)
-            motion.SetHoldStartTime(recording.GetCurrentTime());
-        motion.SetActive(play);
-    } else if (held) {
-        motion.SetCurrentTimeValue(recording.GetCurrentTime());
-        motion.InsertHold();
+    AnimationController& motion = Library::Instance().GetMotionController();
+    const bool wasRecording = motion.IsRecording();
+    // The scene asks whether a stopped motion is to start, holds it while the
+    // cloth records and opens the held stretch in it when the recording ends.
+    SetRecording(IsChecked("action_RecordAnimation"));
+    // The stretch is in the motion now: a later recording holds afresh.
+    if (wasRecording && !motion.IsRecording())
         motion.SetHoldStartTime(-1.0f);
-    }
     if (MainFrameBase* frame = GetMainFrame())
         frame->RefreshAnimationEditor();
 }

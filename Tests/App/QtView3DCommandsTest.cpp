@@ -5,6 +5,11 @@
 #include "WindowTools/AvatarWindowAction.h"
 #include "Ingredient/Animation.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/ApplicationMode.h"
+#include "Ingredient/KeyPose.h"
+#include "Ingredient/TransformerAnimation.h"
+#include "Ingredient/Transformer3D.h"
+#include "Ingredient/ArticulatedBodyAnimation.h"
 #include "WindowTools/AvatarWindowPickingBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementRegistry.h"
@@ -310,15 +315,22 @@ TEST(QtView3DCommands, WindSwitchesFollowTheirActions)
 
 namespace {
 
-// An avatar motion that does nothing but count as one.
-class StandInAvatarMotion : public Animation {
-public:
-    bool DrivesAvatar() const override { return true; }
-};
+// A stopped avatar motion, keyed at 0 and 4 on a node of its own: the held
+// stretch of a recording shows as later keys.
+std::unique_ptr<ArticulatedBodyAnimation> StoppedAvatarMotion(Transformer3D& node)
+{
+    auto motion = std::make_unique<ArticulatedBodyAnimation>(QStringLiteral("walk"));
+    auto track = std::make_unique<TransformerAnimation>(
+        TransformerAnimation::kWholeMatrix, std::vector<KeyPose>{KeyPose(0.0f, mat4::Identity()), KeyPose(4.0f, mat4::Identity())});
+    track->SetTarget(&node);
+    motion->AddTrack(std::move(track));
+    motion->SetEnabled(false);
+    return motion;
+}
 
 }  // namespace
 
-TEST(QtView3DCommands, RecordingWithAStoppedMotionAsksToStartIt)
+TEST(QtView3DCommands, RecordingWithAStoppedMotionAsksToStartItOnceAndHoldsItOnce)
 {
     struct Case {
         int answer;
@@ -327,25 +339,35 @@ TEST(QtView3DCommands, RecordingWithAStoppedMotionAsksToStartIt)
     for (const Case& c : {Case{kButtonYes, true}, Case{kButtonNo, false}}) {
         HostTestWindow window;
         ASSERT_NE(MakeHostCloth(window), nullptr);
-        AnimationController& motion = Library::Instance().GetMotionController();
-        auto stopped = std::make_unique<StandInAvatarMotion>();
-        stopped->SetEnabled(false);
-        motion.AddAnimation(std::move(stopped), false);
+        Library& library = Library::Instance();
+        // Recording is an animation-mode command.
+        library.SetApplicationMode(kAnimationMode);
+        AnimationController& motion = library.GetMotionController();
+        Transformer3D joint;
+        motion.AddAnimation(StoppedAvatarMotion(joint), true);
+        motion.SetCurrentTimeValue(0.0f);
         RecordingMessageSink messages;
         messages.SetAnswer(c.answer);
         QAction* record = window.AddAction(QStringLiteral("action_RecordAnimation"), true);
         window.Scene3D()->OnRecordAnimation();
+        ASSERT_TRUE(motion.IsRecording());
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text,
                   QStringLiteral("Avatar's motion has been stopped. Do you want to start the motion?"));
         EXPECT_EQ(messages.Messages()[0].kind, 3);
         EXPECT_EQ(motion.IsActive(), c.playing);
-        EXPECT_EQ(motion.GetHoldStartTime(), Library::Instance().GetRecordingController().GetCurrentTime());
+        AnimationController& recording = library.GetRecordingController();
+        EXPECT_EQ(motion.GetHoldStartTime(), recording.GetCurrentTime());
 
+        // Two seconds of cloth recorded while the avatar stood.
+        recording.SetCurrentTimeValue(2.0f);
         record->setChecked(false);
         window.Scene3D()->OnRecordAnimation();
+        EXPECT_FALSE(motion.IsRecording());
         EXPECT_EQ(messages.Messages().size(), 1u);
         EXPECT_LT(motion.GetHoldStartTime(), 0.0f);
+        // The walk starts after the two held seconds: keys at 0, 2, 2 and 6.
+        EXPECT_FLOAT_EQ(motion.GetEndTime(), 6.0f);
         motion.SetActive(false);
         motion.RemoveAvatarAnimations();
     }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QDoubleSpinBox>
+#include <QFrame>
 #include <QImage>
 #include <QSize>
 #include <QTabBar>
@@ -144,6 +145,51 @@ TEST_F(DialogAvatarEditorScreenshot, TheStyleTabShowsIconsAndTheChosenRow)
     const QPoint besideIcon(chosen.center().x(), chosen.bottom() - 2);
     const QPoint besidePlainIcon(plain.center().x(), plain.bottom() - 2);
     EXPECT_NE(At(shot, avatars.viewport(), besideIcon).rgb(), At(shot, avatars.viewport(), besidePlainIcon).rgb());
+}
+
+TEST_F(DialogAvatarEditorScreenshot, TheSizeTabsRulesAreDarkLinesAcrossAndDown)
+{
+    DialogAvatarEditor& editor = Editor();
+    QTabBar* tabs = editor.avatarEditor->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(editor.avatarEditor->currentIndex(), 1);
+    QApplication::processEvents();
+    const QImage shot = editor.grab().toImage();
+    // The rule pictures are the colour of the editor's dark border.
+    const QColor rule(QStringLiteral("#0E0E0E"));
+    const auto* across = editor.findChild<QFrame*>(QStringLiteral("line_size_1"));
+    const auto* down = editor.findChild<QFrame*>(QStringLiteral("line_32"));
+    ASSERT_NE(across, nullptr);
+    ASSERT_NE(down, nullptr);
+    ASSERT_TRUE(across->isVisible());
+    ASSERT_TRUE(down->isVisible());
+    EXPECT_LT(Difference(At(shot, across, QPoint(across->width() / 2, 0)), rule), 10);
+    EXPECT_LT(Difference(At(shot, across, QPoint(across->width() / 4, 1)), rule), 10);
+    EXPECT_LT(Difference(At(shot, down, QPoint(0, down->height() / 2)), rule), 10);
+    EXPECT_LT(Difference(At(shot, down, QPoint(1, down->height() / 4)), rule), 10);
+}
+
+TEST_F(DialogAvatarEditorScreenshot, TheSizeSectionsAreSunkenPanels)
+{
+    DialogAvatarEditor& editor = Editor();
+    QTabBar* tabs = editor.avatarEditor->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(editor.avatarEditor->currentIndex(), 1);
+    QApplication::processEvents();
+    const QImage shot = editor.grab().toImage();
+    const QColor dark(QStringLiteral("#0E0E0E"));
+    const QColor light(QStringLiteral("#2F2F30"));
+    for (const QWidget* content : {editor.scrollAreaWidgetContents_5, editor.scrollAreaWidgetContents,
+                                   editor.scrollAreaWidgetContents_2, editor.scrollAreaWidgetContents_4}) {
+        SCOPED_TRACE(content->objectName().toStdString());
+        ASSERT_TRUE(content->isVisible());
+        // The panel's own edges, where its rows leave room.
+        const QRect area = content->rect().intersected(content->visibleRegion().boundingRect());
+        EXPECT_LT(Difference(At(shot, content, QPoint(area.width() / 2, 0)), dark), 10);
+        EXPECT_LT(Difference(At(shot, content, QPoint(0, 2)), dark), 10);
+        if (area.bottom() == content->height() - 1)
+            EXPECT_LT(Difference(At(shot, content, QPoint(area.width() / 2, area.bottom())), light), 10);
+    }
 }
 
 TEST_F(DialogAvatarEditorScreenshot, AWaistChangeWidensTheAvatarInTheView)

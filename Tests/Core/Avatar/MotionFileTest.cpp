@@ -12,6 +12,7 @@
 #include "Support/RecordingProgressDisplay.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -249,6 +250,35 @@ TEST_F(MotionFileTest, TheLoadShowsItsProgressFromStartToEnd)
     EXPECT_EQ(loading, QStringList(2, QStringLiteral("progress Loding Motion 5")))
         << displays.Log().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(complete, QStringList(2, QStringLiteral("progress Complete Loading 100")));
+}
+
+TEST_F(MotionFileTest, TheSaveAndTheResamplingShowTheirProgress)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ::Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    library.GetProgressManager()->Begin(false);
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    const QStringList saved = displays.Log();
+    Controller().Clear();
+    TheAvatar().LoadMotionFile(path, false, 0);
+    library.GetProgressManager()->End();
+    const QStringList loaded = displays.Log().mid(saved.size());
+
+    const QStringList saving = saved.filter(QRegularExpression(QStringLiteral("^progress (Saving Motion|Complete) ")));
+    // The one track's record reports 10 of its own.
+    EXPECT_EQ(saving, QStringList({QStringLiteral("progress Saving Motion 5"), QStringLiteral("progress Saving Motion 10"),
+                                   QStringLiteral("progress Saving Motion 10"), QStringLiteral("progress Complete 100")}))
+        << saved.join(QLatin1Char('|')).toStdString();
+    // One report per joint from 50, then one per sample up to 100 at the end.
+    const QStringList resampling = loaded.filter(QStringLiteral("progress Loding Transformer Animation"));
+    ASSERT_FALSE(resampling.isEmpty()) << loaded.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(resampling.contains(QStringLiteral("progress Loding Transformer Animation 50")));
+    EXPECT_TRUE(resampling.contains(QStringLiteral("progress Loding Transformer Animation 80")));
+    EXPECT_EQ(resampling.back(), QStringLiteral("progress Loding Transformer Animation 100"));
 }
 
 TEST_F(MotionFileTest, TransitionComesFirst)
