@@ -335,11 +335,7 @@ TEST_F(DesignerGarment, AStraightSkirtNarrowerThanTheHipsStaysOnThem)
     const std::optional<vec3> leftHip = AvatarJoint("j_l_upleg");
     const std::optional<vec3> rightHip = AvatarJoint("j_r_upleg");
     ASSERT_TRUE(leftHip && rightHip);
-    float highest = -std::numeric_limits<float>::infinity();
-    const auto positions = cloth->GetPositions();
-    for (size_t v = 0; v < cloth->GetSimulatedVertexCount(); ++v)
-        highest = std::max(highest, positions[v].y);
-    EXPECT_GT(highest, std::max(leftHip->y, rightHip->y)) << "the skirt slid off the hips";
+    EXPECT_GT(HighestClothHeight(*cloth), std::max(leftHip->y, rightHip->y)) << "the skirt slid off the hips";
     EXPECT_LE(LargestSeamGap(Editor()->GetSeamLinePairs()), kSeamClosed);
 }
 

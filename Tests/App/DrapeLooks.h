@@ -122,6 +122,16 @@ inline float LowestClothHeight(const ClothController& cloth)
     return lowest;
 }
 
+// The height of the cloth's highest simulated vertex.
+inline float HighestClothHeight(const ClothController& cloth)
+{
+    float highest = -std::numeric_limits<float>::max();
+    const auto positions = cloth.GetPositions();
+    for (size_t v = 0; v < cloth.GetSimulatedVertexCount(); ++v)
+        highest = std::max(highest, positions[v].y);
+    return highest;
+}
+
 // The largest distance between two mesh points that a seam sews together,
 // on the pieces' 3D points.
 inline float LargestSeamGap(const std::vector<SeamLinePair*>& seams)

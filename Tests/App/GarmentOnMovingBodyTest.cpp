@@ -351,6 +351,29 @@ TEST_F(GarmentOnMovingBody, TheRecordedWalkKeepsTheSkirtOnTheLegsAndTheHips)
     EXPECT_LE(std::hypot(look.centre.x - hips.x, look.centre.z - hips.z), kHipCentreTolerance);
 }
 
+// A straight skirt drawn by hand, a little narrower than the hips and held
+// on them by friction alone: after the stride, the recorded walk keeps it
+// on them at every frame.
+TEST_F(GarmentOnMovingBody, TheRecordedWalkKeepsAStraightSkirtOnTheHips)
+{
+    const QString garment = QStringLiteral(TANDREL_APP_FIXTURES "/straight-skirt-on-the-hips.zpac");
+    ASSERT_TRUE(s_built->window->LoadGarment(garment, false, false, false, false));
+    ClothController* cloth = SettledSkirtAfter(kSettleSeconds);
+    ASSERT_NE(cloth, nullptr);
+    const std::optional<vec3> hips = Hips();
+    ASSERT_TRUE(hips);
+    ASSERT_GT(HighestClothHeight(*cloth), hips->y);
+    // As the designer tried it: the stride first, its transition run out.
+    ASSERT_TRUE(OpenPoseFromLibrary(*s_built->window, "stride.pos", false));
+    RunTicks(FramesFor(kTransitionSeconds + kAfterArrivalSeconds));
+    ASSERT_TRUE(OpenWalkInAnimationMode());
+    ASSERT_TRUE(ClickRecord());
+    RecordToTheEnd([&hips](const ClothController& recording, int frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_GT(HighestClothHeight(recording), hips->y) << "the skirt slid off the hips";
+    });
+}
+
 // The simulation started again in the simulation mode after the walk was
 // recorded: a suite of its own, the recording takes as long as the other
 // suite's cases.

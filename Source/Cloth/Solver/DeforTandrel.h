@@ -172,10 +172,11 @@ public:
     // direction there; false when it follows no collider or its record is
     // gone, and then nothing is written.
     bool PlaceOnConstraintTarget(std::size_t vertex);
-    // Whether the collider moved at the vertex's contact within the step.
-    bool ContactMovedWithinTheStep(std::size_t vertex) const;
+    // Whether the collider's surface at the vertex's contact turned further
+    // within the step than the solve's contact plane can follow.
+    bool ContactTurnedWithinTheStep(std::size_t vertex) const;
     // A vertex that starts to stick: held on its contact where the collider
-    // moved there within the step.
+    // turned there within the step.
     void HoldOnAMovingContact(std::size_t vertex);
     // Where the ray origin + s direction passes closest to the edge at
     // parameter t (mm from its first vertex); true when s >= -0.1 and t lies

@@ -1,4 +1,5 @@
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/ImplicitStepTerms.h"
 #include "Cloth/Solver/StepShares.h"
 #include "Cloth/Solver/TeamBarrier.h"
@@ -18,6 +19,9 @@ namespace {
 
 // The single-precision 3/4 the implicit system uses.
 constexpr float kThreeQuarters = 0.75f;
+// A contact whose collider surface turned by more than about ten degrees
+// within the step: its start-of-step plane no longer follows the surface.
+constexpr float kTurnedContactCosine = 0.985f;
 constexpr float kMinimumSpringLength = 0.000001f;
 constexpr float kMinimumTriangleArea = 0.000001f;
 constexpr float kMinimumStretch = 0.000001f;
@@ -842,24 +846,21 @@ void DeforTandrel::ComputeConstraintForces()
     }
 }
 
-bool DeforTandrel::ContactMovedWithinTheStep(std::size_t i) const
+bool DeforTandrel::ContactTurnedWithinTheStep(std::size_t i) const
 {
     const DeforTandrelVertex& vertex = m_Vertices[i];
-    const Mesh* collider = vertex.m_AttachedCollider;
-    if (collider == nullptr)
+    const auto* collider = dynamic_cast<const InteractiveMesh*>(vertex.m_AttachedCollider);
+    if (collider == nullptr || !vertex.m_Solid)
         return false;
-    vec3 moved;
-    if (vertex.m_Solid) {
-        const RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
-        if (contacts.empty() || contacts.front().m_Triangle >= collider->GetTriangleCount())
-            return false;
-        moved = collider->GetTriangleDisplacement(contacts.front().m_Triangle, contacts.front().m_Weights);
-    } else {
-        if (vertex.m_ColliderElement >= collider->GetMeshVertexCount())
-            return false;
-        collider->GetVertexDisplacement(vertex.m_ColliderElement, moved);
-    }
-    return Dot(moved, moved) > 0.0f;
+    const RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
+    if (contacts.empty())
+        return false;
+    const std::uint32_t triangle = contacts.front().m_Triangle;
+    const std::span<const vec3> start = collider->GetStartFaceNormals();
+    const std::span<const vec3> now = collider->GetFaceNormals();
+    if (triangle >= start.size() || triangle >= now.size())
+        return false;
+    return Dot(start[triangle], now[triangle]) < kTurnedContactCosine;
 }
 
 void DeforTandrel::HoldOnAMovingContact(std::size_t i)
@@ -871,7 +872,7 @@ void DeforTandrel::HoldOnAMovingContact(std::size_t i)
     // collider that stood still the vertex keeps its slide: pulled back to
     // its contact as it starts to stick, a skirt that the hips hold by
     // friction works its way down them.
-    if (!ContactMovedWithinTheStep(i) || !PlaceOnConstraintTarget(i))
+    if (!ContactTurnedWithinTheStep(i) || !PlaceOnConstraintTarget(i))
         return;
     m_Solution[i] = m_Positions[i] - m_StartPositions[i];
     m_Velocities[i] = EndOfStepVelocity(m_Solution[i], m_PreviousDisplacements[i], m_TimeStep);
