@@ -25,6 +25,10 @@ constexpr std::size_t kRareRecordShare = 8;
 constexpr std::size_t kPoolBytesPerElement = 96;
 constexpr std::size_t kPathRoom = 256;
 constexpr std::size_t kPathCrossingRoom = 128;
+// Candidate pairs of the proximity search per triangle: about a dozen with
+// its neighbours in the cloth, as many again where a layer rests on another,
+// and those the skin adds.
+constexpr std::size_t kCandidatePairsPerTriangle = 32;
 
 // Reads "%f " values into the thickness of each record in turn; stops at
 // the first value that cannot be read.
@@ -114,6 +118,7 @@ void InteractiveMesh::FreeArrays(bool all)
     m_EdgeRecords.clear();
     m_TriangleRecords.clear();
     m_StampBuffers.clear();
+    m_ProximityCandidates.Forget();
     if (all) {
         m_EdgeGridInclude.clear();
         m_IntersectionPaths.clear();
@@ -266,6 +271,8 @@ void InteractiveMesh::ReserveSearchRoom(bool proximities, bool collisions)
         if (collisions)
             found.m_VertexTriangleHits.reserve(kRecordsPerElement * vertices + kSpareRecords);
     }
+    if (proximities)
+        m_ProximityCandidates.Reserve(kCandidatePairsPerTriangle * triangles + kSpareRecords);
     m_RecordPool.Reserve(kPoolBytesPerElement * (vertices + edges + triangles));
     m_RegionCounts.reserve(edges);
     m_RegionLabels.reserve(vertices);

@@ -5,6 +5,7 @@
 #include "Cloth/Solver/InteractiveVertex.h"
 #include "Cloth/Solver/IntersectionPath.h"
 #include "Cloth/Solver/Mesh.h"
+#include "Cloth/Solver/ProximityCandidates.h"
 #include "Cloth/Solver/RecordPool.h"
 #include "Cloth/Solver/TeamCounts.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
@@ -204,6 +205,9 @@ protected:
     // paths of the next one to take over with their storage.
     std::vector<std::vector<Intersection>> m_SparePathCrossings;
     Voxel m_TriangleGrid;
+    // The triangle pairs the proximity search tests while they cover the
+    // motion; the triangle grid is built to list them.
+    ProximityCandidates m_ProximityCandidates;
     Voxel m_IntersectionEdgeGrid;
     // Swept vertex boxes; in a skin, the swept boxes of its triangles.
     Voxel m_VertexGrid;
@@ -236,6 +240,13 @@ public:
     // triangles, traced into intersection paths. Needs the static boxes and
     // a triangle grid built over them. Nothing when no switch is on.
     void FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections);
+    // The search of a step, with the same records: the static boxes grown
+    // by the margin and the thickness, and the triangle pairs tested those
+    // of the kept candidates, listed anew from the triangle grid (which
+    // needs sizing first) when they no longer cover the motion.
+    void FindStepProximities(float margin, bool vertexTriangle, bool edgeEdge, bool intersections);
+    ProximityCandidates& GetProximityCandidates() { return m_ProximityCandidates; }
+    const ProximityCandidates& GetProximityCandidates() const { return m_ProximityCandidates; }
     // The earliest collision of each vertex, triangle (kVertexTriangleSearch,
     // after a vertex grid build over the swept boxes) or edge
     // (kEdgeEdgeSearch, after BuildSweptEdgeGrid) within the step.
@@ -269,6 +280,27 @@ public:
 private:
     bool IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) const;
     void TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle, ThreadSearchResults& found) const;
+    // The search over the kept candidate pairs instead of the grid; the
+    // pairs must hold every pair of triangles whose static boxes overlap.
+    void FindProximitiesAmongCandidates(bool vertexTriangle, bool edgeEdge, bool intersections);
+    // Lists the candidate pairs of the triangle grid, built over the static
+    // boxes grown by the candidates' half skin.
+    void ListProximityCandidates();
+    // The tests of FindProximities between triangles first < second whose
+    // boxes overlap.
+    void TestTrianglePair(std::uint32_t first, std::uint32_t second, bool vertexTriangle, bool edgeEdge,
+                          bool intersections, ThreadSearchResults& found) const;
+    // The proximity search: clears the records, then every member of the
+    // team runs walk(thread, found), a work-shared loop that tests pairs of
+    // triangles into its results, which are then handed to the elements and
+    // traced into intersection paths.
+    template <class Walk>
+    void SearchProximities(Walk&& walk);
+    // Called by every member of a team: visit(i, j) for each pair of
+    // triangles i < j that the triangle grid offers, not both fixed, whose
+    // boxes overlap, once each. The stamps must be reset before.
+    template <class Visit>
+    void ForEachGridPair(Visit&& visit);
     void TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t other, ThreadSearchResults& found) const;
     void TestIntersection(std::uint32_t edge, std::uint32_t triangle, ThreadSearchResults& found) const;
     // The crossing record of an edge through a triangle, with the push

@@ -143,19 +143,15 @@ int InteractiveMesh::GetSearchTeam() const
     return std::clamp(omp_get_max_threads(), 1, std::max(static_cast<int>(GetStampBufferCount()), 1));
 }
 
-void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections)
+template <class Walk>
+void InteractiveMesh::SearchProximities(Walk&& walk)
 {
-    if (m_TriangleGrid.GetKind() != Voxel::kTriangles || !(vertexTriangle || edgeEdge || intersections))
-        return;
-    EnsureStampBuffers(*this);
-    ResetContactIndices();
     const int team = GetSearchTeam();
     for (ThreadSearchResults& found : m_ThreadResults)
         found.Clear();
     const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
     const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
     const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
-    const std::int64_t activeTriangles = m_ActiveTriangleCount;
 
 #pragma omp parallel num_threads(team)
     {
@@ -168,59 +164,8 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
 #pragma omp for schedule(static)
         for (std::int64_t t = 0; t < triangleCount; ++t)
             m_TriangleRecords[t].m_Intersections.clear();
-
-        // Monotonic hand-out: each thread meets its triangles in increasing
-        // order, which the stamp test relies on to see every pair once.
         const int thread = omp_get_thread_num();
-        std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
-        ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
-#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
-        for (std::int64_t i = 0; i < triangleCount; ++i) {
-            const std::uint32_t first = static_cast<std::uint32_t>(i);
-            const InteractiveTriangle& triangleI = m_TriangleRecords[first];
-            m_TriangleGrid.ForEachCandidate3D(triangleI.m_BoxMin, triangleI.m_BoxMax, [&](std::uint32_t j) {
-                if (j >= triangleCount || static_cast<std::int64_t>(j) <= i)
-                    return;
-                if (i >= activeTriangles && static_cast<std::int64_t>(j) >= activeTriangles)
-                    return;
-                if (stamps[j] >= i)
-                    return;
-                stamps[j] = static_cast<std::int32_t>(i);
-                const InteractiveTriangle& triangleJ = m_TriangleRecords[j];
-                if (!RecordsOverlap(triangleI, triangleJ))
-                    return;
-                if (vertexTriangle) {
-                    for (int k = 0; k < 3; ++k) {
-                        if (triangleI.m_OwnsVertex[k])
-                            TestVertexTriangleProximity(GetCorner(first, k), j, found);
-                    }
-                    for (int k = 0; k < 3; ++k) {
-                        if (triangleJ.m_OwnsVertex[k])
-                            TestVertexTriangleProximity(GetCorner(j, k), first, found);
-                    }
-                }
-                if (edgeEdge) {
-                    for (int k = 0; k < 3; ++k) {
-                        if (!triangleI.m_OwnsEdge[k])
-                            continue;
-                        for (int l = 0; l < 3; ++l) {
-                            if (triangleJ.m_OwnsEdge[l])
-                                TestEdgeEdgeProximity(triangleI.m_Edges[k], triangleJ.m_Edges[l], found);
-                        }
-                    }
-                }
-                if (intersections) {
-                    for (int k = 0; k < 3; ++k) {
-                        if (triangleI.m_OwnsEdge[k])
-                            TestIntersection(triangleI.m_Edges[k], j, found);
-                    }
-                    for (int k = 0; k < 3; ++k) {
-                        if (triangleJ.m_OwnsEdge[k])
-                            TestIntersection(triangleJ.m_Edges[k], first, found);
-                    }
-                }
-            });
-        }
+        walk(thread, m_ThreadResults[static_cast<std::size_t>(thread)]);
     }
     LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexProximities);
     LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_EdgeProximities);
@@ -231,6 +176,156 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
     AveragePathDirections();
     MarkCrossedRegions();
     DisableProximitiesAtIntersections();
+}
+
+template <class Visit>
+void InteractiveMesh::ForEachGridPair(Visit&& visit)
+{
+    const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
+    const std::int64_t activeTriangles = m_ActiveTriangleCount;
+    std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(omp_get_thread_num())];
+    // Monotonic hand-out: each thread meets its triangles in increasing
+    // order, which the stamp test relies on to see every pair once.
+#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
+    for (std::int64_t i = 0; i < triangleCount; ++i) {
+        const InteractiveTriangle& triangleI = m_TriangleRecords[static_cast<std::size_t>(i)];
+        m_TriangleGrid.ForEachCandidate3D(triangleI.m_BoxMin, triangleI.m_BoxMax, [&](std::uint32_t j) {
+            if (j >= triangleCount || static_cast<std::int64_t>(j) <= i)
+                return;
+            if (i >= activeTriangles && static_cast<std::int64_t>(j) >= activeTriangles)
+                return;
+            if (stamps[j] >= i)
+                return;
+            stamps[j] = static_cast<std::int32_t>(i);
+            if (RecordsOverlap(triangleI, m_TriangleRecords[j]))
+                visit(static_cast<std::uint32_t>(i), j);
+        });
+    }
+}
+
+void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections)
+{
+    if (m_TriangleGrid.GetKind() != Voxel::kTriangles || !(vertexTriangle || edgeEdge || intersections))
+        return;
+    EnsureStampBuffers(*this);
+    ResetContactIndices();
+    SearchProximities([&](int, ThreadSearchResults& found) {
+        ForEachGridPair([&](std::uint32_t i, std::uint32_t j) {
+            TestTrianglePair(i, j, vertexTriangle, edgeEdge, intersections, found);
+        });
+    });
+}
+
+void InteractiveMesh::FindStepProximities(float margin, bool vertexTriangle, bool edgeEdge, bool intersections)
+{
+    UpdateVertexBounds(margin);
+    UpdateEdgeBounds(margin);
+    float mean = 0.0f;
+    UpdateTriangleBounds(margin, mean);
+    // The grid is built and walked only when the kept pairs no longer cover
+    // the motion, over boxes grown by a skin whose pairs the next steps test.
+    const int team = GetSearchTeam();
+    if (!m_ProximityCandidates.Covers(m_Positions, m_TriangleRecords, m_ActiveTriangleCount, team)) {
+        const float halfSkin = m_ProximityCandidates.PlanHalfSkin(mean);
+        float grownMean = 0.0f;
+        UpdateTriangleBounds(margin + halfSkin, grownMean);
+        m_TriangleGrid.SetCellSize(2.0f * grownMean);
+        m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, team, &m_TeamCounts);
+        ListProximityCandidates();
+        UpdateTriangleBounds(margin, mean);
+    }
+    FindProximitiesAmongCandidates(vertexTriangle, edgeEdge, intersections);
+}
+
+void InteractiveMesh::ListProximityCandidates()
+{
+    if (m_TriangleGrid.GetKind() != Voxel::kTriangles) {
+        m_ProximityCandidates.Forget();
+        return;
+    }
+    EnsureStampBuffers(*this);
+    const int team = GetSearchTeam();
+    using Pair = ProximityCandidates::Pair;
+    // Each member gathers its pairs in a block of its own and hands over a
+    // full block at a time.
+    constexpr std::size_t kBlockPairs = 512;
+    for (;;) {
+        ResetContactIndices();
+        m_ProximityCandidates.BeginListing(m_Positions, m_TriangleRecords, m_ActiveTriangleCount);
+#pragma omp parallel num_threads(team)
+        {
+            std::array<Pair, kBlockPairs> block;
+            std::size_t used = 0;
+            ForEachGridPair([&](std::uint32_t i, std::uint32_t j) {
+                block[used++] = {i, j};
+                if (used == block.size()) {
+                    m_ProximityCandidates.Append(block);
+                    used = 0;
+                }
+            });
+            m_ProximityCandidates.Append(std::span<const Pair>(block).first(used));
+        }
+        if (m_ProximityCandidates.EndListing())
+            return;
+        m_ProximityCandidates.Grow();
+    }
+}
+
+void InteractiveMesh::FindProximitiesAmongCandidates(bool vertexTriangle, bool edgeEdge, bool intersections)
+{
+    if (!(vertexTriangle || edgeEdge || intersections))
+        return;
+    EnsureStampBuffers(*this);
+    const std::span<const ProximityCandidates::Pair> pairs = m_ProximityCandidates.GetPairs();
+    const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size());
+    SearchProximities([&](int, ThreadSearchResults& found) {
+        // Contact gathers in a few places: the pairs are handed out in runs
+        // that shrink with the work left, as the grid walk hands out
+        // triangles.
+#pragma omp for schedule(guided, kSearchChunk) nowait
+        for (std::int64_t k = 0; k < pairCount; ++k) {
+            const ProximityCandidates::Pair pair = pairs[static_cast<std::size_t>(k)];
+            if (RecordsOverlap(m_TriangleRecords[pair.m_First], m_TriangleRecords[pair.m_Second]))
+                TestTrianglePair(pair.m_First, pair.m_Second, vertexTriangle, edgeEdge, intersections, found);
+        }
+    });
+}
+
+void InteractiveMesh::TestTrianglePair(std::uint32_t first, std::uint32_t second, bool vertexTriangle, bool edgeEdge,
+                                       bool intersections, ThreadSearchResults& found) const
+{
+    const InteractiveTriangle& triangleI = m_TriangleRecords[first];
+    const InteractiveTriangle& triangleJ = m_TriangleRecords[second];
+    if (vertexTriangle) {
+        for (int k = 0; k < 3; ++k) {
+            if (triangleI.m_OwnsVertex[k])
+                TestVertexTriangleProximity(GetCorner(first, k), second, found);
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (triangleJ.m_OwnsVertex[k])
+                TestVertexTriangleProximity(GetCorner(second, k), first, found);
+        }
+    }
+    if (edgeEdge) {
+        for (int k = 0; k < 3; ++k) {
+            if (!triangleI.m_OwnsEdge[k])
+                continue;
+            for (int l = 0; l < 3; ++l) {
+                if (triangleJ.m_OwnsEdge[l])
+                    TestEdgeEdgeProximity(triangleI.m_Edges[k], triangleJ.m_Edges[l], found);
+            }
+        }
+    }
+    if (intersections) {
+        for (int k = 0; k < 3; ++k) {
+            if (triangleI.m_OwnsEdge[k])
+                TestIntersection(triangleI.m_Edges[k], second, found);
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (triangleJ.m_OwnsEdge[k])
+                TestIntersection(triangleJ.m_Edges[k], first, found);
+        }
+    }
 }
 
 bool InteractiveMesh::IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) const
