@@ -519,6 +519,7 @@ void DeforTandrel::PrepareCollision(bool)
 {
     m_CollisionPrepared = true;
     m_ProximityCandidates.Forget();
+    m_VertexHitCandidates.Forget();
     const auto size = [](std::size_t count) { return static_cast<std::int32_t>(std::min<std::size_t>(2 * count, INT32_MAX)); };
     m_TriangleGrid.Clear();
     m_TriangleGrid.Init(size(GetTriangleCount()), 20);

@@ -29,6 +29,9 @@ constexpr std::size_t kPathCrossingRoom = 128;
 // its neighbours in the cloth, as many again where a layer rests on another,
 // and those the skin adds.
 constexpr std::size_t kCandidatePairsPerTriangle = 32;
+// Candidate vertices of the continuous search per triangle: the few whose
+// swept boxes meet its own, and those the skin adds.
+constexpr std::size_t kHitCandidatesPerTriangle = 16;
 
 // Reads "%f " values into the thickness of each record in turn; stops at
 // the first value that cannot be read.
@@ -119,6 +122,7 @@ void InteractiveMesh::FreeArrays(bool all)
     m_TriangleRecords.clear();
     m_StampBuffers.clear();
     m_ProximityCandidates.Forget();
+    m_VertexHitCandidates.Forget();
     if (all) {
         m_EdgeGridInclude.clear();
         m_IntersectionPaths.clear();
@@ -273,6 +277,8 @@ void InteractiveMesh::ReserveSearchRoom(bool proximities, bool collisions)
     }
     if (proximities)
         m_ProximityCandidates.Reserve(kCandidatePairsPerTriangle * triangles + kSpareRecords);
+    if (collisions)
+        m_VertexHitCandidates.Reserve(kHitCandidatesPerTriangle * triangles + kSpareRecords);
     m_RecordPool.Reserve(kPoolBytesPerElement * (vertices + edges + triangles));
     m_RegionCounts.reserve(edges);
     m_RegionLabels.reserve(vertices);

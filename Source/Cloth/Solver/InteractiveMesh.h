@@ -23,6 +23,7 @@
 namespace Tandrel {
 
 class BinaryReader;
+struct MovingTriangle;
 
 // A mesh with everything collision handling needs besides the geometry:
 // start-of-step positions and velocities, one record per vertex, unique edge
@@ -208,6 +209,8 @@ protected:
     // The triangle pairs the proximity search tests while they cover the
     // motion; the triangle grid is built to list them.
     ProximityCandidates m_ProximityCandidates;
+    // The triangle-vertex pairs of the continuous search, kept the same way.
+    ProximityCandidates m_VertexHitCandidates;
     Voxel m_IntersectionEdgeGrid;
     // Swept vertex boxes; in a skin, the swept boxes of its triangles.
     Voxel m_VertexGrid;
@@ -247,10 +250,16 @@ public:
     void FindStepProximities(float margin, bool vertexTriangle, bool edgeEdge, bool intersections);
     ProximityCandidates& GetProximityCandidates() { return m_ProximityCandidates; }
     const ProximityCandidates& GetProximityCandidates() const { return m_ProximityCandidates; }
+    const ProximityCandidates& GetVertexHitCandidates() const { return m_VertexHitCandidates; }
     // The earliest collision of each vertex, triangle (kVertexTriangleSearch,
     // after a vertex grid build over the swept boxes) or edge
     // (kEdgeEdgeSearch, after BuildSweptEdgeGrid) within the step.
     void FindContinuousCollisions(std::int32_t kind);
+    // The vertex-triangle search of a step, with the same hits: the swept
+    // boxes grown by the margin, and the pairs tested those of the kept
+    // candidates, listed anew from the vertex grid (which needs sizing
+    // first) when they no longer cover the motion since the step began.
+    void FindStepVertexTriangleCollisions(float margin);
     // Drops the vertex-triangle hits of an earlier step. The edge-edge search
     // compares against them and the response answers every hit within the
     // step, so a step without the vertex-triangle search must forget them.
@@ -309,6 +318,22 @@ private:
     bool ComputeCrossing(std::uint32_t edge, std::uint32_t triangle, bool skipParallel,
                          TriangleEdgeIntersection& crossing) const;
     void FindVertexTriangleCollisions();
+    // Called by every member of a team: visit(triangle, vertex) for each
+    // vertex the vertex grid offers for each triangle, not both fixed, not
+    // one of its corners, whose boxes overlap, once each. The vertex stamps
+    // must be reset before.
+    template <class Visit>
+    void ForEachGridVertexPair(Visit&& visit);
+    // The vertex-triangle search: every member of the team runs
+    // walk(probe, found), a work-shared loop of TestVertexHit calls, and the
+    // hits are then recorded in the order of a one-thread search.
+    template <class Walk>
+    void SearchVertexTriangleHits(Walk&& walk);
+    void TestVertexHit(std::uint32_t triangle, std::uint32_t vertex, MovingTriangle& probe,
+                       ThreadSearchResults& found) const;
+    // Lists the candidate pairs of the vertex grid, built over the swept
+    // boxes grown by the candidates' half skin.
+    void ListVertexHitCandidates();
     void RecordVertexTriangleCollision(const VertexTriangleHit& hit);
     // Hands the threads' proximity and intersection records to the lists of
     // their elements, each list ordered by the other element of its pairs,

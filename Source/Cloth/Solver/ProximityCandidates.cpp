@@ -66,12 +66,15 @@ void ProximityCandidates::Reserve(std::size_t pairs)
         m_Pairs.resize(pairs);
 }
 
-bool ProximityCandidates::Covers(std::span<const vec3> positions, std::span<const InteractiveTriangle> triangles,
+bool ProximityCandidates::Covers(std::span<const vec3> positions, std::span<const vec3> startPositions,
+                                 std::span<const InteractiveTriangle> triangles, std::int32_t activeVertices,
                                  std::int32_t activeTriangles, int team)
 {
     if (!m_Listed || positions.size() != m_Positions.size() || triangles.size() != m_Thicknesses.size()
-        || activeTriangles != m_ActiveTriangles)
+        || activeVertices != m_ActiveVertices || activeTriangles != m_ActiveTriangles
+        || !(startPositions.empty() || startPositions.size() == positions.size()))
         return false;
+    const bool swept = !startPositions.empty();
     const std::int64_t vertexCount = static_cast<std::int64_t>(positions.size());
     const std::int64_t triangleCount = static_cast<std::int64_t>(triangles.size());
     constexpr int kMostMembers = 64;
@@ -83,7 +86,9 @@ bool ProximityCandidates::Covers(std::span<const vec3> positions, std::span<cons
         TopTwo top;
 #pragma omp for schedule(static) nowait
         for (std::int64_t v = 0; v < vertexCount; ++v)
-            top.Add(LargestAxisMotion(positions[v], m_Positions[v]));
+            top.Add(swept ? std::max(LargestAxisMotion(positions[v], m_Positions[v]),
+                                     LargestAxisMotion(startPositions[v], m_Positions[v]))
+                          : LargestAxisMotion(positions[v], m_Positions[v]));
         tops[static_cast<std::size_t>(omp_get_thread_num())] = top;
 #pragma omp for schedule(static) reduction(&& : sameThickness) nowait
         for (std::int64_t t = 0; t < triangleCount; ++t)
@@ -115,8 +120,9 @@ float ProximityCandidates::PlanHalfSkin(float meanExtent)
 }
 
 void ProximityCandidates::BeginListing(std::span<const vec3> positions, std::span<const InteractiveTriangle> triangles,
-                                       std::int32_t activeTriangles)
+                                       std::int32_t activeVertices, std::int32_t activeTriangles)
 {
+    m_ActiveVertices = activeVertices;
     m_Positions.assign(positions.begin(), positions.end());
     m_Thicknesses.resize(triangles.size());
     for (std::size_t t = 0; t < triangles.size(); ++t)

@@ -12,13 +12,14 @@
 
 namespace Tandrel {
 
-// The triangle pairs a proximity search tests, kept from step to step. A
-// listing takes the pairs whose boxes overlap once each box has grown by
-// half a skin. Until the vertices have moved so far that two of them
-// together cover the skin, every pair whose plain boxes overlap is among
-// the listed ones, and a search tests these instead of walking the grid:
-// at short steps a cloth moves a fraction of its thickness, and the grid
-// walk found the same pairs step after step.
+// The element pairs a search tests, kept from step to step: the triangle
+// pairs of the proximity search, or the triangle-vertex pairs of the
+// continuous one. A listing takes the pairs whose boxes overlap once each
+// box has grown by half a skin. Until the vertices have moved so far that
+// two of them together cover the skin, every pair whose plain boxes overlap
+// is among the listed ones, and a search tests these instead of walking a
+// grid: at short steps a cloth moves a fraction of its thickness, and the
+// grid walks found the same pairs step after step.
 class ProximityCandidates {
 public:
     struct Pair {
@@ -35,7 +36,9 @@ public:
     // no two vertices moved, along any axis, by the skin between them since
     // the listing. Every check counts towards the motion per step that sets
     // the next skin.
-    bool Covers(std::span<const vec3> positions, std::span<const InteractiveTriangle> triangles,
+    // A swept box spans the start positions too (empty for static boxes).
+    bool Covers(std::span<const vec3> positions, std::span<const vec3> startPositions,
+                std::span<const InteractiveTriangle> triangles, std::int32_t activeVertices,
                 std::int32_t activeTriangles, int team);
     // How far each box grows for the next listing: what the vertices moved
     // per step since the last one, for several steps ahead, at most a share
@@ -46,7 +49,7 @@ public:
     // team appends the pairs it found in blocks, and End tells whether they
     // all fitted. One that did not is made again after Grow.
     void BeginListing(std::span<const vec3> positions, std::span<const InteractiveTriangle> triangles,
-                      std::int32_t activeTriangles);
+                      std::int32_t activeVertices, std::int32_t activeTriangles);
     void Append(std::span<const Pair> pairs);
     bool EndListing();
     // Room for what the last listing wanted, and as much again.
@@ -60,6 +63,7 @@ private:
     // What the pairs were listed at.
     std::vector<vec3> m_Positions;
     std::vector<float> m_Thicknesses;
+    std::int32_t m_ActiveVertices = 0;
     std::int32_t m_ActiveTriangles = 0;
     bool m_Listed = false;
     float m_HalfSkin = 0.0f;

@@ -1,5 +1,6 @@
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/ProximityCandidates.h"
+#include "Cloth/Solver/VertexTriangleCollision.h"
 #include "Core/SolverSearchScenes.h"
 
 #include <cmath>
@@ -135,8 +136,8 @@ TEST(SolverProximityCandidates, KeptPairsFindWhatTheGridFindsWhileTheClothMoves)
 
 // The kept pairs cover motions up to the skin between two vertices: one
 // vertex may move nearly the whole skin, two vertices towards each other
-// only half of it each; a thickness change, a changed mesh or a position
-// that is not a number ends the cover.
+// only half of it each; a thickness change, a changed mesh, a position that
+// is not a number or a start of the step beyond the skin ends the cover.
 TEST(SolverProximityCandidates, CoverEndsWhereTwoVerticesTogetherMovedTheSkin)
 {
     const Soup soup = TwoLayers();
@@ -163,10 +164,10 @@ TEST(SolverProximityCandidates, CoverEndsWhereTwoVerticesTogetherMovedTheSkin)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProximityCandidates candidates;
-        EXPECT_FALSE(candidates.Covers(soup.m_Points, triangles, active, 1));
+        EXPECT_FALSE(candidates.Covers(soup.m_Points, {}, triangles, 0, active, 1));
         const float skin = 2.0f * candidates.PlanHalfSkin(10.0f);
         ASSERT_GT(skin, 0.0f);
-        candidates.BeginListing(soup.m_Points, triangles, active);
+        candidates.BeginListing(soup.m_Points, triangles, 0, active);
         ASSERT_TRUE(candidates.EndListing());
         std::vector<vec3> moved = soup.m_Points;
         moved[0].x += c.first * skin;
@@ -174,21 +175,33 @@ TEST(SolverProximityCandidates, CoverEndsWhereTwoVerticesTogetherMovedTheSkin)
         std::vector<InteractiveTriangle> changed(triangles.begin(), triangles.end());
         if (c.thicker)
             changed[3].m_Thickness += 0.25f;
-        EXPECT_EQ(candidates.Covers(moved, changed, active, 2), c.covered);
+        EXPECT_EQ(candidates.Covers(moved, {}, changed, 0, active, 2), c.covered);
     }
 
     ProximityCandidates candidates;
     candidates.PlanHalfSkin(10.0f);
-    candidates.BeginListing(soup.m_Points, triangles, active);
+    candidates.BeginListing(soup.m_Points, triangles, 0, active);
     ASSERT_TRUE(candidates.EndListing());
-    EXPECT_TRUE(candidates.Covers(soup.m_Points, triangles, active, 3));
-    EXPECT_FALSE(candidates.Covers(soup.m_Points, triangles, active - 1, 3));
-    EXPECT_FALSE(candidates.Covers(std::span<const vec3>(soup.m_Points).first(10), triangles, active, 3));
+    EXPECT_TRUE(candidates.Covers(soup.m_Points, {}, triangles, 0, active, 3));
+    EXPECT_FALSE(candidates.Covers(soup.m_Points, {}, triangles, 0, active - 1, 3));
+    EXPECT_FALSE(candidates.Covers(std::span<const vec3>(soup.m_Points).first(10), {}, triangles, 0, active, 3));
     std::vector<vec3> broken = soup.m_Points;
     broken[7].y = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE(candidates.Covers(broken, triangles, active, 3));
+    EXPECT_FALSE(candidates.Covers(broken, {}, triangles, 0, active, 3));
     candidates.Forget();
-    EXPECT_FALSE(candidates.Covers(soup.m_Points, triangles, active, 3));
+    EXPECT_FALSE(candidates.Covers(soup.m_Points, {}, triangles, 0, active, 3));
+
+    // A swept box spans the start of the step too.
+    candidates.PlanHalfSkin(10.0f);
+    candidates.BeginListing(soup.m_Points, triangles, 0, active);
+    ASSERT_TRUE(candidates.EndListing());
+    std::vector<vec3> earlier = soup.m_Points;
+    earlier[2].z -= 1.0f;
+    EXPECT_TRUE(candidates.Covers(soup.m_Points, soup.m_Points, triangles, 0, active, 2));
+    EXPECT_FALSE(candidates.Covers(soup.m_Points, earlier, triangles, 0, active, 2));
+    candidates.BeginListing(soup.m_Points, triangles, 0, active);
+    ASSERT_TRUE(candidates.EndListing());
+    EXPECT_FALSE(candidates.Covers(soup.m_Points, {}, triangles, 1, active, 2));
 }
 
 // A listing that finds more pairs than the room holds is made again in
@@ -211,13 +224,80 @@ TEST(SolverProximityCandidates, ListingGrowsAndSkinFollowsTheMotion)
     const std::span<const InteractiveTriangle> triangles = mesh.GetTriangleRecords();
     const std::int32_t active = mesh.GetActiveTriangleCount();
     const float still = planner.PlanHalfSkin(10.0f);
-    planner.BeginListing(soup.m_Points, triangles, active);
+    planner.BeginListing(soup.m_Points, triangles, 0, active);
     ASSERT_TRUE(planner.EndListing());
     std::vector<vec3> moved = soup.m_Points;
     for (vec3& p : moved)
         p.z += 1.0f;
-    EXPECT_FALSE(planner.Covers(moved, triangles, active, 1));
+    EXPECT_FALSE(planner.Covers(moved, {}, triangles, 0, active, 1));
     const float moving = planner.PlanHalfSkin(10.0f);
     EXPECT_GT(moving, still);
     EXPECT_LE(planner.PlanHalfSkin(1.0f), 1.0f);
+}
+
+// The continuous search over the kept triangle-vertex pairs: the upper
+// layer creeps down to 0.4 mm above the lower one, so that the skin stays
+// thin, one vertex drops through in a single step just after a listing while
+// the others keep creeping, and then the whole layer falls through in long steps; every
+// step's hits are those of a walk of the vertex grid.
+TEST(SolverProximityCandidates, KeptPairsFindTheHitsTheGridFinds)
+{
+    const Soup soup = TwoLayers();
+    InteractiveMesh kept;
+    InteractiveMesh walked;
+    ASSERT_TRUE(SearchScenes::Build(kept, soup));
+    ASSERT_TRUE(SearchScenes::Build(walked, soup));
+    kept.GetVertexGrid().Init(SearchScenes::GridSize(kept.GetMeshVertexCount()), 40);
+    const std::size_t upperFirst = soup.m_Points.size() / 2;
+    const std::size_t dropped = upperFirst + 30;
+    constexpr float kSweptMargin = 0.1f;
+    constexpr int kCreepSteps = 30;
+    constexpr int kDropStep = 20;
+    constexpr int kSteps = 40;
+    std::vector<vec3> start = soup.m_Points;
+    std::size_t hits = 0;
+    std::size_t dropHits = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        const float creep = 0.01f * static_cast<float>(std::min(step, kCreepSteps));
+        const float fall = 0.3f * static_cast<float>(std::max(0, step - kCreepSteps));
+        std::vector<vec3> positions = soup.m_Points;
+        for (std::size_t i = upperFirst; i < positions.size(); ++i) {
+            vec3& p = positions[i];
+            p.z -= 2.6f + creep + fall * (1.0f + p.x / 60.0f);
+        }
+        if (step >= kDropStep)
+            positions[dropped].z -= 0.45f;
+        // A thickness change lists the pairs anew just before the drop.
+        if (step == kDropStep - 1) {
+            kept.SetUniformThickness(1.6f);
+            walked.SetUniformThickness(1.6f);
+        }
+        for (InteractiveMesh* mesh : {&kept, &walked}) {
+            std::copy(start.begin(), start.end(), mesh->GetStartPositions().begin());
+            Place(*mesh, positions);
+        }
+        kept.FindStepVertexTriangleCollisions(kSweptMargin);
+        SearchScenes::FindContinuousCollisions(walked, true, false);
+        SCOPED_TRACE(step);
+        for (std::size_t v = 0; v < kept.GetVertexRecords().size(); ++v) {
+            const VertexTriangleCollision& a = kept.GetVertexRecords()[v].m_SelfCollision;
+            const VertexTriangleCollision& b = walked.GetVertexRecords()[v].m_SelfCollision;
+            ASSERT_EQ(a.m_Time, b.m_Time) << "vertex " << v;
+            if (b.m_Time <= 1.0f) {
+                EXPECT_EQ(a.m_Triangle, b.m_Triangle);
+                ++hits;
+                dropHits += step == kDropStep && v == dropped ? 1 : 0;
+            }
+        }
+        for (std::size_t t = 0; t < kept.GetTriangleRecords().size(); ++t)
+            ASSERT_EQ(kept.GetTriangleRecords()[t].m_SelfCollision.m_Time,
+                      walked.GetTriangleRecords()[t].m_SelfCollision.m_Time)
+                << "triangle " << t;
+        start = positions;
+    }
+    EXPECT_EQ(dropHits, 1u);
+    EXPECT_GT(hits, 50u);
+    const std::size_t listings = kept.GetVertexHitCandidates().GetListingCount();
+    EXPECT_GT(listings, 2u);
+    EXPECT_LT(listings, static_cast<std::size_t>(kSteps) / 2);
 }
