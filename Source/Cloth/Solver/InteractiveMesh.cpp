@@ -155,6 +155,9 @@ bool InteractiveMesh::Setup(std::uint32_t vertexCount, std::span<const float> po
 
 void InteractiveMesh::BuildInteractiveState()
 {
+    // New edges and ownership: the kept pairs name elements of the old ones.
+    m_ProximityCandidates.Forget();
+    m_VertexHitCandidates.Forget();
     m_ActiveVertexCount = static_cast<std::int32_t>(GetMeshVertexCount());
     m_ActiveTriangleCount = static_cast<std::int32_t>(GetTriangleCount());
     m_StartPositions = m_Positions;
@@ -276,9 +279,9 @@ void InteractiveMesh::ReserveSearchRoom(bool proximities, bool collisions)
             found.m_VertexTriangleHits.reserve(kRecordsPerElement * vertices + kSpareRecords);
     }
     if (proximities)
-        m_ProximityCandidates.Reserve(kCandidatePairsPerTriangle * triangles + kSpareRecords);
+        m_ProximityCandidates.Reserve(kCandidatePairsPerTriangle * triangles + kSpareRecords, vertices, triangles);
     if (collisions)
-        m_VertexHitCandidates.Reserve(kHitCandidatesPerTriangle * triangles + kSpareRecords);
+        m_VertexHitCandidates.Reserve(kHitCandidatesPerTriangle * triangles + kSpareRecords, vertices, triangles);
     m_RecordPool.Reserve(kPoolBytesPerElement * (vertices + edges + triangles));
     m_RegionCounts.reserve(edges);
     m_RegionLabels.reserve(vertices);

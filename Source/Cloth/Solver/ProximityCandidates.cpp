@@ -60,8 +60,10 @@ void ProximityCandidates::Forget()
     m_Checks = 0;
 }
 
-void ProximityCandidates::Reserve(std::size_t pairs)
+void ProximityCandidates::Reserve(std::size_t pairs, std::size_t vertices, std::size_t triangles)
 {
+    m_Positions.reserve(vertices);
+    m_Thicknesses.reserve(triangles);
     if (m_Pairs.size() < pairs)
         m_Pairs.resize(pairs);
 }
@@ -155,7 +157,7 @@ bool ProximityCandidates::EndListing()
 
 void ProximityCandidates::Grow()
 {
-    Reserve(2 * m_Wanted.load(std::memory_order_relaxed));
+    Reserve(2 * m_Wanted.load(std::memory_order_relaxed), m_Positions.size(), m_Thicknesses.size());
 }
 
 }  // namespace Tandrel

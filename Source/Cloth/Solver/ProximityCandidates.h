@@ -29,8 +29,9 @@ public:
 
     // The next search lists its pairs anew.
     void Forget();
-    // Room for this many pairs, so that listings up to it draw no storage.
-    void Reserve(std::size_t pairs);
+    // Room for this many pairs and for the state of a listing of a mesh of
+    // that size, so that listings up to it draw no storage.
+    void Reserve(std::size_t pairs, std::size_t vertices, std::size_t triangles);
     // Whether the listed pairs still hold every pair of triangles whose
     // boxes overlap at these positions: same elements and thicknesses, and
     // no two vertices moved, along any axis, by the skin between them since

@@ -213,7 +213,7 @@ TEST(SolverProximityCandidates, ListingGrowsAndSkinFollowsTheMotion)
     InteractiveMesh mesh;
     ASSERT_TRUE(SearchScenes::Build(mesh, soup));
     mesh.GetTriangleGrid().Init(SearchScenes::GridSize(mesh.GetTriangleCount()), 20);
-    mesh.GetProximityCandidates().Reserve(4);
+    mesh.GetProximityCandidates().Reserve(4, mesh.GetMeshVertexCount(), mesh.GetTriangleCount());
     mesh.FindStepProximities(kMargin, true, true, true);
     const ProximityCandidates& candidates = mesh.GetProximityCandidates();
     EXPECT_EQ(candidates.GetListingCount(), 1u);
