@@ -253,8 +253,15 @@ void InteractiveMesh::FindStepProximities(float margin, bool vertexTriangle, boo
     // The grid is built and walked only when the kept pairs no longer cover
     // the motion, over boxes grown by a skin whose pairs the next steps test.
     const int team = GetSearchTeam();
-    if (!m_ProximityCandidates.Covers(m_Positions, {}, m_TriangleRecords, m_ActiveVertexCount,
-                                      m_ActiveTriangleCount, team)) {
+    const bool covered = m_ProximityCandidates.Covers(m_Positions, {}, m_TriangleRecords, m_ActiveVertexCount,
+                                                      m_ActiveTriangleCount, team);
+    if (!covered && !m_ProximityCandidates.ShouldList()) {
+        m_TriangleGrid.SetCellSize(2.0f * mean);
+        m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, team, &m_TeamCounts);
+        FindProximities(vertexTriangle, edgeEdge, intersections);
+        return;
+    }
+    if (!covered) {
         const float halfSkin = m_ProximityCandidates.PlanHalfSkin(mean);
         float grownMean = 0.0f;
         UpdateTriangleBounds(margin + halfSkin, grownMean);
@@ -655,8 +662,15 @@ void InteractiveMesh::FindStepVertexTriangleCollisions(float margin)
     UpdateSweptTriangleBounds(margin, mean);
     UpdateSweptVertexBounds(margin);
     const int team = GetSearchTeam();
-    if (!m_VertexHitCandidates.Covers(m_Positions, m_StartPositions, m_TriangleRecords, m_ActiveVertexCount,
-                                      m_ActiveTriangleCount, team)) {
+    const bool covered = m_VertexHitCandidates.Covers(m_Positions, m_StartPositions, m_TriangleRecords,
+                                                      m_ActiveVertexCount, m_ActiveTriangleCount, team);
+    if (!covered && !m_VertexHitCandidates.ShouldList()) {
+        m_VertexGrid.SetCellSize(2.0f * mean);
+        m_VertexGrid.BuildVertices(m_VertexRecords, team, &m_TeamCounts);
+        FindContinuousCollisions(kVertexTriangleSearch);
+        return;
+    }
+    if (!covered) {
         const float halfSkin = m_VertexHitCandidates.PlanHalfSkin(mean);
         float grownMean = 0.0f;
         UpdateSweptTriangleBounds(margin + halfSkin, grownMean);

@@ -19,6 +19,8 @@ constexpr float kLeastHalfSkin = 0.05f;
 // more pairs than the plain ones, for pairs the search then rejects step
 // after step.
 constexpr float kMostHalfSkinShare = 0.25f;
+// The direct searches after a listing that served no step.
+constexpr int kPausedSearches = 4;
 // The boxes are made in single precision from the same positions; the
 // displacement bound leaves room for their rounding.
 constexpr float kRoundingShare = 1e-4f;
@@ -111,6 +113,18 @@ bool ProximityCandidates::Covers(std::span<const vec3> positions, std::span<cons
     if (sameThickness && moved <= skin * (1.0f - kRoundingShare) - kRoundingSlack)
         return true;
     m_MotionPerStep = std::isfinite(m_Moved) ? m_Moved / static_cast<float>(m_Checks) : 0.0f;
+    // The pairs served no step after their listing.
+    if (m_Checks == 1)
+        m_Pause = kPausedSearches;
+    m_Listed = false;
+    return false;
+}
+
+bool ProximityCandidates::ShouldList()
+{
+    if (m_Pause == 0)
+        return true;
+    --m_Pause;
     return false;
 }
 

@@ -45,6 +45,12 @@ public:
     // per step since the last one, for several steps ahead, at most a share
     // of the mean box extent.
     float PlanHalfSkin(float meanExtent);
+    // Whether the search that found the pairs no longer covered should list
+    // them anew, or rather walk its grid directly this once: a cloth that
+    // moved past a listing's skin by the very next step would pay for a
+    // listing every step, so it walks its grid for a few steps before it
+    // tries again.
+    bool ShouldList();
 
     // A listing: Begin notes the state it is made at, each member of the
     // team appends the pairs it found in blocks, and End tells whether they
@@ -74,6 +80,8 @@ private:
     std::size_t m_Checks = 0;
     // What two vertices move per step, as last measured.
     float m_MotionPerStep = 0.0f;
+    // Direct searches left before the next listing.
+    int m_Pause = 0;
     std::vector<Pair, NoFillAllocator<Pair>> m_Pairs;
     std::size_t m_Count = 0;
     std::atomic<std::size_t> m_Wanted = 0;

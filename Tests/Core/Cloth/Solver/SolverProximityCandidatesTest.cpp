@@ -301,3 +301,36 @@ TEST(SolverProximityCandidates, KeptPairsFindTheHitsTheGridFinds)
     EXPECT_GT(listings, 2u);
     EXPECT_LT(listings, static_cast<std::size_t>(kSteps) / 2);
 }
+
+// A listing that no step after it could use is not made again at once: the
+// search walks its grid for a few steps, then lists again. A listing that
+// served a step is made again at once.
+TEST(SolverProximityCandidates, ListingThatServedNoStepPausesTheListings)
+{
+    const Soup soup = TwoLayers();
+    InteractiveMesh mesh;
+    ASSERT_TRUE(SearchScenes::Build(mesh, soup));
+    const std::span<const InteractiveTriangle> triangles = mesh.GetTriangleRecords();
+    std::vector<vec3> far = soup.m_Points;
+    for (vec3& p : far)
+        p.x += 5.0f;
+    ProximityCandidates candidates;
+    EXPECT_TRUE(candidates.ShouldList());
+    candidates.PlanHalfSkin(10.0f);
+    candidates.BeginListing(soup.m_Points, triangles, 0, 0);
+    ASSERT_TRUE(candidates.EndListing());
+    EXPECT_TRUE(candidates.Covers(soup.m_Points, {}, triangles, 0, 0, 1));
+    EXPECT_FALSE(candidates.Covers(far, {}, triangles, 0, 0, 1));
+    EXPECT_TRUE(candidates.ShouldList());
+
+    candidates.BeginListing(far, triangles, 0, 0);
+    ASSERT_TRUE(candidates.EndListing());
+    EXPECT_FALSE(candidates.Covers(soup.m_Points, {}, triangles, 0, 0, 1));
+    // Not listed now, so not covered either.
+    EXPECT_FALSE(candidates.Covers(soup.m_Points, {}, triangles, 0, 0, 1));
+    int paused = 0;
+    while (!candidates.ShouldList() && paused < 100)
+        ++paused;
+    EXPECT_GT(paused, 0);
+    EXPECT_LT(paused, 10);
+}
