@@ -518,11 +518,21 @@ void DeforTandrel::AllocateBlockBuffers()
 void DeforTandrel::PrepareCollision(bool)
 {
     m_CollisionPrepared = true;
+    m_ProximityCandidates.Forget();
+    m_VertexHitCandidates.Forget();
     const auto size = [](std::size_t count) { return static_cast<std::int32_t>(std::min<std::size_t>(2 * count, INT32_MAX)); };
     m_TriangleGrid.Clear();
     m_TriangleGrid.Init(size(GetTriangleCount()), 20);
     m_VertexGrid.Clear();
     m_VertexGrid.Init(size(GetMeshVertexCount()), 40);
+    // The boxes of a listing of kept pairs grow by a skin of at most a
+    // quarter of the mean box and enter up to two cells of twice the mean
+    // along each axis.
+    constexpr std::size_t kListingCellsPerElement = 8;
+    if (m_ProximityVertexTriangle || m_ProximityEdgeEdge || m_IntersectionResolution)
+        m_TriangleGrid.ReserveEntries(kListingCellsPerElement * GetTriangleCount());
+    if (m_SelfCollisionTriangleVertex)
+        m_VertexGrid.ReserveEntries(kListingCellsPerElement * GetMeshVertexCount());
     m_EdgeGrid.Clear();
     m_EdgeGrid.Init(size(GetEdgeCount()), 40);
     // The intersection-only pass after the step queries this grid; sized

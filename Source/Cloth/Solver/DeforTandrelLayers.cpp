@@ -283,14 +283,8 @@ void DeforTandrel::AddContactSpring(std::uint32_t a, std::uint32_t b, float weig
 
 void DeforTandrel::DetectProximities()
 {
-    UpdateVertexBounds(kProximityMargin);
-    UpdateEdgeBounds(kProximityMargin);
-    float mean = 0.0f;
-    UpdateTriangleBounds(kProximityMargin, mean);
-    m_TriangleGrid.SetCellSize(2.0f * mean);
-    m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, GetSearchTeam(), &m_TeamCounts);
     m_ProximityListTeam = 0;
-    FindProximities(m_ProximityVertexTriangle, m_ProximityEdgeEdge, m_IntersectionResolution);
+    FindStepProximities(kProximityMargin, m_ProximityVertexTriangle, m_ProximityEdgeEdge, m_IntersectionResolution);
 }
 
 void DeforTandrel::FilterProximityVelocities()

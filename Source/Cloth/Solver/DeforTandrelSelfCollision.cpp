@@ -24,12 +24,7 @@ constexpr std::int32_t kRelaxationIterations = 5;
 void DeforTandrel::DetectSelfCollisions()
 {
     if (m_SelfCollisionTriangleVertex) {
-        float mean = 0.0f;
-        UpdateSweptTriangleBounds(kSweptMargin, mean);
-        m_VertexGrid.SetCellSize(2.0f * mean);
-        UpdateSweptVertexBounds(kSweptMargin);
-        m_VertexGrid.BuildVertices(m_VertexRecords, GetSearchTeam(), &m_TeamCounts);
-        FindContinuousCollisions(kVertexTriangleSearch);
+        FindStepVertexTriangleCollisions(kSweptMargin);
     } else {
         ClearVertexTriangleCollisions();
     }

@@ -25,6 +25,13 @@ constexpr std::size_t kRareRecordShare = 8;
 constexpr std::size_t kPoolBytesPerElement = 96;
 constexpr std::size_t kPathRoom = 256;
 constexpr std::size_t kPathCrossingRoom = 128;
+// Candidate pairs of the proximity search per triangle: about a dozen with
+// its neighbours in the cloth, as many again where a layer rests on another,
+// and those the skin adds.
+constexpr std::size_t kCandidatePairsPerTriangle = 32;
+// Candidate vertices of the continuous search per triangle: the few whose
+// swept boxes meet its own, and those the skin adds.
+constexpr std::size_t kHitCandidatesPerTriangle = 16;
 
 // Reads "%f " values into the thickness of each record in turn; stops at
 // the first value that cannot be read.
@@ -114,6 +121,8 @@ void InteractiveMesh::FreeArrays(bool all)
     m_EdgeRecords.clear();
     m_TriangleRecords.clear();
     m_StampBuffers.clear();
+    m_ProximityCandidates.Forget();
+    m_VertexHitCandidates.Forget();
     if (all) {
         m_EdgeGridInclude.clear();
         m_IntersectionPaths.clear();
@@ -146,6 +155,9 @@ bool InteractiveMesh::Setup(std::uint32_t vertexCount, std::span<const float> po
 
 void InteractiveMesh::BuildInteractiveState()
 {
+    // New edges and ownership: the kept pairs name elements of the old ones.
+    m_ProximityCandidates.Forget();
+    m_VertexHitCandidates.Forget();
     m_ActiveVertexCount = static_cast<std::int32_t>(GetMeshVertexCount());
     m_ActiveTriangleCount = static_cast<std::int32_t>(GetTriangleCount());
     m_StartPositions = m_Positions;
@@ -266,6 +278,10 @@ void InteractiveMesh::ReserveSearchRoom(bool proximities, bool collisions)
         if (collisions)
             found.m_VertexTriangleHits.reserve(kRecordsPerElement * vertices + kSpareRecords);
     }
+    if (proximities)
+        m_ProximityCandidates.Reserve(kCandidatePairsPerTriangle * triangles + kSpareRecords, vertices, triangles);
+    if (collisions)
+        m_VertexHitCandidates.Reserve(kHitCandidatesPerTriangle * triangles + kSpareRecords, vertices, triangles);
     m_RecordPool.Reserve(kPoolBytesPerElement * (vertices + edges + triangles));
     m_RegionCounts.reserve(edges);
     m_RegionLabels.reserve(vertices);

@@ -5,6 +5,7 @@
 #include "Cloth/Solver/InteractiveVertex.h"
 #include "Cloth/Solver/IntersectionPath.h"
 #include "Cloth/Solver/Mesh.h"
+#include "Cloth/Solver/ProximityCandidates.h"
 #include "Cloth/Solver/RecordPool.h"
 #include "Cloth/Solver/TeamCounts.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
@@ -22,6 +23,7 @@
 namespace Tandrel {
 
 class BinaryReader;
+struct MovingTriangle;
 
 // A mesh with everything collision handling needs besides the geometry:
 // start-of-step positions and velocities, one record per vertex, unique edge
@@ -204,6 +206,11 @@ protected:
     // paths of the next one to take over with their storage.
     std::vector<std::vector<Intersection>> m_SparePathCrossings;
     Voxel m_TriangleGrid;
+    // The triangle pairs the proximity search tests while they cover the
+    // motion; the triangle grid is built to list them.
+    ProximityCandidates m_ProximityCandidates;
+    // The triangle-vertex pairs of the continuous search, kept the same way.
+    ProximityCandidates m_VertexHitCandidates;
     Voxel m_IntersectionEdgeGrid;
     // Swept vertex boxes; in a skin, the swept boxes of its triangles.
     Voxel m_VertexGrid;
@@ -236,10 +243,23 @@ public:
     // triangles, traced into intersection paths. Needs the static boxes and
     // a triangle grid built over them. Nothing when no switch is on.
     void FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections);
+    // The search of a step, with the same records: the static boxes grown
+    // by the margin and the thickness, and the triangle pairs tested those
+    // of the kept candidates, listed anew from the triangle grid (which
+    // needs sizing first) when they no longer cover the motion.
+    void FindStepProximities(float margin, bool vertexTriangle, bool edgeEdge, bool intersections);
+    ProximityCandidates& GetProximityCandidates() { return m_ProximityCandidates; }
+    const ProximityCandidates& GetProximityCandidates() const { return m_ProximityCandidates; }
+    const ProximityCandidates& GetVertexHitCandidates() const { return m_VertexHitCandidates; }
     // The earliest collision of each vertex, triangle (kVertexTriangleSearch,
     // after a vertex grid build over the swept boxes) or edge
     // (kEdgeEdgeSearch, after BuildSweptEdgeGrid) within the step.
     void FindContinuousCollisions(std::int32_t kind);
+    // The vertex-triangle search of a step, with the same hits: the swept
+    // boxes grown by the margin, and the pairs tested those of the kept
+    // candidates, listed anew from the vertex grid (which needs sizing
+    // first) when they no longer cover the motion since the step began.
+    void FindStepVertexTriangleCollisions(float margin);
     // Drops the vertex-triangle hits of an earlier step. The edge-edge search
     // compares against them and the response answers every hit within the
     // step, so a step without the vertex-triangle search must forget them.
@@ -269,6 +289,27 @@ public:
 private:
     bool IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) const;
     void TestVertexTriangleProximity(std::uint32_t vertex, std::uint32_t triangle, ThreadSearchResults& found) const;
+    // The search over the kept candidate pairs instead of the grid; the
+    // pairs must hold every pair of triangles whose static boxes overlap.
+    void FindProximitiesAmongCandidates(bool vertexTriangle, bool edgeEdge, bool intersections);
+    // Lists the candidate pairs of the triangle grid, built over the static
+    // boxes grown by the candidates' half skin.
+    void ListProximityCandidates();
+    // The tests of FindProximities between triangles first < second whose
+    // boxes overlap.
+    void TestTrianglePair(std::uint32_t first, std::uint32_t second, bool vertexTriangle, bool edgeEdge,
+                          bool intersections, ThreadSearchResults& found) const;
+    // The proximity search: clears the records, then every member of the
+    // team runs walk(thread, found), a work-shared loop that tests pairs of
+    // triangles into its results, which are then handed to the elements and
+    // traced into intersection paths.
+    template <class Walk>
+    void SearchProximities(Walk&& walk);
+    // Called by every member of a team: visit(i, j) for each pair of
+    // triangles i < j that the triangle grid offers, not both fixed, whose
+    // boxes overlap, once each. The stamps must be reset before.
+    template <class Visit>
+    void ForEachGridPair(Visit&& visit);
     void TestEdgeEdgeProximity(std::uint32_t edge, std::uint32_t other, ThreadSearchResults& found) const;
     void TestIntersection(std::uint32_t edge, std::uint32_t triangle, ThreadSearchResults& found) const;
     // The crossing record of an edge through a triangle, with the push
@@ -277,6 +318,22 @@ private:
     bool ComputeCrossing(std::uint32_t edge, std::uint32_t triangle, bool skipParallel,
                          TriangleEdgeIntersection& crossing) const;
     void FindVertexTriangleCollisions();
+    // Called by every member of a team: visit(triangle, vertex) for each
+    // vertex the vertex grid offers for each triangle, not both fixed, not
+    // one of its corners, whose boxes overlap, once each. The vertex stamps
+    // must be reset before.
+    template <class Visit>
+    void ForEachGridVertexPair(Visit&& visit);
+    // The vertex-triangle search: every member of the team runs
+    // walk(probe, found), a work-shared loop of TestVertexHit calls, and the
+    // hits are then recorded in the order of a one-thread search.
+    template <class Walk>
+    void SearchVertexTriangleHits(Walk&& walk);
+    void TestVertexHit(std::uint32_t triangle, std::uint32_t vertex, MovingTriangle& probe,
+                       ThreadSearchResults& found) const;
+    // Lists the candidate pairs of the vertex grid, built over the swept
+    // boxes grown by the candidates' half skin.
+    void ListVertexHitCandidates();
     void RecordVertexTriangleCollision(const VertexTriangleHit& hit);
     // Hands the threads' proximity and intersection records to the lists of
     // their elements, each list ordered by the other element of its pairs,

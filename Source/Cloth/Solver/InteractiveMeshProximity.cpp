@@ -24,6 +24,34 @@ constexpr float kIntersectionBoxMargin = 0.02f - 0.1f;
 constexpr float kParallelEdge = 1e-6f;
 constexpr float kShortVector = 1e-5f;
 
+// One member's pairs of a listing: each member gathers them in a block of
+// its own and hands over a full block at a time, and the rest at the end.
+class CandidateBlock {
+public:
+    explicit CandidateBlock(ProximityCandidates& candidates)
+        : m_Candidates(candidates)
+    {
+    }
+    ~CandidateBlock() { m_Candidates.Append(std::span<const ProximityCandidates::Pair>(m_Pairs).first(m_Used)); }
+    CandidateBlock(const CandidateBlock&) = delete;
+    CandidateBlock& operator=(const CandidateBlock&) = delete;
+
+    void Add(std::uint32_t first, std::uint32_t second)
+    {
+        m_Pairs[m_Used++] = {first, second};
+        if (m_Used == m_Pairs.size()) {
+            m_Candidates.Append(m_Pairs);
+            m_Used = 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlockPairs = 512;
+    ProximityCandidates& m_Candidates;
+    std::array<ProximityCandidates::Pair, kBlockPairs> m_Pairs;
+    std::size_t m_Used = 0;
+};
+
 template <class First, class Second>
 bool RecordsOverlap(const First& a, const Second& b)
 {
@@ -143,19 +171,15 @@ int InteractiveMesh::GetSearchTeam() const
     return std::clamp(omp_get_max_threads(), 1, std::max(static_cast<int>(GetStampBufferCount()), 1));
 }
 
-void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections)
+template <class Walk>
+void InteractiveMesh::SearchProximities(Walk&& walk)
 {
-    if (m_TriangleGrid.GetKind() != Voxel::kTriangles || !(vertexTriangle || edgeEdge || intersections))
-        return;
-    EnsureStampBuffers(*this);
-    ResetContactIndices();
     const int team = GetSearchTeam();
     for (ThreadSearchResults& found : m_ThreadResults)
         found.Clear();
     const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
     const std::int64_t edgeCount = static_cast<std::int64_t>(m_EdgeRecords.size());
     const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
-    const std::int64_t activeTriangles = m_ActiveTriangleCount;
 
 #pragma omp parallel num_threads(team)
     {
@@ -168,59 +192,8 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
 #pragma omp for schedule(static)
         for (std::int64_t t = 0; t < triangleCount; ++t)
             m_TriangleRecords[t].m_Intersections.clear();
-
-        // Monotonic hand-out: each thread meets its triangles in increasing
-        // order, which the stamp test relies on to see every pair once.
         const int thread = omp_get_thread_num();
-        std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
-        ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
-#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
-        for (std::int64_t i = 0; i < triangleCount; ++i) {
-            const std::uint32_t first = static_cast<std::uint32_t>(i);
-            const InteractiveTriangle& triangleI = m_TriangleRecords[first];
-            m_TriangleGrid.ForEachCandidate3D(triangleI.m_BoxMin, triangleI.m_BoxMax, [&](std::uint32_t j) {
-                if (j >= triangleCount || static_cast<std::int64_t>(j) <= i)
-                    return;
-                if (i >= activeTriangles && static_cast<std::int64_t>(j) >= activeTriangles)
-                    return;
-                if (stamps[j] >= i)
-                    return;
-                stamps[j] = static_cast<std::int32_t>(i);
-                const InteractiveTriangle& triangleJ = m_TriangleRecords[j];
-                if (!RecordsOverlap(triangleI, triangleJ))
-                    return;
-                if (vertexTriangle) {
-                    for (int k = 0; k < 3; ++k) {
-                        if (triangleI.m_OwnsVertex[k])
-                            TestVertexTriangleProximity(GetCorner(first, k), j, found);
-                    }
-                    for (int k = 0; k < 3; ++k) {
-                        if (triangleJ.m_OwnsVertex[k])
-                            TestVertexTriangleProximity(GetCorner(j, k), first, found);
-                    }
-                }
-                if (edgeEdge) {
-                    for (int k = 0; k < 3; ++k) {
-                        if (!triangleI.m_OwnsEdge[k])
-                            continue;
-                        for (int l = 0; l < 3; ++l) {
-                            if (triangleJ.m_OwnsEdge[l])
-                                TestEdgeEdgeProximity(triangleI.m_Edges[k], triangleJ.m_Edges[l], found);
-                        }
-                    }
-                }
-                if (intersections) {
-                    for (int k = 0; k < 3; ++k) {
-                        if (triangleI.m_OwnsEdge[k])
-                            TestIntersection(triangleI.m_Edges[k], j, found);
-                    }
-                    for (int k = 0; k < 3; ++k) {
-                        if (triangleJ.m_OwnsEdge[k])
-                            TestIntersection(triangleJ.m_Edges[k], first, found);
-                    }
-                }
-            });
-        }
+        walk(thread, m_ThreadResults[static_cast<std::size_t>(thread)]);
     }
     LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexProximities);
     LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_EdgeProximities);
@@ -231,6 +204,153 @@ void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool i
     AveragePathDirections();
     MarkCrossedRegions();
     DisableProximitiesAtIntersections();
+}
+
+template <class Visit>
+void InteractiveMesh::ForEachGridPair(Visit&& visit)
+{
+    const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
+    const std::int64_t activeTriangles = m_ActiveTriangleCount;
+    std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(omp_get_thread_num())];
+    // Monotonic hand-out: each thread meets its triangles in increasing
+    // order, which the stamp test relies on to see every pair once.
+#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
+    for (std::int64_t i = 0; i < triangleCount; ++i) {
+        const InteractiveTriangle& triangleI = m_TriangleRecords[static_cast<std::size_t>(i)];
+        m_TriangleGrid.ForEachCandidate3D(triangleI.m_BoxMin, triangleI.m_BoxMax, [&](std::uint32_t j) {
+            if (j >= triangleCount || static_cast<std::int64_t>(j) <= i)
+                return;
+            if (i >= activeTriangles && static_cast<std::int64_t>(j) >= activeTriangles)
+                return;
+            if (stamps[j] >= i)
+                return;
+            stamps[j] = static_cast<std::int32_t>(i);
+            if (RecordsOverlap(triangleI, m_TriangleRecords[j]))
+                visit(static_cast<std::uint32_t>(i), j);
+        });
+    }
+}
+
+void InteractiveMesh::FindProximities(bool vertexTriangle, bool edgeEdge, bool intersections)
+{
+    if (m_TriangleGrid.GetKind() != Voxel::kTriangles || !(vertexTriangle || edgeEdge || intersections))
+        return;
+    EnsureStampBuffers(*this);
+    ResetContactIndices();
+    SearchProximities([&](int, ThreadSearchResults& found) {
+        ForEachGridPair([&](std::uint32_t i, std::uint32_t j) {
+            TestTrianglePair(i, j, vertexTriangle, edgeEdge, intersections, found);
+        });
+    });
+}
+
+void InteractiveMesh::FindStepProximities(float margin, bool vertexTriangle, bool edgeEdge, bool intersections)
+{
+    UpdateVertexBounds(margin);
+    UpdateEdgeBounds(margin);
+    float mean = 0.0f;
+    UpdateTriangleBounds(margin, mean);
+    // The grid is built and walked only when the kept pairs no longer cover
+    // the motion, over boxes grown by a skin whose pairs the next steps test.
+    const int team = GetSearchTeam();
+    const bool covered = m_ProximityCandidates.Covers(m_Positions, {}, m_TriangleRecords, m_ActiveVertexCount,
+                                                      m_ActiveTriangleCount, team);
+    if (!covered && !m_ProximityCandidates.ShouldList()) {
+        m_TriangleGrid.SetCellSize(2.0f * mean);
+        m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, team, &m_TeamCounts);
+        FindProximities(vertexTriangle, edgeEdge, intersections);
+        return;
+    }
+    if (!covered) {
+        const float halfSkin = m_ProximityCandidates.PlanHalfSkin(mean);
+        float grownMean = 0.0f;
+        UpdateTriangleBounds(margin + halfSkin, grownMean);
+        m_TriangleGrid.SetCellSize(2.0f * grownMean);
+        m_TriangleGrid.BuildTriangles(m_TriangleRecords, {}, team, &m_TeamCounts);
+        ListProximityCandidates();
+        UpdateTriangleBounds(margin, mean);
+    }
+    FindProximitiesAmongCandidates(vertexTriangle, edgeEdge, intersections);
+}
+
+void InteractiveMesh::ListProximityCandidates()
+{
+    if (m_TriangleGrid.GetKind() != Voxel::kTriangles) {
+        m_ProximityCandidates.Forget();
+        return;
+    }
+    EnsureStampBuffers(*this);
+    const int team = GetSearchTeam();
+    for (;;) {
+        ResetContactIndices();
+        m_ProximityCandidates.BeginListing(m_Positions, m_TriangleRecords, m_ActiveVertexCount,
+                                           m_ActiveTriangleCount);
+#pragma omp parallel num_threads(team)
+        {
+            CandidateBlock block(m_ProximityCandidates);
+            ForEachGridPair([&](std::uint32_t i, std::uint32_t j) { block.Add(i, j); });
+        }
+        if (m_ProximityCandidates.EndListing())
+            return;
+        m_ProximityCandidates.Grow();
+    }
+}
+
+void InteractiveMesh::FindProximitiesAmongCandidates(bool vertexTriangle, bool edgeEdge, bool intersections)
+{
+    if (!(vertexTriangle || edgeEdge || intersections))
+        return;
+    EnsureStampBuffers(*this);
+    const std::span<const ProximityCandidates::Pair> pairs = m_ProximityCandidates.GetPairs();
+    const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size());
+    SearchProximities([&](int, ThreadSearchResults& found) {
+        // Contact gathers in a few places: the pairs are handed out in runs
+        // that shrink with the work left, as the grid walk hands out
+        // triangles.
+#pragma omp for schedule(guided, kSearchChunk) nowait
+        for (std::int64_t k = 0; k < pairCount; ++k) {
+            const ProximityCandidates::Pair pair = pairs[static_cast<std::size_t>(k)];
+            if (RecordsOverlap(m_TriangleRecords[pair.m_First], m_TriangleRecords[pair.m_Second]))
+                TestTrianglePair(pair.m_First, pair.m_Second, vertexTriangle, edgeEdge, intersections, found);
+        }
+    });
+}
+
+void InteractiveMesh::TestTrianglePair(std::uint32_t first, std::uint32_t second, bool vertexTriangle, bool edgeEdge,
+                                       bool intersections, ThreadSearchResults& found) const
+{
+    const InteractiveTriangle& triangleI = m_TriangleRecords[first];
+    const InteractiveTriangle& triangleJ = m_TriangleRecords[second];
+    if (vertexTriangle) {
+        for (int k = 0; k < 3; ++k) {
+            if (triangleI.m_OwnsVertex[k])
+                TestVertexTriangleProximity(GetCorner(first, k), second, found);
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (triangleJ.m_OwnsVertex[k])
+                TestVertexTriangleProximity(GetCorner(second, k), first, found);
+        }
+    }
+    if (edgeEdge) {
+        for (int k = 0; k < 3; ++k) {
+            if (!triangleI.m_OwnsEdge[k])
+                continue;
+            for (int l = 0; l < 3; ++l) {
+                if (triangleJ.m_OwnsEdge[l])
+                    TestEdgeEdgeProximity(triangleI.m_Edges[k], triangleJ.m_Edges[l], found);
+            }
+        }
+    }
+    if (intersections) {
+        for (int k = 0; k < 3; ++k) {
+            if (triangleI.m_OwnsEdge[k])
+                TestIntersection(triangleI.m_Edges[k], second, found);
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (triangleJ.m_OwnsEdge[k])
+                TestIntersection(triangleJ.m_Edges[k], first, found);
+        }
+    }
 }
 
 bool InteractiveMesh::IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) const
@@ -456,70 +576,16 @@ void InteractiveMesh::ClearEdgeEdgeCollisions()
     ClearHitTimes(m_EdgeRecords, GetSearchTeam());
 }
 
-void InteractiveMesh::FindVertexTriangleCollisions()
+template <class Walk>
+void InteractiveMesh::SearchVertexTriangleHits(Walk&& walk)
 {
-    const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
-    const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
-    const std::int64_t activeTriangles = m_ActiveTriangleCount;
-    const std::int64_t activeVertices = m_ActiveVertexCount;
     for (ThreadSearchResults& found : m_ThreadResults)
         found.m_VertexTriangleHits.clear();
     const int team = GetSearchTeam();
-
 #pragma omp parallel num_threads(team)
     {
-        const int thread = omp_get_thread_num();
-        std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
-        ThreadSearchResults& found = m_ThreadResults[static_cast<std::size_t>(thread)];
         MovingTriangle probe;
-#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
-        for (std::int64_t i = 0; i < triangleCount; ++i) {
-            const std::uint32_t triangle = static_cast<std::uint32_t>(i);
-            const InteractiveTriangle& record = m_TriangleRecords[triangle];
-            const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
-                                                          GetCorner(triangle, 2)};
-            m_VertexGrid.ForEachCandidate3D(record.m_BoxMin, record.m_BoxMax, [&](std::uint32_t p) {
-                if (p >= vertexCount)
-                    return;
-                if (i >= activeTriangles && static_cast<std::int64_t>(p) >= activeVertices)
-                    return;
-                if (stamps[p] >= i)
-                    return;
-                stamps[p] = static_cast<std::int32_t>(i);
-                if (p == corners[0] || p == corners[1] || p == corners[2]
-                    || !RecordsOverlap(m_VertexRecords[p], record))
-                    return;
-
-                std::array<vec3, 4> points;
-                std::array<vec3, 4> displacements;
-                for (int k = 0; k < 3; ++k) {
-                    points[k] = m_StartPositions[corners[k]];
-                    displacements[k] = m_Positions[corners[k]] - points[k];
-                }
-                points[3] = m_StartPositions[p];
-                displacements[3] = m_Positions[p] - points[3];
-                probe.LoadCoplanarity(points, displacements, kContinuousRootTolerance);
-                float w1 = 0.0f;
-                float w2 = 0.0f;
-                float tau = 0.0f;
-                if (!probe.FindFirstContact(0.0, kNoCollisionTime, 0.0, w1, w2, tau))
-                    return;
-                const float w0 = 1.0f - w1 - w2;
-                std::array<vec3, 3> at;
-                for (int k = 0; k < 3; ++k)
-                    at[k] = points[k] + tau * displacements[k];
-                vec3 n = Cross(at[1] - at[0], at[2] - at[0]);
-                n.Normalize();
-                bool side = true;
-                const vec3 relative =
-                    displacements[3] - (w0 * displacements[0] + w1 * displacements[1] + w2 * displacements[2]);
-                if (Dot(relative, n) > 0.0f) {
-                    n = -n;
-                    side = false;
-                }
-                found.m_VertexTriangleHits.push_back({p, triangle, vec3(w0, w1, w2), tau, n, side});
-            });
-        }
+        walk(probe, m_ThreadResults[static_cast<std::size_t>(omp_get_thread_num())]);
     }
 
     LeaveRoomAfterSearch(m_ThreadResults, &ThreadSearchResults::m_VertexTriangleHits);
@@ -551,6 +617,139 @@ void InteractiveMesh::FindVertexTriangleCollisions()
         ++next[from];
         RecordVertexTriangleCollision(*earliest);
     }
+}
+
+template <class Visit>
+void InteractiveMesh::ForEachGridVertexPair(Visit&& visit)
+{
+    const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
+    const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
+    const std::int64_t activeTriangles = m_ActiveTriangleCount;
+    const std::int64_t activeVertices = m_ActiveVertexCount;
+    std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(omp_get_thread_num())];
+#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
+    for (std::int64_t i = 0; i < triangleCount; ++i) {
+        const std::uint32_t triangle = static_cast<std::uint32_t>(i);
+        const InteractiveTriangle& record = m_TriangleRecords[triangle];
+        const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
+                                                      GetCorner(triangle, 2)};
+        m_VertexGrid.ForEachCandidate3D(record.m_BoxMin, record.m_BoxMax, [&](std::uint32_t p) {
+            if (p >= vertexCount)
+                return;
+            if (i >= activeTriangles && static_cast<std::int64_t>(p) >= activeVertices)
+                return;
+            if (stamps[p] >= i)
+                return;
+            stamps[p] = static_cast<std::int32_t>(i);
+            if (p == corners[0] || p == corners[1] || p == corners[2] || !RecordsOverlap(m_VertexRecords[p], record))
+                return;
+            visit(triangle, p);
+        });
+    }
+}
+
+void InteractiveMesh::FindVertexTriangleCollisions()
+{
+    SearchVertexTriangleHits([&](MovingTriangle& probe, ThreadSearchResults& found) {
+        ForEachGridVertexPair([&](std::uint32_t triangle, std::uint32_t p) { TestVertexHit(triangle, p, probe, found); });
+    });
+}
+
+void InteractiveMesh::FindStepVertexTriangleCollisions(float margin)
+{
+    ClearVertexTriangleCollisions();
+    float mean = 0.0f;
+    UpdateSweptTriangleBounds(margin, mean);
+    UpdateSweptVertexBounds(margin);
+    const int team = GetSearchTeam();
+    const bool covered = m_VertexHitCandidates.Covers(m_Positions, m_StartPositions, m_TriangleRecords,
+                                                      m_ActiveVertexCount, m_ActiveTriangleCount, team);
+    if (!covered && !m_VertexHitCandidates.ShouldList()) {
+        m_VertexGrid.SetCellSize(2.0f * mean);
+        m_VertexGrid.BuildVertices(m_VertexRecords, team, &m_TeamCounts);
+        FindContinuousCollisions(kVertexTriangleSearch);
+        return;
+    }
+    if (!covered) {
+        const float halfSkin = m_VertexHitCandidates.PlanHalfSkin(mean);
+        float grownMean = 0.0f;
+        UpdateSweptTriangleBounds(margin + halfSkin, grownMean);
+        UpdateSweptVertexBounds(margin + halfSkin);
+        m_VertexGrid.SetCellSize(2.0f * grownMean);
+        m_VertexGrid.BuildVertices(m_VertexRecords, team, &m_TeamCounts);
+        ListVertexHitCandidates();
+        UpdateSweptTriangleBounds(margin, mean);
+        UpdateSweptVertexBounds(margin);
+    }
+    const std::span<const ProximityCandidates::Pair> pairs = m_VertexHitCandidates.GetPairs();
+    const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size());
+    EnsureStampBuffers(*this);
+    SearchVertexTriangleHits([&](MovingTriangle& probe, ThreadSearchResults& found) {
+#pragma omp for schedule(guided, kSearchChunk) nowait
+        for (std::int64_t k = 0; k < pairCount; ++k) {
+            const ProximityCandidates::Pair pair = pairs[static_cast<std::size_t>(k)];
+            if (RecordsOverlap(m_VertexRecords[pair.m_Second], m_TriangleRecords[pair.m_First]))
+                TestVertexHit(pair.m_First, pair.m_Second, probe, found);
+        }
+    });
+}
+
+void InteractiveMesh::ListVertexHitCandidates()
+{
+    if (m_VertexGrid.GetKind() != Voxel::kPoints) {
+        m_VertexHitCandidates.Forget();
+        return;
+    }
+    EnsureStampBuffers(*this);
+    const int team = GetSearchTeam();
+    for (;;) {
+        ResetVertexContactIndices();
+        m_VertexHitCandidates.BeginListing(m_Positions, m_TriangleRecords, m_ActiveVertexCount,
+                                           m_ActiveTriangleCount);
+#pragma omp parallel num_threads(team)
+        {
+            CandidateBlock block(m_VertexHitCandidates);
+            ForEachGridVertexPair([&](std::uint32_t triangle, std::uint32_t p) { block.Add(triangle, p); });
+        }
+        if (m_VertexHitCandidates.EndListing())
+            return;
+        m_VertexHitCandidates.Grow();
+    }
+}
+
+void InteractiveMesh::TestVertexHit(std::uint32_t triangle, std::uint32_t p, MovingTriangle& probe,
+                                    ThreadSearchResults& found) const
+{
+    const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
+                                                  GetCorner(triangle, 2)};
+    std::array<vec3, 4> points;
+    std::array<vec3, 4> displacements;
+    for (int k = 0; k < 3; ++k) {
+        points[k] = m_StartPositions[corners[k]];
+        displacements[k] = m_Positions[corners[k]] - points[k];
+    }
+    points[3] = m_StartPositions[p];
+    displacements[3] = m_Positions[p] - points[3];
+    probe.LoadCoplanarity(points, displacements, kContinuousRootTolerance);
+    float w1 = 0.0f;
+    float w2 = 0.0f;
+    float tau = 0.0f;
+    if (!probe.FindFirstContact(0.0, kNoCollisionTime, 0.0, w1, w2, tau))
+        return;
+    const float w0 = 1.0f - w1 - w2;
+    std::array<vec3, 3> at;
+    for (int k = 0; k < 3; ++k)
+        at[k] = points[k] + tau * displacements[k];
+    vec3 n = Cross(at[1] - at[0], at[2] - at[0]);
+    n.Normalize();
+    bool side = true;
+    const vec3 relative =
+        displacements[3] - (w0 * displacements[0] + w1 * displacements[1] + w2 * displacements[2]);
+    if (Dot(relative, n) > 0.0f) {
+        n = -n;
+        side = false;
+    }
+    found.m_VertexTriangleHits.push_back({p, triangle, vec3(w0, w1, w2), tau, n, side});
 }
 
 void InteractiveMesh::RecordVertexTriangleCollision(const VertexTriangleHit& hit)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -46,6 +47,8 @@ public:
     void Init(std::int32_t requestedSize, std::int32_t growthStep);
 
     void SetCellSize(float size) { m_CellSize = size; }
+    // Room for this many entries, so that builds up to it draw no storage.
+    void ReserveEntries(std::size_t entries) { m_Entries.reserve(entries); }
     float GetCellSize() const { return m_CellSize; }
     std::int32_t GetKind() const { return m_Kind; }
     void SetKind(std::int32_t kind) { m_Kind = kind; }
