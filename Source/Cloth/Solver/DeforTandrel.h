@@ -177,7 +177,7 @@ public:
     bool ContactTurnedWithinTheStep(std::size_t vertex) const;
     // A vertex that starts to stick: held on its contact where the collider
     // turned there within the step.
-    void HoldOnAMovingContact(std::size_t vertex);
+    void HoldOnATurnedContact(std::size_t vertex);
     // Where the ray origin + s direction passes closest to the edge at
     // parameter t (mm from its first vertex); true when s >= -0.1 and t lies
     // on the edge within 0.1.

@@ -1,5 +1,4 @@
 #include "Cloth/Solver/DeforTandrel.h"
-#include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/ImplicitStepTerms.h"
 #include "Cloth/Solver/StepShares.h"
 #include "Cloth/Solver/TeamBarrier.h"
@@ -849,29 +848,27 @@ void DeforTandrel::ComputeConstraintForces()
 bool DeforTandrel::ContactTurnedWithinTheStep(std::size_t i) const
 {
     const DeforTandrelVertex& vertex = m_Vertices[i];
-    const auto* collider = dynamic_cast<const InteractiveMesh*>(vertex.m_AttachedCollider);
+    const Mesh* collider = vertex.m_AttachedCollider;
     if (collider == nullptr || !vertex.m_Solid)
         return false;
     const RecordList<VertexSolidTriangleCollision>& contacts = m_VertexRecords[i].m_Contacts;
-    if (contacts.empty())
+    if (contacts.empty() || contacts.front().m_Triangle >= collider->GetFaceNormals().size())
         return false;
     const std::uint32_t triangle = contacts.front().m_Triangle;
-    const std::span<const vec3> start = collider->GetStartFaceNormals();
-    const std::span<const vec3> now = collider->GetFaceNormals();
-    if (triangle >= start.size() || triangle >= now.size())
-        return false;
-    return Dot(start[triangle], now[triangle]) < kTurnedContactCosine;
+    return Dot(collider->GetStartFaceNormal(triangle), collider->GetFaceNormals()[triangle]) < kTurnedContactCosine;
 }
 
-void DeforTandrel::HoldOnAMovingContact(std::size_t i)
+void DeforTandrel::HoldOnATurnedContact(std::size_t i)
 {
-    // The solve let the vertex slide in the plane of its contact. Where the
-    // collider jumped and turned within the step, that plane cuts into the
-    // body, and friction holds the vertex on its contact instead: from now
-    // on only its target moves it, and no collider pass looks at it. On a
-    // collider that stood still the vertex keeps its slide: pulled back to
-    // its contact as it starts to stick, a skirt that the hips hold by
-    // friction works its way down them.
+    // The solve let the vertex slide in the plane its contact had at the
+    // step's start. That plane moves with the collider but does not turn
+    // with it: where the surface turned within the step, as a leg swung
+    // within one frame turns it, the plane cuts into the body, and friction
+    // holds the vertex on its contact instead; from now on only its target
+    // moves it, and no collider pass looks at it. Elsewhere the vertex keeps
+    // its slide: pulled back to its contact each time it starts to stick, a
+    // skirt that the hips hold by friction works its way down them, whether
+    // the body stands or walks.
     if (!ContactTurnedWithinTheStep(i) || !PlaceOnConstraintTarget(i))
         return;
     m_Solution[i] = m_Positions[i] - m_StartPositions[i];
@@ -911,7 +908,7 @@ void DeforTandrel::UpdateContactStates()
                            && tangential
                                < -normalForce * (m_Triangles[incident.front()].m_Friction + kineticFriction) / 2.0f) {
                     kind = kSticking;
-                    HoldOnAMovingContact(static_cast<std::size_t>(i));
+                    HoldOnATurnedContact(static_cast<std::size_t>(i));
                 }
             }
         }

@@ -120,6 +120,10 @@ public:
     std::span<vec3> GetVelocities() { return m_Velocities; }
     std::span<const vec3> GetVelocities() const { return m_Velocities; }
     std::span<const vec3> GetStartFaceNormals() const { return m_StartFaceNormals; }
+    vec3 GetStartFaceNormal(std::uint32_t triangle) const override
+    {
+        return triangle < m_StartFaceNormals.size() ? m_StartFaceNormals[triangle] : Mesh::GetStartFaceNormal(triangle);
+    }
     std::vector<IntersectionPath>& GetIntersectionPaths() { return m_IntersectionPaths; }
     const std::vector<IntersectionPath>& GetIntersectionPaths() const { return m_IntersectionPaths; }
 

@@ -127,6 +127,11 @@ vec3 Mesh::GetTriangleDisplacement(std::uint32_t, const vec3&) const
     return {};
 }
 
+vec3 Mesh::GetStartFaceNormal(std::uint32_t triangle) const
+{
+    return triangle < m_FaceNormals.size() ? m_FaceNormals[triangle] : vec3();
+}
+
 void Mesh::ProjectOntoTrianglePlane(vec3& v, std::uint32_t triangle, const vec3&) const
 {
     const vec3& n = m_FaceNormals[triangle];

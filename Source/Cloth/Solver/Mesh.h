@@ -57,6 +57,9 @@ public:
     virtual void GetVertexPosition(std::uint32_t vertex, vec3& position) const;
     virtual void GetVertexDisplacement(std::uint32_t vertex, vec3& displacement) const;
     virtual vec3 GetTriangleDisplacement(std::uint32_t triangle, const vec3& weights) const;
+    // The triangle's normal at the start of the step: a collider that does
+    // not move has the one it has now.
+    virtual vec3 GetStartFaceNormal(std::uint32_t triangle) const;
     // Removes the component of v along the triangle's face normal.
     virtual void ProjectOntoTrianglePlane(vec3& v, std::uint32_t triangle, const vec3& weights) const;
     // Removes the component of v along the vertex normal.

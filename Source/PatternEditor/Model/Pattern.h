@@ -277,7 +277,7 @@ public:
     void SetDynamicsProperties(const PatternDynamicsProperties& values);
     void ApplyFabricPhysicalProperties(GarmentCloth* controller);
     // A piece of the built cloth pushes its new fabric's physical values.
-    void TakeFabricPhysicalValues() override { ApplyFabricPhysicalProperties(nullptr); }
+    void TakeFabricPhysicalValues() override;
     void SetStrengthened(bool strengthened);
     void UpdateSolverGrainDirection();
     void SetVisualThickness(float mm);

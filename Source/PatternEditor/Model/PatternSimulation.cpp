@@ -13,6 +13,14 @@ namespace Tandrel {
 
 // ---- Reaching the solver -------------------------------------------------------------
 
+void Pattern::TakeFabricPhysicalValues()
+{
+    // A piece that is still being gathered into a cloth gets its fabric's
+    // values when that cloth is built.
+    if (m_pClothController != nullptr && m_pClothController->IsClothBuilt())
+        ApplyFabricPhysicalProperties(nullptr);
+}
+
 DeforTandrel* Pattern::FindSolverTarget(GarmentCloth* controller, int32_t& position) const
 {
     if (controller == nullptr && !IsInClothController())

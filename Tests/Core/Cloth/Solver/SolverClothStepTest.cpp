@@ -386,34 +386,53 @@ TEST_F(SolverClothStep, ContactStatesFollowTheConstraintForce)
     EXPECT_EQ(cloth.GetConstraintKinds()[4], DeforTandrel::kSliding);
 }
 
+// The ground, as if it had turned within the step: its normal at the
+// step's start leans away from the one it has now.
+class TurnedGround : public GroundTriangle {
+public:
+    vec3 GetStartFaceNormal(std::uint32_t) const override { return vec3(0.5f, 0.8660254f, 0.0f); }
+};
+
 // A vertex held on a collider may slide in the plane of its contact during
-// the solve; when friction then holds it, it ends the solve where its
-// contact holds it, not where it slid: where the collider turned within the
-// step, that plane cuts into the body.
-TEST_F(SolverClothStep, AVertexThatBeginsToStickEndsTheSolveOnItsContact)
+// the solve. When friction then holds it, it ends the solve where its
+// contact holds it only where the collider turned within the step, since
+// there the plane cuts into the body; on a collider that moved along
+// without turning it keeps where it slid.
+TEST_F(SolverClothStep, AVertexThatBeginsToStickEndsTheSolveOnItsContactWhereTheColliderTurned)
 {
-    GroundTriangle ground;
-    DeforTandrel cloth;
-    ASSERT_TRUE(SetUpOverGround(cloth, ground, -40.0f, 3, 10.0f, 0.0f));
-    constexpr std::uint32_t kMiddle = 4;
-    ASSERT_EQ(cloth.GetConstraintKinds()[kMiddle], DeforTandrel::kSliding);
-    // The contact moved 2 mm along the ground: the springs pull the vertex
-    // back over it in the solve.
-    VertexSolidTriangleCollision& contact = cloth.GetVertexRecords()[kMiddle].m_Contacts.front();
-    const vec3 start = cloth.GetStartPositions()[kMiddle];
-    const vec3 moved = start + vec3(2.0f, 0.0f, 0.0f);
-    contact.m_Weights = vec3(1.0f - moved.x + moved.z, moved.x, -moved.z);
-    cloth.m_Gravity = vec3(0, -9800, 0);
-    Assemble(cloth, true);
-    const vec3 target = cloth.GetPositions()[kMiddle];
-    ASSERT_TRUE(Near(target, moved + vec3(0.0f, cloth.GetVertexRecords()[kMiddle].m_Thickness, 0.0f)));
-    cloth.SolvePCG(50, 0.0f, 0);
-    cloth.UpdatePositions();
-    ASSERT_LT(cloth.GetPositions()[kMiddle].x, target.x - 0.01f) << "the solve did not slide it";
-    cloth.UpdateContactStates();
-    ASSERT_EQ(cloth.GetConstraintKinds()[kMiddle], DeforTandrel::kSticking);
-    EXPECT_TRUE(Near(cloth.GetPositions()[kMiddle], target));
-    EXPECT_TRUE(Near(cloth.GetSolution()[kMiddle], target - start));
+    struct Case {
+        const char* name;
+        bool turned;
+    };
+    for (const Case& c : {Case{"the ground turned within the step", true}, Case{"the ground moved along", false}}) {
+        SCOPED_TRACE(c.name);
+        GroundTriangle still;
+        TurnedGround turned;
+        GroundTriangle& ground = c.turned ? turned : still;
+        DeforTandrel cloth;
+        ASSERT_TRUE(SetUpOverGround(cloth, ground, -40.0f, 3, 10.0f, 0.0f));
+        constexpr std::uint32_t kMiddle = 4;
+        ASSERT_EQ(cloth.GetConstraintKinds()[kMiddle], DeforTandrel::kSliding);
+        // The contact moved 2 mm along the ground: the springs pull the
+        // vertex back over it in the solve.
+        VertexSolidTriangleCollision& contact = cloth.GetVertexRecords()[kMiddle].m_Contacts.front();
+        const vec3 start = cloth.GetStartPositions()[kMiddle];
+        const vec3 moved = start + vec3(2.0f, 0.0f, 0.0f);
+        contact.m_Weights = vec3(1.0f - moved.x + moved.z, moved.x, -moved.z);
+        cloth.m_Gravity = vec3(0, -9800, 0);
+        Assemble(cloth, true);
+        const vec3 target = cloth.GetPositions()[kMiddle];
+        ASSERT_TRUE(Near(target, moved + vec3(0.0f, cloth.GetVertexRecords()[kMiddle].m_Thickness, 0.0f)));
+        cloth.SolvePCG(50, 0.0f, 0);
+        cloth.UpdatePositions();
+        const vec3 slid = cloth.GetPositions()[kMiddle];
+        ASSERT_LT(slid.x, target.x - 0.01f) << "the solve did not slide it";
+        cloth.UpdateContactStates();
+        ASSERT_EQ(cloth.GetConstraintKinds()[kMiddle], DeforTandrel::kSticking);
+        const vec3 end = c.turned ? target : slid;
+        EXPECT_TRUE(Near(cloth.GetPositions()[kMiddle], end));
+        EXPECT_TRUE(Near(cloth.GetSolution()[kMiddle], end - start));
+    }
 }
 
 TEST_F(SolverClothStep, PinnedSquareComesToRest)
