@@ -42,7 +42,7 @@ public:
     // steps would otherwise hold the drape to the paint's pace. The solver
     // steps beside the paint too, so the drape goes on while it shows.
     static constexpr double kDisplaySeconds = 1.0 / 60.0;
-    static constexpr double kStepsPerPaintTime = 1.5;
+    static constexpr double kStepsPerPaintTime = 2.0;
 
     QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader, bool viewShadow);
     ~QtView3D() override;
