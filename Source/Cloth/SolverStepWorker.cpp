@@ -41,12 +41,6 @@ std::exception_ptr SolverStepWorker::TakeFailure()
     return std::exchange(m_failure, nullptr);
 }
 
-bool SolverStepWorker::IsBusy()
-{
-    const std::lock_guard lock(m_mutex);
-    return m_busy;
-}
-
 void SolverStepWorker::Serve()
 {
     std::unique_lock lock(m_mutex);

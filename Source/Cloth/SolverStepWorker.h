@@ -25,7 +25,6 @@ public:
     void Start(std::function<void()> job);
     // Returns when no job is underway.
     void Wait();
-    bool IsBusy();
     // What the last job threw, for the caller's thread to throw; null when
     // it ended well or was asked already.
     std::exception_ptr TakeFailure();
