@@ -59,6 +59,7 @@ void ClothController::CreateTextures()
 
 ClothController::~ClothController()
 {
+    WaitForSolverStep();
     ReleaseContents();
     ReleaseTextures();
     delete m_renderTransformer;

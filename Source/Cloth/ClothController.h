@@ -3,6 +3,7 @@
 #include "Avatar/Arrangement.h"
 #include "Cloth/Solver/BendingWing.h"
 #include "Cloth/Solver/DeforTandrel.h"
+#include "Cloth/SolverStepWorker.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/PatternList.h"
 #include "Math/mat4.h"
@@ -167,12 +168,17 @@ public:
     // writes the positions back as Step does. True when no step is left
     // underway. Whatever steps the cloth otherwise finishes the step first.
     bool RunClothStep(float dt, const DeforTandrelProperties* properties, DeforTandrel::StepClock::time_point deadline);
-    bool IsClothStepUnderway() const override { return DeforTandrel::IsStepUnderway(); }
+    bool IsClothStepUnderway() const override { return m_stepBeside || DeforTandrel::IsStepUnderway(); }
     // Ends a step left underway. Nothing may change the cloth inside a step:
     // the hand's edits (holds, drags, pins) call it before they touch the
     // patterns' points or the solver, so that they reach the next step
     // whole instead of being mixed into this one or overwritten by its end.
     void FinishClothStep() override;
+    // While on, the steps that AdvanceClothStep would run on this thread go
+    // to the worker instead, as IsStepBeside tells.
+    void SetStepHandOff(bool on) { m_handOffSteps = on; }
+    bool IsStepBeside() const override { return m_stepBeside; }
+    void JoinSolverStep() override;
     // Called once when the underway step ends, by whichever call ends it;
     // dropped with the step when the cloth is emptied under it.
     void SetStepEndAction(std::function<void()> action) { m_stepEndAction = std::move(action); }
@@ -200,7 +206,11 @@ public:
     std::uint32_t GetVertexCount() const override;
     uint32_t CountPatternVertices() const override;
     std::uint32_t GetTriangleCount() const override { return DeforTandrel::GetTriangleCount(); }
-    const std::array<double, 5>& GetPhaseTimes() const override { return DeforTandrel::GetPhaseTimes(); }
+    // While the step runs beside, its times as they stood when it was handed off.
+    const std::array<double, 5>& GetPhaseTimes() const override
+    {
+        return m_stepBeside ? m_phaseTimesAtHandOff : DeforTandrel::GetPhaseTimes();
+    }
     void SetActive(bool active) override;
     void RecordClothShapeUndo() override;
     bool PatternHasFold(int32_t index) const;
@@ -354,6 +364,12 @@ private:
     std::set<uint32_t> m_reportedIncompletePieces;
     bool m_reportedNoCloth = false;
     std::function<void()> m_stepEndAction;
+    // Whether steps go to the worker, and whether one is there now: the
+    // solver's arrays are the worker's from the hand-off to the join.
+    bool m_handOffSteps = false;
+    bool m_stepBeside = false;
+    std::array<double, 5> m_phaseTimesAtHandOff{};
+    mutable SolverStepWorker m_stepWorker;
     // The steps of the last RunStartUpSteps still to run, their mode and
     // time step.
     uint32_t m_startUpStepsLeft = 0;
@@ -369,6 +385,9 @@ private:
     // the render shapes and maps, a start-up step counted, the step's end
     // action.
     void EndClothStep();
+    // Waits for the step beside to leave the solver's arrays, without ending
+    // it; the join ends it.
+    void WaitForSolverStep() const;
     // --- pins ---
 public:
     // Every selected pin of every pattern, the pattern's own and then its

@@ -166,6 +166,9 @@ void ClothController::DrawSimulation(int mode, const mat4& matrix, int flag)
 
 void ClothController::DrawMaps() const
 {
+    // The overlays that read the solver's own arrays wait for a step the
+    // worker runs beside the paint.
+    WaitForSolverStep();
     const std::span<const vec3> positions = GetPositions();
     if (!IsClothBuilt() || m_mapValues.size() != positions.size())
         return;
@@ -322,6 +325,7 @@ void ClothController::DrawSeamSprings() const
             }
         }
     } else if (IsClothBuilt()) {
+        WaitForSolverStep();
         const std::span<const vec3> positions = GetPositions();
         glColor3f(1.0f, 0.0f, 0.0f);
         for (const DeforTandrelSpring& spring : GetSprings()) {
@@ -337,6 +341,7 @@ void ClothController::DrawSeamSprings() const
 
 void ClothController::DrawContactPoints() const
 {
+    WaitForSolverStep();
     const std::span<const vec3> positions = GetPositions();
     const std::span<const int32_t> kinds = GetConstraintKinds();
     glPushAttrib(GL_POINT_BIT | GL_CURRENT_BIT);
@@ -458,6 +463,7 @@ void ClothController::DrawVertexSelectionOverlay() const
 
 void ClothController::DrawCartoonOutlines(const mat4& camera) const
 {
+    WaitForSolverStep();
     const std::span<const vec3> positions = GetPositions();
     const std::span<const vec3> faceNormals = GetFaceNormals();
     glLineWidth(3.0f);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <omp.h>
 #include <utility>
@@ -50,7 +51,7 @@ bool ClothController::Step(float dt, DeforTandrelProperties* properties)
 bool ClothController::RunClothStep(float dt, const DeforTandrelProperties* properties,
                                    DeforTandrel::StepClock::time_point deadline)
 {
-    if (!DeforTandrel::IsStepUnderway()) {
+    if (!IsClothStepUnderway()) {
         if (!IsClothBuilt())
             return true;
         if (properties != nullptr)
@@ -64,9 +65,22 @@ bool ClothController::RunClothStep(float dt, const DeforTandrelProperties* prope
 
 bool ClothController::AdvanceClothStep(int32_t mode, DeforTandrel::StepClock::time_point deadline)
 {
+    // A step the worker ran meanwhile ends here, as the step this call goes on with.
+    if (m_stepBeside) {
+        JoinSolverStep();
+        return true;
+    }
     if (!DeforTandrel::IsStepUnderway() && !DeforTandrel::BeginStep(mode)) {
         EndClothStep();
         return true;
+    }
+    if (m_handOffSteps) {
+        // The solver part alone: it reads and writes the solver's own arrays
+        // only, and the colliders stand still until the join.
+        m_phaseTimesAtHandOff = DeforTandrel::GetPhaseTimes();
+        m_stepBeside = true;
+        m_stepWorker.Start([this] { DeforTandrel::FinishStep(); });
+        return false;
     }
     if (!DeforTandrel::AdvanceStep(deadline))
         return false;
@@ -74,8 +88,31 @@ bool ClothController::AdvanceClothStep(int32_t mode, DeforTandrel::StepClock::ti
     return true;
 }
 
+void ClothController::WaitForSolverStep() const
+{
+    if (m_stepBeside)
+        m_stepWorker.Wait();
+}
+
+void ClothController::JoinSolverStep()
+{
+    if (!m_stepBeside)
+        return;
+    m_stepWorker.Wait();
+    m_stepBeside = false;
+    // A step that failed on the worker fails here, as it would have on this
+    // thread, and stays underway.
+    if (std::exception_ptr failure = m_stepWorker.TakeFailure())
+        std::rethrow_exception(failure);
+    EndClothStep();
+}
+
 void ClothController::FinishClothStep()
 {
+    if (m_stepBeside) {
+        JoinSolverStep();
+        return;
+    }
     if (!DeforTandrel::IsStepUnderway())
         return;
     DeforTandrel::FinishStep();
@@ -155,7 +192,7 @@ bool ClothController::RunStartUpStepsLeft(DeforTandrel::StepClock::time_point de
 {
     // Each step runs as DeforTandrel::Step runs it; its end counts it.
     while (m_startUpStepsLeft > 0) {
-        if (!DeforTandrel::IsStepUnderway())
+        if (!IsClothStepUnderway())
             m_TimeStep = m_startUpStepTime;
         if (!AdvanceClothStep(m_startUpStepMode, deadline))
             return false;
@@ -366,6 +403,10 @@ void ClothController::SetPatternVertexPosition(int32_t patternIndex, int32_t ver
 
 void ClothController::InvalidateCloth()
 {
+    // The step beside is dropped with the cloth, as a step cut short is.
+    WaitForSolverStep();
+    m_stepBeside = false;
+    (void)m_stepWorker.TakeFailure();
     // Reset restores the solver defaults; the collider list is the
     // controller's and outlives the cloth.
     const std::vector<Mesh*> colliders = GetColliders();

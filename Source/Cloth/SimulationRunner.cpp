@@ -126,6 +126,12 @@ bool SimulationRunner::Tick(uint32_t count, float dt, bool recording)
         return false;
     ClothController& cloth = *clothController;
     FollowCloth(&cloth);
+    // The hand-off holds for this tick's steps only.
+    struct HandOffScope {
+        ClothController& cloth;
+        ~HandOffScope() { cloth.SetStepHandOff(false); }
+    } const handOff{cloth};
+    cloth.SetStepHandOff(m_handOffSteps);
     if (!m_startUpRunning && cloth.NeedsDrapingStartUp()) {
         m_startUpRunning = true;
         m_startUpTick = 0;

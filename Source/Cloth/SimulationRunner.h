@@ -43,6 +43,7 @@ public:
     void SetFrameBudget(double seconds) override { m_frameBudget = seconds; }
     void SetStepCutting(bool cut) override { m_cutSteps = cut; }
     bool IsStepCutting() const override { return m_cutSteps; }
+    void SetStepHandOff(bool on) override { m_handOffSteps = on; }
     uint32_t GetFrameStepsLeft() const override { return m_frameStepsLeft; }
     uint64_t GetTicksRun() const override { return m_ticksRun; }
     uint64_t GetFramesRun() const override { return m_framesRun; }
@@ -79,6 +80,7 @@ private:
     const char* m_startUpText = nullptr;
     double m_frameBudget = kFrameBudgetSeconds;
     bool m_cutSteps = false;
+    bool m_handOffSteps = false;
     uint32_t m_frameStepsLeft = 0;
     float m_frameStepTime = 0.0f;
     uint64_t m_ticksRun = 0;

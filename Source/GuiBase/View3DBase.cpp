@@ -120,6 +120,33 @@ void View3DBase::OnTimerSlice(double seconds)
     });
 }
 
+bool View3DBase::OnTimerTickBeside()
+{
+    // Only the document's own simulation: a recorded frame is taken whole,
+    // and the avatar's size morph moves a collider.
+    Library& library = Library::Instance();
+    const GarmentCloth* simulated = library.GetGarmentCloth();
+    if (library.GetApplicationMode() != kSimulationMode || simulated == nullptr || !simulated->IsActive() ||
+        library.GetMotionController().IsRecording() || library.GetAvatar().IsSizeMorphActive())
+        return false;
+    struct HandOffScope {
+        ClothSimulation& runner;
+        ~HandOffScope() { runner.SetStepHandOff(false); }
+    } const handOff{*m_runner};
+    m_runner->SetStepHandOff(true);
+    // No slice: the worker runs the step's solver part, and the frames
+    // after it wait for the join.
+    OnTimerSlice(0.0);
+    const GarmentCloth* cloth = library.GetGarmentCloth();
+    return cloth != nullptr && cloth->IsStepBeside();
+}
+
+void View3DBase::JoinSolverStep()
+{
+    if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth())
+        cloth->JoinSolverStep();
+}
+
 void View3DBase::RearmFirstTick()
 {
     s_firstTickPending = true;
@@ -181,6 +208,9 @@ void View3DBase::RunSimulationModeTick()
     for (size_t i = 0; i < m_solverTimes.size(); ++i)
         m_solverTimes[i] = static_cast<float>(phases[i]);
     const bool morphing = library.GetAvatar().IsSizeMorphActive();
+    // The avatar is a collider of the step beside the paint.
+    if (morphing)
+        cloth->JoinSolverStep();
     RunSizeMorphStep();
     SaveImagesIfMotionEnded();
     if (!sameStep || morphing)

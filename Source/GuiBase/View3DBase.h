@@ -65,6 +65,14 @@ public:
     void OnTimerSlice(double seconds);
     // Whether the last slice ran solver steps.
     bool SliceSimulated() const { return m_sliceSimulated; }
+    // A tick of the frame timer that hands the solver part of the step it
+    // begins or goes on with to the cloth's worker, to run beside the
+    // caller's paint; true when a step runs there now. The caller joins it
+    // when the paint is done.
+    bool OnTimerTickBeside();
+    // Ends the step that ran beside the paint, on this thread, as the tick
+    // that ran its last phase would have.
+    void JoinSolverStep();
 
     // --- simulation tick ---
     // One tick of the running simulation: the cloth is built when missing;

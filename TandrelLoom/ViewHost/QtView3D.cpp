@@ -105,11 +105,24 @@ void QtView3D::RunFrameTick()
     // come between the click and the popup's paint.
     if (m_redrawAfterTick && IsFramePaintDue()) {
         m_redrawAfterTick = false;
+        // While the cloth simulates, the solver goes on with its step beside
+        // the paint; the step ends here, at the paint's end, before the event
+        // loop serves anything that could edit the cloth.
+        bool beside = false;
+        if (SliceSimulated()) {
+            m_inFrameTick = true;
+            beside = OnTimerTickBeside();
+            m_inFrameTick = false;
+        }
         const auto start = std::chrono::steady_clock::now();
         for (QGraphicsView* view : views())
             view->viewport()->repaint();
         m_lastPaintEnd = std::chrono::steady_clock::now();
         m_lastPaintSeconds = std::chrono::duration<double>(m_lastPaintEnd - start).count();
+        if (beside) {
+            JoinSolverStep();
+            ++m_paintsBesideSteps;
+        }
         return;
     }
     m_inFrameTick = true;

@@ -39,9 +39,10 @@ public:
     // While the simulation runs, the window shows its newest state no more
     // often than the display's rate, and steps at least this many times a
     // paint's own time between two paints: a paint that costs more than the
-    // steps would otherwise hold the drape to the paint's pace.
+    // steps would otherwise hold the drape to the paint's pace. The solver
+    // steps beside the paint too, so the drape goes on while it shows.
     static constexpr double kDisplaySeconds = 1.0 / 60.0;
-    static constexpr double kStepsPerPaintTime = 3.0;
+    static constexpr double kStepsPerPaintTime = 2.0;
 
     QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader, bool viewShadow);
     ~QtView3D() override;
@@ -63,6 +64,8 @@ public:
     int GetViewportHeight() const { return m_viewportHeight; }
     // Paints so far; the tests and the benchmark count frames with it.
     int GetPaintCount() const { return m_paintCount; }
+    // The frame timer's paints while the solver stepped beside them.
+    int GetPaintsBesideSteps() const { return m_paintsBesideSteps; }
     bool IsShowWindowSize() const { return m_showWindowSize; }
     QTimer* GetFrameTimer() const { return m_frameTimer; }
     // Where the last F1 dump went; empty before one.
@@ -298,6 +301,7 @@ private:
     int m_viewportWidth = 0;
     int m_viewportHeight = 0;
     int m_paintCount = 0;
+    int m_paintsBesideSteps = 0;
     QPointF m_lastMovePos{-1.0e30, -1.0e30};
     bool m_dumpRequested = false;
     QString m_lastDumpPath;

@@ -116,10 +116,10 @@ protected:
     }
 };
 
-// The frames the program's frame timer drapes, painting between its slices,
-// end bit for bit where the same frames end run one by one in whole ticks
-// with nothing painted: with the program's slices, and with slices of one
-// phase or solve iteration each.
+// The frames the program's frame timer drapes, painting between its slices
+// while the solver steps beside the paints, end bit for bit where the same
+// frames end run one by one in whole ticks with nothing painted: with the
+// program's slices, and with slices of one phase or solve iteration each.
 TEST_F(DrapingWindow, TheFrameTimersDrapeIsTheSameFramesRunAlone)
 {
     struct Case {
@@ -134,6 +134,7 @@ TEST_F(DrapingWindow, TheFrameTimersDrapeIsTheSameFramesRunAlone)
         ASSERT_NE(DrawAndPlay(), nullptr);
         const uint64_t first = Frames();
         const int paintsBefore = Scene3D()->GetPaintCount();
+        const int besideBefore = Scene3D()->GetPaintsBesideSteps();
         Scene3D()->SetFrameBudget(c.budget);
         bool cut = false;
         ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= c.frames; },
@@ -142,6 +143,7 @@ TEST_F(DrapingWindow, TheFrameTimersDrapeIsTheSameFramesRunAlone)
         const uint64_t frames = Frames() - first;
         const std::vector<Tandrel::vec3> timed = PiecePoints();
         EXPECT_GT(Scene3D()->GetPaintCount(), paintsBefore);
+        EXPECT_GT(Scene3D()->GetPaintsBesideSteps(), besideBefore) << "no step ran beside a paint";
         if (c.budget == 0.0)
             EXPECT_TRUE(cut) << "no slice ended inside a step";
         StartOver();

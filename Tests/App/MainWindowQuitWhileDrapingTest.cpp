@@ -45,10 +45,14 @@ bool IsReferenceReport(const Tandrel::Test::RecordingMessageSink::Message& messa
            message.text.contains(QLatin1String("MinusRefer() called"));
 }
 
+// Where the drape stands when the window closes.
+enum class Standing { kBetweenSteps, kHalfway, kBesideThePaint };
+
 // The shared garment opened, draped past its start-up in the frame timer,
-// then the window closed and the run ended: halfway through a step the
-// frame timer cut, or between two steps.
-void QuitWhileDraping(bool halfway)
+// then the window closed and the run ended: between two steps, halfway
+// through a step the frame timer cut, or with the solver part of a step
+// still running beside the paint.
+void QuitWhileDraping(Standing standing)
 {
     ScopedSettingsFolder settings;
     Tandrel::Test::RecordingMessageSink sink;
@@ -81,12 +85,17 @@ void QuitWhileDraping(bool halfway)
         ASSERT_TRUE(QTest::qWaitFor([&] { return scene->GetSimulationFramesRun() - first >= kDrapedFrames; },
                                     kFramesWaitMs));
         ASSERT_FALSE(scene->IsStartUpRunning());
-        if (halfway) {
+        const Tandrel::GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
+        ASSERT_NE(cloth, nullptr);
+        if (standing == Standing::kHalfway) {
             // Slices of one phase each: the frame timer stands inside a step.
-            const Tandrel::GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
-            ASSERT_NE(cloth, nullptr);
             scene->SetFrameBudget(0.0);
             ASSERT_TRUE(QTest::qWaitFor([cloth] { return cloth->IsClothStepUnderway(); }, kFramesWaitMs));
+        } else if (standing == Standing::kBesideThePaint) {
+            // The frame timer's tick before a paint, the paint not yet come.
+            scene->SetTimerActive(false);
+            ASSERT_TRUE(scene->OnTimerTickBeside());
+            ASSERT_TRUE(cloth->IsStepBeside());
         }
 
         // The user closes the window; the program quits.
@@ -114,9 +123,15 @@ TEST(MainWindowQuitWhileDraping, TheDocumentIsReleasedWithoutAReferenceLeftOrLos
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs the virtual X server";
-    for (const bool halfway : {false, true}) {
-        SCOPED_TRACE(halfway ? "halfway through a step the frame timer cut" : "between two steps");
-        QuitWhileDraping(halfway);
+    struct Case {
+        const char* name;
+        Standing standing;
+    };
+    for (const Case c : {Case{"between two steps", Standing::kBetweenSteps},
+                         Case{"halfway through a step the frame timer cut", Standing::kHalfway},
+                         Case{"a step running beside the paint", Standing::kBesideThePaint}}) {
+        SCOPED_TRACE(c.name);
+        QuitWhileDraping(c.standing);
     }
 }
 

@@ -69,6 +69,10 @@ public:
     // do, so that input is answered within a long step.
     virtual void SetStepCutting(bool cut) = 0;
     virtual bool IsStepCutting() const = 0;
+    // Whether a tick hands the solver part of the step it begins or goes on
+    // with to the cloth's worker, beside the caller's paint, instead of
+    // running it (GarmentCloth::IsStepBeside).
+    virtual void SetStepHandOff(bool on) = 0;
     // Solver steps of the current frame still to run.
     virtual uint32_t GetFrameStepsLeft() const = 0;
     // Ticks that ran solver steps since the runner was made.

@@ -72,6 +72,13 @@ public:
     // cloth) finishes it first.
     virtual bool IsClothStepUnderway() const = 0;
     virtual void FinishClothStep() = 0;
+    // A step the simulation handed off runs its solver part on a thread of
+    // its own, beside the caller's paint, and stays underway. Until
+    // JoinSolverStep, which ends it on the caller's thread as the tick that
+    // ran its last phase would, nothing but the paint may read the cloth;
+    // whatever edits it finishes the step first, which joins.
+    virtual bool IsStepBeside() const = 0;
+    virtual void JoinSolverStep() = 0;
     // Frees the solver cloth; the next tick builds it from the patterns.
     virtual void InvalidateCloth() = 0;
     // The solver cloth while built; null otherwise.

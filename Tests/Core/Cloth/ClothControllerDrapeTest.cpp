@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 using namespace Tandrel;
@@ -425,7 +426,10 @@ protected:
         View3DBase view;
         view.SetFrameBudget(budget);
         view.SetStepCutting(cutSteps);
-        run(view, *cloth);
+        if constexpr (std::is_invocable_v<Run, View3DBase&, ClothController&, DrapeRegisteredCloth&>)
+            run(view, *cloth, registered);
+        else
+            run(view, *cloth);
     }
 
     DrapeSceneSettings m_settings;
@@ -468,6 +472,60 @@ TEST_F(DrapeFrameSplit, AFrameWhoseStepsDoNotFitItsTimeRunsOverSeveralTicks)
     EXPECT_EQ(whole[0].stepsLeft, 0u);
     EXPECT_NE(split[0].positions, whole[0].positions);
     EXPECT_EQ(split[kSteps - 1].positions, whole[0].positions);
+}
+
+// A step handed to the worker beside the paint ends before whatever needs
+// the cloth whole goes on: finishing the step and the next tick end it as
+// the step alone ends, emptying the cloth drops it as it drops a step cut
+// short, and the cloth may go while it runs.
+TEST_F(DrapeFrameSplit, WhatNeedsTheClothWholeWaitsForTheStepBesideThePaint)
+{
+    // The patterns flat, and after the frame's first step run alone.
+    std::vector<vec3> flat;
+    std::vector<vec3> oneStep;
+    Drape(0.0, false, [&](View3DBase& view, ClothController&) {
+        flat = m_piece.GetPositions3D();
+        view.SimulationTick();
+        oneStep = m_piece.GetPositions3D();
+    });
+    ASSERT_NE(oneStep, flat);
+
+    enum class After { kOneStep, kFlat, kNothing };
+    struct Case {
+        const char* name;
+        std::function<void(View3DBase&, ClothController&, DrapeRegisteredCloth&)> edit;
+        After after;
+    };
+    const Case cases[] = {
+        {"finishing the step", [](View3DBase&, ClothController& cloth, DrapeRegisteredCloth&) { cloth.FinishClothStep(); },
+         After::kOneStep},
+        {"the next tick", [](View3DBase& view, ClothController&, DrapeRegisteredCloth&) { view.SimulationTick(); },
+         After::kOneStep},
+        {"emptying the cloth", [](View3DBase&, ClothController& cloth, DrapeRegisteredCloth&) { cloth.InvalidateCloth(); },
+         After::kFlat},
+        {"removing the cloth", [](View3DBase&, ClothController&, DrapeRegisteredCloth& registered) { registered.Remove(); },
+         After::kNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drape(0.0, false, [&](View3DBase& view, ClothController& cloth, DrapeRegisteredCloth& registered) {
+            ASSERT_TRUE(view.OnTimerTickBeside());
+            ASSERT_TRUE(cloth.IsStepBeside());
+            EXPECT_EQ(view.GetFrameStepsLeft(), kSteps);
+            c.edit(view, cloth, registered);
+            if (c.after == After::kNothing)
+                return;
+            EXPECT_FALSE(cloth.IsStepBeside());
+            EXPECT_FALSE(cloth.IsClothStepUnderway());
+            if (c.after == After::kOneStep) {
+                EXPECT_EQ(view.GetFrameStepsLeft(), kSteps - 1);
+                EXPECT_EQ(m_piece.GetPositions3D(), oneStep);
+            } else {
+                EXPECT_FALSE(cloth.IsClothBuilt());
+                EXPECT_EQ(m_piece.GetPositions3D(), flat);
+            }
+        });
+    }
 }
 
 // Where ticks may cut steps, a frame whose steps do not fit its time runs
@@ -579,22 +637,54 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
     // with the seam welded on the next, and frames on the welded cloth, where
     // the slicings that cut by time land at other places each frame.
     constexpr uint64_t kAtLeastFrames = 70;
+    // Where the window paints, a tick after each slice hands the step it
+    // begins or goes on with to the worker, beside the paint, and the
+    // step ends when the paint has.
     struct Slicing {
         double slice;
         double budget;
+        bool besidePaints;
     };
-    const Slicing slicings[] = {{0.0, 3600.0}, {0.05, 3600.0}, {0.0, 0.0}, {0.01, 0.0001}};
+    const Slicing slicings[] = {{0.0, 3600.0, false}, {0.05, 3600.0, false}, {0.0, 0.0, false},
+                                {0.01, 0.0001, false}, {0.0, 3600.0, true},  {0.01, 0.0001, true}};
     std::vector<Drape> sliced;
     for (const Slicing slicing : slicings) {
-        SCOPED_TRACE(testing::Message() << "slice " << slicing.slice << " s, frame budget " << slicing.budget << " s");
+        SCOPED_TRACE(testing::Message() << "slice " << slicing.slice << " s, frame budget " << slicing.budget
+                                        << " s, steps beside paints " << slicing.besidePaints);
         // Ends where a frame ended.
         drape(slicing.budget, [&](View3DBase& view, ClothController& cloth) {
             bool startUpCut = false;
-            while (view.GetSimulationFramesRun() < kAtLeastFrames || view.GetFrameStepsLeft() > 0) {
+            uint32_t stepsBeside = 0;
+            uint32_t startUpStepsBeside = 0;
+            // The tick beside a paint begins a frame the next slice goes on
+            // with, so the drape ends in plain slices.
+            const auto ended = [&] {
+                return view.GetSimulationFramesRun() >= kAtLeastFrames && view.GetFrameStepsLeft() == 0 &&
+                       !cloth.IsClothStepUnderway();
+            };
+            while (!ended()) {
                 view.OnTimerSlice(slicing.slice);
                 startUpCut = startUpCut || (view.IsStartUpRunning() && cloth.IsClothStepUnderway());
+                if (!slicing.besidePaints || view.GetSimulationFramesRun() >= kAtLeastFrames)
+                    continue;
+                const bool inStartUp = view.IsStartUpRunning();
+                if (!view.OnTimerTickBeside())
+                    continue;
+                ++stepsBeside;
+                startUpStepsBeside += inStartUp ? 1 : 0;
+                // What a paint reads meanwhile: the patterns, as the last
+                // step's end left them.
+                const std::vector<vec3> shown = left->GetPositions3D();
+                EXPECT_TRUE(cloth.IsClothStepUnderway());
+                EXPECT_EQ(left->GetPositions3D(), shown);
+                view.JoinSolverStep();
+                EXPECT_FALSE(cloth.IsStepBeside());
             }
             EXPECT_FALSE(cloth.IsClothStepUnderway());
+            if (slicing.besidePaints) {
+                EXPECT_GT(startUpStepsBeside, 0u);
+                EXPECT_GT(stepsBeside, startUpStepsBeside) << "no step of the welded cloth ran beside a paint";
+            }
             sliced.push_back(seen(view, cloth));
             sliced.back().startUpCut = startUpCut;
         });
@@ -623,7 +713,7 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
     });
     for (size_t k = 0; k < sliced.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "slice " << slicings[k].slice << " s, frame budget " << slicings[k].budget
-                                        << " s");
+                                        << " s, steps beside paints " << slicings[k].besidePaints);
         const Drape& alone = alones.at(sliced[k].frames);
         EXPECT_EQ(alone.frames, sliced[k].frames);
         EXPECT_TRUE(alone.welded);
