@@ -15,9 +15,9 @@ namespace Tandrel {
 
 void Pattern::TakeFabricPhysicalValues()
 {
-    // A piece that is still being gathered into a cloth gets its fabric's
-    // values when that cloth is built.
-    if (m_pClothController != nullptr && m_pClothController->IsClothBuilt())
+    // A piece that is still being gathered into a cloth, and does not name
+    // it yet, gets its fabric's values when that cloth is built.
+    if (m_pClothController != nullptr)
         ApplyFabricPhysicalProperties(nullptr);
 }
 
