@@ -441,6 +441,21 @@ TEST(QtView2DInput, TheClothVertexToolTurnsItsCursorWithTheKeysAndItsReleaseRedr
     EXPECT_TRUE(QTest::qWaitFor([&] { return painted2D.count > 0 && painted3D.count > 0; }));
 }
 
+namespace {
+
+// The two seam squares at full scale, with the free-sewing tool chosen.
+PatternEditor* StartFreeSewingOnSquares(HostTestWindow& window)
+{
+    Scale2D(window, 1.0f);
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    MakeSeamSquares(*editor, false);
+    window.AddAction(QStringLiteral("actionFree_Sewing"), true);
+    window.Scene2D()->OnFreeSewing();
+    return editor;
+}
+
+}  // namespace
+
 TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)
 {
     struct Case {
@@ -452,11 +467,7 @@ TEST(QtView2DInput, AMenuClickWhileASideIsFreelySewnGivesItTheTypedLength)
         SCOPED_TRACE(c.length);
         HostTestWindow window;
         ASSERT_TRUE(window.ShowAndWait());
-        Scale2D(window, 1.0f);
-        PatternEditor* editor = window.Scene2D()->GetEditor();
-        MakeSeamSquares(*editor, false);
-        window.AddAction(QStringLiteral("actionFree_Sewing"), true);
-        window.Scene2D()->OnFreeSewing();
+        PatternEditor* editor = StartFreeSewingOnSquares(window);
         ASSERT_EQ(editor->GetEditMode(), PatternEditor::ModeFreeSewing);
         window.prompts.seamLength = c.answer;
         QWidget* view = window.Viewport2D();
@@ -484,11 +495,7 @@ TEST(QtView2DInput, TheLengthOfferedWhileASecondSideIsFreelySewnIsThatSidesOwn)
 {
     HostTestWindow window;
     ASSERT_TRUE(window.ShowAndWait());
-    Scale2D(window, 1.0f);
-    PatternEditor* editor = window.Scene2D()->GetEditor();
-    MakeSeamSquares(*editor, false);
-    window.AddAction(QStringLiteral("actionFree_Sewing"), true);
-    window.Scene2D()->OnFreeSewing();
+    PatternEditor* editor = StartFreeSewingOnSquares(window);
     ASSERT_EQ(editor->GetEditMode(), PatternEditor::ModeFreeSewing);
     QWidget* view = window.Viewport2D();
     const auto click = [&](const vec2& from, const vec2& to) {

@@ -147,13 +147,19 @@ TEST_F(DialogAvatarEditorScreenshot, TheStyleTabShowsIconsAndTheChosenRow)
     EXPECT_NE(At(shot, avatars.viewport(), besideIcon).rgb(), At(shot, avatars.viewport(), besidePlainIcon).rgb());
 }
 
+// Chooses the size tab with a click on its tab and lets it lay out.
+void ClickTheSizeTab(DialogAvatarEditor& editor)
+{
+    QTabBar* tabs = editor.avatarEditor->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QApplication::processEvents();
+}
+
 TEST_F(DialogAvatarEditorScreenshot, TheSizeTabsRulesAreDarkLinesAcrossAndDown)
 {
     DialogAvatarEditor& editor = Editor();
-    QTabBar* tabs = editor.avatarEditor->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ClickTheSizeTab(editor);
     ASSERT_EQ(editor.avatarEditor->currentIndex(), 1);
-    QApplication::processEvents();
     const QImage shot = editor.grab().toImage();
     // The rule pictures are the colour of the editor's dark border.
     const QColor rule(QStringLiteral("#0E0E0E"));
@@ -172,10 +178,8 @@ TEST_F(DialogAvatarEditorScreenshot, TheSizeTabsRulesAreDarkLinesAcrossAndDown)
 TEST_F(DialogAvatarEditorScreenshot, TheSizeSectionsAreSunkenPanels)
 {
     DialogAvatarEditor& editor = Editor();
-    QTabBar* tabs = editor.avatarEditor->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ClickTheSizeTab(editor);
     ASSERT_EQ(editor.avatarEditor->currentIndex(), 1);
-    QApplication::processEvents();
     const QImage shot = editor.grab().toImage();
     const QColor dark(QStringLiteral("#0E0E0E"));
     const QColor light(QStringLiteral("#2F2F30"));
