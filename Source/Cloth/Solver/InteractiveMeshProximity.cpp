@@ -52,6 +52,24 @@ private:
     std::size_t m_Used = 0;
 };
 
+// Lists what a grid walk finds, each member of the team into blocks of its
+// own, and lists again in more room until every pair fits.
+template <class Begin, class Walk>
+void ListUntilEveryPairFits(ProximityCandidates& candidates, int team, const Begin& begin, const Walk& walk)
+{
+    for (;;) {
+        begin();
+#pragma omp parallel num_threads(team)
+        {
+            CandidateBlock block(candidates);
+            walk(block);
+        }
+        if (candidates.EndListing())
+            return;
+        candidates.Grow();
+    }
+}
+
 template <class First, class Second>
 bool RecordsOverlap(const First& a, const Second& b)
 {
@@ -280,20 +298,16 @@ void InteractiveMesh::ListProximityCandidates()
         return;
     }
     EnsureStampBuffers(*this);
-    const int team = GetSearchTeam();
-    for (;;) {
-        ResetContactIndices();
-        m_ProximityCandidates.BeginListing(m_Positions, m_TriangleRecords, m_ActiveVertexCount,
-                                           m_ActiveTriangleCount);
-#pragma omp parallel num_threads(team)
-        {
-            CandidateBlock block(m_ProximityCandidates);
-            ForEachGridPair([&](std::uint32_t i, std::uint32_t j) { block.Add(i, j); });
-        }
-        if (m_ProximityCandidates.EndListing())
-            return;
-        m_ProximityCandidates.Grow();
-    }
+    ListUntilEveryPairFits(
+        m_ProximityCandidates, GetSearchTeam(),
+        [this] {
+            ResetContactIndices();
+            m_ProximityCandidates.BeginListing(m_Positions, m_TriangleRecords, m_ActiveVertexCount,
+                                               m_ActiveTriangleCount);
+        },
+        [this](CandidateBlock& block) {
+            ForEachGridPair([&block](std::uint32_t i, std::uint32_t j) { block.Add(i, j); });
+        });
 }
 
 void InteractiveMesh::FindProximitiesAmongCandidates(bool vertexTriangle, bool edgeEdge, bool intersections)
@@ -701,20 +715,16 @@ void InteractiveMesh::ListVertexHitCandidates()
         return;
     }
     EnsureStampBuffers(*this);
-    const int team = GetSearchTeam();
-    for (;;) {
-        ResetVertexContactIndices();
-        m_VertexHitCandidates.BeginListing(m_Positions, m_TriangleRecords, m_ActiveVertexCount,
-                                           m_ActiveTriangleCount);
-#pragma omp parallel num_threads(team)
-        {
-            CandidateBlock block(m_VertexHitCandidates);
-            ForEachGridVertexPair([&](std::uint32_t triangle, std::uint32_t p) { block.Add(triangle, p); });
-        }
-        if (m_VertexHitCandidates.EndListing())
-            return;
-        m_VertexHitCandidates.Grow();
-    }
+    ListUntilEveryPairFits(
+        m_VertexHitCandidates, GetSearchTeam(),
+        [this] {
+            ResetVertexContactIndices();
+            m_VertexHitCandidates.BeginListing(m_Positions, m_TriangleRecords, m_ActiveVertexCount,
+                                               m_ActiveTriangleCount);
+        },
+        [this](CandidateBlock& block) {
+            ForEachGridVertexPair([&block](std::uint32_t triangle, std::uint32_t p) { block.Add(triangle, p); });
+        });
 }
 
 void InteractiveMesh::TestVertexHit(std::uint32_t triangle, std::uint32_t p, MovingTriangle& probe,
