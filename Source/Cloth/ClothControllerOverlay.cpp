@@ -362,12 +362,11 @@ void ClothController::DrawContactPoints() const
 
 void ClothController::DrawPins(const PatternList& patterns) const
 {
-    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT | GL_LINE_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT | GL_LINE_BIT | GL_FOG_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glShader* shader = Library::Instance().GetOverlayShader();
     if (shader != nullptr) {
-        shader->Bind();
-        shader->SetPositionOffset(0.6f);
+        shader->BindForMarks(0.6f);
     } else {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -3.0f);
@@ -436,14 +435,13 @@ void ClothController::DrawPins(const PatternList& patterns) const
 
 void ClothController::DrawVertexSelectionOverlay() const
 {
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT | GL_FOG_BIT);
     glLineWidth(1.0f);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_DEPTH_TEST);
     glShader* shader = Library::Instance().GetOverlayShader();
     if (shader != nullptr) {
-        shader->Bind();
-        shader->SetPositionOffset(0.6f);
+        shader->BindForMarks(0.6f);
     } else {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -3.0f);

@@ -159,15 +159,14 @@ void ClothController::ProjectVertices(std::vector<std::vector<vec2>>& out, const
 
 void ClothController::DrawMeshOverlay()
 {
-    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_FOG_BIT);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glColor4fv(Library::Instance().IsInteractionMode13Or14() ? kSelectionOverlayColour : kPinningOverlayColour);
     glShader* shader = Library::Instance().GetOverlayShader();
     if (shader != nullptr) {
-        shader->Bind();
-        shader->SetPositionOffset(kOverlayShaderOffset);
+        shader->BindForMarks(kOverlayShaderOffset);
     } else {
         glEnable(GL_POLYGON_OFFSET_LINE);
         glPolygonOffset(-1.0f, -5.0f);

@@ -71,6 +71,11 @@ constexpr int kLassoSteps = 16;
 constexpr float kHandSeamClosed = 5.0f;
 // A pixel shows a colour to this much of each channel.
 constexpr int kColourTolerance = 8;
+// A pin's point is this many pixels square. At least a row of it shows
+// at a hem: the roll of the hem may hide its upper half and the piece's
+// outline, drawn after the pins, crosses its middle.
+constexpr int kPinPointSize = 5;
+constexpr int kPinPointShown = kPinPointSize;
 // A selected vertex's marker is this much greener than red.
 constexpr int kMarkedGreen = 60;
 // Positions that are the same after a round trip.
@@ -189,11 +194,26 @@ protected:
         ReleaseAt(sky);
     }
 
+    // The pixel the point lies in: window coordinates run up from the
+    // bottom edge, pixel rows down from the top.
     QPoint Pixel3D(const vec3& point) const
     {
         const vec2 window = Scene3D()->GetCamera()->WorldToWindow(point);
-        return QPoint(static_cast<int>(std::lround(window.x)),
-                      Viewport3D()->height() - static_cast<int>(std::lround(window.y)));
+        return QPoint(static_cast<int>(std::floor(window.x)),
+                      Viewport3D()->height() - 1 - static_cast<int>(std::floor(window.y)));
+    }
+    // How many pixels of a pin's point drawn at the vertex show the colour.
+    int PinPointPixels(const QImage& image, int32_t vertex, const QColor& colour) const
+    {
+        const QPoint centre = Pixel3D(FrontPoint(vertex));
+        int shown = 0;
+        for (int dy = -kPinPointSize / 2; dy <= kPinPointSize / 2; ++dy) {
+            for (int dx = -kPinPointSize / 2; dx <= kPinPointSize / 2; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                shown += image.valid(p) && Near(QColor(image.pixel(p)), colour) ? 1 : 0;
+            }
+        }
+        return shown;
     }
     QImage Grab3D() const
     {
@@ -367,15 +387,14 @@ TEST_F(ClothByHand, BoxPinnedHemShowsItsPinsAndFollowsAPinDragInOneRecord)
     for (const int32_t v : hem) {
         if (!m_front->GetLinkedVertices().at(static_cast<size_t>(v)).empty())
             continue;
-        const QColor pixel(shown.pixel(Pixel3D(FrontPoint(v))));
-        EXPECT_TRUE(Near(pixel, pinColour)) << v << " " << qPrintable(pixel.name());
+        EXPECT_GE(PinPointPixels(shown, v, pinColour), kPinPointShown) << v;
         ++probed;
     }
     EXPECT_GE(probed, 3u);
     const int32_t middle = MiddleHemVertex();
     FindAction("action_ShowClothFixedPoint")->trigger();
     ASSERT_FALSE(Cloth()->m_showFixedPoints);
-    EXPECT_FALSE(Near(QColor(Grab3D().pixel(Pixel3D(FrontPoint(middle)))), pinColour));
+    EXPECT_EQ(PinPointPixels(Grab3D(), middle, pinColour), 0);
     Choose("action_ShowClothFixedPoint");
     const QImage pattern = Viewport2D()->grab().toImage();
     const QColor pixel2D(pattern.pixel(Mouse().Pixel(m_front->GetMeshPositions()[static_cast<size_t>(middle)])));

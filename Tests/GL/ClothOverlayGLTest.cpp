@@ -11,6 +11,9 @@
 #include "PatternEditor/Fabric/Fabric.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pin.h"
+#include "Ingredient/GL/glShader.h"
+#include "Ingredient/GL/glShaderManager.h"
+#include "Common/PathUtility.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
@@ -19,7 +22,10 @@
 #include <array>
 #include <cstdlib>
 #include <iterator>
+#include <functional>
 #include <memory>
+
+#include <QFile>
 
 using namespace Tandrel;
 
@@ -190,6 +196,67 @@ TEST_F(ClothOverlayGL, ThickModeDrawsEveryPinOnBothLayers)
         EXPECT_EQ(points, mode == ClothController::kModeThick ? 2 : 1) << mode;
     }
     m_pattern->GetPins().clear();
+}
+
+// The marks keep their colours with the window's overlay program after the
+// cloth's textured draw, which leaves a blue texture on the first unit and
+// its code in the fog state.
+TEST_F(ClothOverlayGL, MarksKeepTheirColoursAfterATexturedDraw)
+{
+    const auto path = [](const char* name) {
+        return QFile::encodeName(GetApplicationDirPath() + QStringLiteral("Source/Shader/") + QLatin1String(name));
+    };
+    glShaderManager programs;
+    glShader* overlay = programs.LoadFromFile(path("OverLayVertexShader.h").constData(),
+                                              path("OverLayFragmentShader.h").constData());
+    ASSERT_NE(overlay, nullptr);
+    Library::Instance().SetOverlayShader(overlay);
+    GLuint blue = 0;
+    glGenTextures(1, &blue);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, blue);
+    const GLubyte texel[4] = {0, 0, 255, 255};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    const int textured[1] = {0};
+
+    ClothController& cloth = m_garment.Cloth();
+    cloth.RebuildRenderTransformer(true);
+    cloth.m_showSeamSprings = false;
+    Pin pin(0.0f, 4, 1, static_cast<int32_t>(m_pattern->GetId()));
+    struct Mark {
+        const char* name;
+        std::function<void()> draw;
+        int x, y;
+        std::array<int, 3> colour;
+    };
+    const Mark marks[] = {
+        // Vertex 4 stands at (25, 25).
+        {"pin", [&] {
+             m_pattern->GetPins().push_back(&pin);
+             cloth.m_showFixedPoints = true;
+             cloth.DrawSimulation(0, mat4(), 1);
+             cloth.m_showFixedPoints = false;
+             m_pattern->GetPins().clear();
+         }, 25, 25, {218, 88, 90}},
+        // The edge from vertex 1 (25, 5) to vertex 4, in the pinning tool's colour.
+        {"mesh", [&] { cloth.DrawMeshOverlay(); }, 25, 15, {180, 145, 160}},
+    };
+    for (const Mark& mark : marks) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        EncodeFlagsInFogEnd(nullptr, 1, textured);
+        glTexCoord2f(0.5f, 0.5f);
+        mark.draw();
+        // A line on a pixel border may light the column on either side.
+        const auto left = Probe(mark.x - 1, mark.y);
+        const auto colour = Probe(mark.x, mark.y);
+        EXPECT_TRUE(Near(colour, mark.colour, 8) || Near(left, mark.colour, 8))
+            << mark.name << " " << Text(colour) << " " << Text(left);
+    }
+    Library::Instance().SetOverlayShader(nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &blue);
+    glFogf(GL_FOG_END, 1.0f);
 }
 
 TEST_F(ClothOverlayGL, FixedVertexShowsBlueContactPoint)

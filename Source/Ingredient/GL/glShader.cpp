@@ -362,6 +362,13 @@ void glShader::SetPositionOffset(float offset)
     SetUniformFloat("positionOffset", offset);
 }
 
+void glShader::BindForMarks(float positionOffset)
+{
+    Bind();
+    EncodeFlagsInFogEnd(nullptr, 0, nullptr);
+    SetPositionOffset(positionOffset);
+}
+
 void SetFogStartFlag(bool on)
 {
     glFogf(GL_FOG_START, on ? 1.0f : 0.0f);

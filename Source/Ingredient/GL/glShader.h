@@ -91,6 +91,11 @@ public:
     // "textureUnit" 0 and "positionOffset" 0.
     void EndTextureUnitPass();
     void SetPositionOffset(float offset);
+    // Binds the program for flat marks over the scene, pulled toward the
+    // viewer by the offset. The first unit's code in GL_FOG_END is cleared:
+    // a textured draw before leaves its own, and the marks would take the
+    // colours of the texture still bound. The caller saves GL_FOG_BIT.
+    void BindForMarks(float positionOffset);
 
 private:
     // A uniform's last value set by name, for a program built again.
