@@ -351,19 +351,30 @@ int32_t ClothController::FindPatternIndex(const Pattern* pattern) const
     return found == m_patterns.end() ? -1 : static_cast<int32_t>(found - m_patterns.begin());
 }
 
-void ClothController::PushPatternPositions(int32_t position, bool release, bool)
+void ClothController::PushPatternPositions(int32_t position, bool release, bool updateNormals)
 {
     const Pattern* pattern = PatternAt(position);
     if (pattern == nullptr || !IsClothBuilt())
         return;
     const std::vector<vec3>& points = pattern->GetPositions3D();
     const std::span<vec3> positions = GetPositions();
-    for (uint32_t v = 0; v < points.size(); ++v) {
+    const auto solverVertex = [&](uint32_t v) {
         const int32_t s = GetSolverVertex({position, static_cast<int32_t>(v)});
-        if (s < 0 || static_cast<size_t>(s) >= positions.size() || positions[static_cast<size_t>(s)] == points[v])
+        return s >= 0 && static_cast<size_t>(s) < positions.size() ? s : -1;
+    };
+    for (uint32_t v = 0; v < points.size(); ++v) {
+        const int32_t s = solverVertex(v);
+        if (s < 0 || positions[static_cast<size_t>(s)] == points[v])
             continue;
         positions[static_cast<size_t>(s)] = points[v];
         ResetVertexMotion(static_cast<uint32_t>(s), release);
+    }
+    // A running simulation recomputes every normal after its next step.
+    if (!updateNormals || IsActive())
+        return;
+    for (uint32_t v = 0; v < points.size(); ++v) {
+        if (const int32_t s = solverVertex(v); s >= 0)
+            UpdateNormalsAroundVertex(static_cast<uint32_t>(s));
     }
 }
 

@@ -286,8 +286,11 @@ public:
     int32_t FindPatternIndex(const Pattern* pattern) const override;
     // Every solver particle of the pattern at that list position whose
     // position differs from the pattern's 3D point takes it and loses its
-    // motion (released when asked). Nothing while no cloth is built.
-    void PushPatternPositions(int32_t position, bool release, bool resetCollisions) override;
+    // motion (released when asked). With updateNormals, while the
+    // simulation is off, the normals around every particle of the pattern
+    // follow the new shape at once: no step comes to recompute them.
+    // Nothing while no cloth is built.
+    void PushPatternPositions(int32_t position, bool release, bool updateNormals) override;
     // Whether the render transformer exists and carries render shapes.
     bool HasShownRenderShapes() const override;
     // The render shapes follow the patterns' 3D points (every pattern of

@@ -11,12 +11,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <omp.h>
 #include <utility>
 
 namespace Tandrel {
+
+// The controller hands the solver's phase times on as they stand.
+static_assert(std::size_t{DeforTandrel::kPhaseProximity} == GarmentCloth::kProximityPhase
+              && std::size_t{DeforTandrel::kPhaseForces} == GarmentCloth::kForcesPhase
+              && std::size_t{DeforTandrel::kPhaseIntegration} == GarmentCloth::kSolvePhase
+              && std::size_t{DeforTandrel::kPhaseColliders} == GarmentCloth::kCollidersPhase
+              && std::size_t{DeforTandrel::kPhaseSelfCollision} == GarmentCloth::kSelfCollisionPhase);
 
 void ClothController::ApplySceneThreadCount()
 {

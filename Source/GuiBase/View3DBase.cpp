@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,12 @@ constexpr double kMinFrameSeconds = 1e-5;
 
 // The scene set-up of the first tick happens once per process.
 bool s_firstTickPending = true;
+
+// The solver's phases in the order of the speed line's letters F, I, P, S
+// and O.
+constexpr std::array<std::size_t, GarmentCloth::kSolverPhaseCount> kSpeedLinePhases = {
+    GarmentCloth::kForcesPhase, GarmentCloth::kSolvePhase, GarmentCloth::kProximityPhase,
+    GarmentCloth::kSelfCollisionPhase, GarmentCloth::kCollidersPhase};
 
 }  // namespace
 
@@ -204,9 +211,9 @@ void View3DBase::RunSimulationModeTick()
     if (motion.GetCurrentTime() != motionTime && m_mainFrame != nullptr)
         m_mainFrame->RefreshAnimationEditor();
     m_simulationSeconds = static_cast<float>(simulationTimer.Lap());
-    const std::array<double, 5>& phases = cloth->GetPhaseTimes();
+    const auto& phases = cloth->GetPhaseTimes();
     for (size_t i = 0; i < m_solverTimes.size(); ++i)
-        m_solverTimes[i] = static_cast<float>(phases[i]);
+        m_solverTimes[i] = static_cast<float>(phases[kSpeedLinePhases[i]]);
     const bool morphing = library.GetAvatar().IsSizeMorphActive();
     // The avatar is a collider of the step beside the paint.
     if (morphing)

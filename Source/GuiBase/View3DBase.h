@@ -174,6 +174,7 @@ private:
     bool m_stereo = false;
     bool m_showInfo = false;
     bool m_measuresShown = false;
+    // The solver's phase times in the order of the speed line: F, I, P, S, O.
     std::array<float, 5> m_solverTimes{};
     std::array<char, 256> m_speedText{};
     std::array<char, 256> m_remainTimeText{};

@@ -63,7 +63,7 @@ public:
     // alone, or those as the finest level of a multilevel cycle, which
     // carries a correction across a large cloth within the same iterations.
     enum Preconditioner { kBlockJacobi = 0, kMultilevel = 1 };
-    // Phase times of a step, in the order of the speed line's letters.
+    // Phase times of a step, in the order the phases run.
     enum Phase { kPhaseProximity = 0, kPhaseForces, kPhaseIntegration, kPhaseColliders, kPhaseSelfCollision };
 
     // Pattern index -> (other pattern index, flag).

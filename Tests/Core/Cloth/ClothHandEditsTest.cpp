@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -97,6 +99,60 @@ TEST(ClothHandEdits, EachEditEndsTheStepUnderwayFirstAndReachesTheCloth)
             const VertexRef r{0, static_cast<int32_t>(v)};
             const vec3 shown = cloth.GetPatterns()[0]->GetPositions3D()[v];
             EXPECT_LE(Distance(SolverPoint(cloth, r), shown), 1e-5f) << v;
+        }
+    }
+}
+
+// With the simulation off no step recomputes the normals, yet the next
+// step's forces, the proximity search and the picks read them: every move
+// and turn of cloth by hand leaves each triangle's normal and each vertex's
+// (the mean of its triangles') true to the new shape.
+TEST(ClothHandEdits, AMoveWithTheSimulationOffLeavesTheNormalsTrueToTheNewShape)
+{
+    const HandEdit edits[] = {
+        {"move vertices", [](ClothController&) {},
+         [](ClothController& cloth) { cloth.TranslateVertices(vec3(0, 0, 5), {kInner}); }},
+        {"turn vertices", [](ClothController&) {},
+         [](ClothController& cloth) {
+             mat4 turn;
+             turn.SetRotation(0.5f, vec3(1, 0, 0));
+             cloth.RotateVertices(turn, vec3(0, 0, 0), {kInner});
+         }},
+        {"roll up", [](ClothController& cloth) { cloth.SelectVertices({kInner}, true); },
+         [](ClothController& cloth) { cloth.RollUpPartialCloth(vec3(0, 1, 0), 1.0f, vec3(0, 0, 1), vec3(0, 0, 5)); }},
+        {"turn the pattern", [](ClothController& cloth) { cloth.GetPatterns()[0]->Select(); },
+         [](ClothController& cloth) { cloth.Rotate(vec3(1, 0, 0), 0.5f, vec3(), false); }},
+    };
+    for (const HandEdit& e : edits) {
+        SCOPED_TRACE(e.name);
+        ClothSceneGarment garment;
+        garment.AddGrid(4, 4, 10.0f, vec3(0, 0, 0));
+        ClothController& cloth = garment.Cloth();
+        cloth.BuildCloth();
+        ASSERT_TRUE(cloth.IsClothBuilt());
+        ASSERT_FALSE(cloth.IsActive());
+        e.before(cloth);
+        const vec3 before = SolverPoint(cloth, kInner);
+        e.edit(cloth);
+        ASSERT_GT(Distance(SolverPoint(cloth, kInner), before), 1.0f);
+
+        const std::span<const vec3> positions = std::as_const(cloth).GetPositions();
+        const std::span<const vec3> faceNormals = cloth.GetFaceNormals();
+        std::vector<vec3> expectedFaces(faceNormals.size());
+        for (uint32_t t = 0; t < faceNormals.size(); ++t) {
+            const vec3 p0 = positions[cloth.GetCorner(t, 0)];
+            expectedFaces[t] = Cross(positions[cloth.GetCorner(t, 1)] - p0, positions[cloth.GetCorner(t, 2)] - p0);
+            expectedFaces[t].Normalize();
+            EXPECT_LE(Distance(faceNormals[t], expectedFaces[t]), 1e-5f) << "triangle " << t;
+        }
+        const std::span<const vec3> vertexNormals = cloth.GetVertexNormals();
+        const std::span<const InteractiveVertex> vertices = cloth.GetVertexRecords();
+        for (uint32_t v = 0; v < vertexNormals.size(); ++v) {
+            vec3 mean;
+            for (const uint32_t t : vertices[v].m_IncidentTriangles)
+                mean += expectedFaces[t];
+            mean.Normalize();
+            EXPECT_LE(Distance(vertexNormals[v], mean), 1e-5f) << "vertex " << v;
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Animation.h"
 #include "Ingredient/AnimationController.h"
+#include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -438,6 +441,48 @@ TEST_F(View3DFrameLoopTest, ClearingTheClothRemovesItAndRebuildsTheSceneTree)
     m_cloth = nullptr;
     EXPECT_EQ(Library::Instance().GetClothController(), nullptr);
     EXPECT_EQ(frame.Count("RebuildSceneTree"), 1u);
+}
+
+// The speed line names each phase of the solver's step by its letter: F
+// forces and assembly, I solve and update, P proximity and constraint
+// preparation, S self-collision and relaxation, O collider contacts.
+TEST_F(View3DFrameLoopTest, SpeedLineShowsEachSolverPhaseAfterItsLetter)
+{
+    class TimedCloth : public FrameLoopScriptedCloth {
+    public:
+        const std::array<double, 5>& GetPhaseTimes() const override { return m_times; }
+        std::array<double, 5> m_times{};
+    };
+    auto* cloth = new TimedCloth;
+    // Each phase took its own number of tenths of a millisecond.
+    cloth->m_times[DeforTandrel::kPhaseProximity] = 0.0001;
+    cloth->m_times[DeforTandrel::kPhaseForces] = 0.0002;
+    cloth->m_times[DeforTandrel::kPhaseIntegration] = 0.0003;
+    cloth->m_times[DeforTandrel::kPhaseColliders] = 0.0004;
+    cloth->m_times[DeforTandrel::kPhaseSelfCollision] = 0.0005;
+    cloth->SetActive(true);
+    m_cloth = cloth;
+    Library& library = Library::Instance();
+    library.AddController(cloth);
+    library.SetApplicationMode(kSimulationMode);
+
+    FrameLoopView view;
+    view.OnTimerTick();
+    ASSERT_EQ(cloth->m_runs, 1);
+    float fps = 0.0f;
+    float f = 0.0f;
+    float i = 0.0f;
+    float p = 0.0f;
+    float s = 0.0f;
+    float o = 0.0f;
+    ASSERT_EQ(std::sscanf(view.GetSpeedText(), "Speed: %f fps F %f I %f P %f S %f O %f", &fps, &f, &i, &p, &s, &o),
+              6)
+        << view.GetSpeedText();
+    EXPECT_EQ(f, 2.0f);
+    EXPECT_EQ(i, 3.0f);
+    EXPECT_EQ(p, 1.0f);
+    EXPECT_EQ(s, 5.0f);
+    EXPECT_EQ(o, 4.0f);
 }
 
 TEST(View3DFrameLoopAnimation, AvatarMotionAndPlayingFollowTheAnimationsHeld)
