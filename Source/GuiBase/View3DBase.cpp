@@ -331,7 +331,9 @@ void View3DBase::SimulationTick(float& targetTime)
 void View3DBase::SetSimulationOn(bool on, bool synchronize)
 {
     GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
-    if (cloth == nullptr || cloth->IsActive() == on)
+    // Pieces drawn while the cloth did not follow the patterns have no cloth
+    // yet: starting synchronises them into one.
+    if (cloth == nullptr ? !on : cloth->IsActive() == on)
         return;
     if (!on) {
         // The simulation stops at the end of the step it stands in.

@@ -309,18 +309,25 @@ int64_t MatShape::WriteObjPatternTextureCoordinates(QIODevice& file, int32_t sou
         return 0;
     const uint32_t vertices = pattern->GetVertexCount();
     uint32_t count = vertices;
+    // The drawn shape's vertices stand for piece vertices through its map:
+    // the copies along internal lines and the side strips of the thick
+    // display follow the layers, each showing one piece vertex.
+    const std::vector<uint32_t>* shown = nullptr;
     if (source == 1) {
         const Shape* shape = FindObjRenderShape(*pattern);
         if (shape == nullptr)
             return 0;
         count = shape->GetVertexCount();
+        shown = &shape->GetPatternVertexMap();
     }
     if (vertices == 0 || pattern->m_Positions.size() < vertices)
         return 0;
     const float side = std::max(boxMax.x - boxMin.x, boxMax.y - boxMin.y) + 30.0f;
     for (uint32_t i = 0; i < count; ++i) {
-        // A drawn shape holds the piece's vertices once per layer, in order.
-        const uint32_t vertex = i % vertices;
+        uint32_t vertex = shown != nullptr && i < shown->size() ? (*shown)[i] : i;
+        // A map entry past the piece has no vertex of its own to show.
+        if (vertex >= vertices)
+            vertex = 0;
         vec2 uv;
         if (fit) {
             const vec2& p = pattern->m_Positions[vertex];

@@ -77,6 +77,7 @@ public:
 
     std::vector<uint32_t>& GetControllerVertexMap() { return m_controllerVertexMap; }
     std::vector<uint32_t>& GetPatternVertexMap() { return m_patternVertexMap; }
+    const std::vector<uint32_t>& GetPatternVertexMap() const { return m_patternVertexMap; }
     std::vector<std::pair<int32_t, int32_t>>& GetParticlePairs() { return m_particlePairs; }
     std::vector<ShapeBoundRecord>& GetBoundRecords() { return m_boundRecords; }
     std::vector<uint32_t>& GetBoundPieceIndexes() { return m_boundPieceIndexes; }

@@ -426,3 +426,24 @@ TEST(QtView3DCommands, ShowShadowFollowsItsAction)
     }
     EXPECT_FALSE(scene->AreShadowsOn());
 }
+
+// Pieces drawn while the cloth does not follow the patterns have no cloth
+// yet: Simulate builds it from them and starts it.
+TEST(QtView3DCommands, SimulatingPiecesDrawnWithoutSynchronisingBuildsTheirClothAndStartsIt)
+{
+    HostTestWindow window;
+    QAction* simulate = window.AddAction(QStringLiteral("action_SimStop"), true);
+    PatternEditor* editor = window.Scene2D()->GetEditor();
+    editor->SetSyncOn(false);
+    editor->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 200), vec2(0, 200)}, {0, 0, 0, 0});
+    ASSERT_EQ(Library::Instance().GetClothController(), nullptr);
+    Library::Instance().SetApplicationMode(kSimulationMode);
+    ASSERT_TRUE(simulate->isChecked());
+    window.Scene3D()->OnPlaySimulationAndAnimation();
+    ClothController* cloth = Library::Instance().GetClothController();
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_TRUE(cloth->IsActive());
+    EXPECT_EQ(HostClothPatterns(*cloth).size(), 1u);
+    EXPECT_TRUE(window.Scene3D()->IsClothSimulationOn());
+    window.Scene3D()->SetSimulationOn(false, false);
+}

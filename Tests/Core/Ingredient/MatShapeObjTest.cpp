@@ -274,3 +274,38 @@ TEST_F(MatShapeObjPattern, FitPlacesEveryPieceInOneSquareWithAMargin)
     EXPECT_TRUE(m_renderShape->WriteObjPatternFaces(none, m_maps, false, false, false));
     EXPECT_TRUE(none.data().isEmpty());
 }
+
+TEST_F(MatShapeObjPattern, TheDrawnFormTakesEachVertexsCoordinateFromThePieceVertexItShows)
+{
+    // The drawn form after the piece's four vertices: copies of vertices 2
+    // and 0, as an internal line or a side strip of the thick display adds.
+    const std::vector<vec3> positions = {vec3(0, 0, 0),   vec3(10, 0, 0), vec3(10, 10, 0),
+                                         vec3(0, 10, 0),  vec3(10, 10, 0), vec3(0, 0, 0)};
+    const std::vector<uint32_t> shown = {0, 1, 2, 3, 2, 0};
+    ClothShape::Geometry geometry;
+    geometry.m_positions = positions;
+    geometry.m_lists = {{0, 1, 2, 0, 2, 3, 4, 5, 1}};
+    ClothShape drawnShape(geometry, {}, shown, {}, &m_pattern);
+    drawnShape.SetBoundController(m_cloth);
+    MatShape drawn(true, false, drawnShape);
+    m_pattern.SetMatShapeId(static_cast<int32_t>(drawn.GetId()));
+    m_pattern.m_TextureCoordinates = {vec2(0.1f, 0.2f), vec2(0.3f, 0.4f), vec2(0.5f, 0.6f), vec2(0.7f, 0.8f)};
+
+    struct Case {
+        bool fit;
+        std::vector<std::string> copies;  // the lines of the two copies
+    };
+    // Fitted: g = 10 + 30 and the box minimum 15 in, so vertex 2 at
+    // (10, 10) is (25 / 40, 25 / 40) and vertex 0 (15 / 40, 15 / 40).
+    for (const Case& c : {Case{true, {"vt 0.625000 0.625000", "vt 0.375000 0.375000"}},
+                          Case{false, {"vt 0.500000 0.600000", "vt 0.100000 0.200000"}}}) {
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        EXPECT_EQ(m_renderShape->WriteObjPatternTextureCoordinates(buffer, 1, c.fit, vec2(0, 0), vec2(10, 4)), 6);
+        const QList<QByteArray> lines = buffer.data().split('\n');
+        ASSERT_GE(lines.size(), 6) << c.fit;
+        EXPECT_EQ(lines[4].toStdString(), c.copies[0]) << c.fit;
+        EXPECT_EQ(lines[5].toStdString(), c.copies[1]) << c.fit;
+    }
+    m_pattern.SetMatShapeId(0);
+}
