@@ -388,14 +388,16 @@ void QtView2D::OnSetSubLayer()
     RequestRedraw();
 }
 
+// "Delete All Stitches" of the stitches menu empties the shape under it;
+// "Delete" of one stitch's menu takes the selected stitches only.
 void QtView2D::OnDeleteStitchLines()
 {
-    GetEditor()->DeleteSelectedStitchLines();
+    GetEditor()->DeleteStitchLinesOfPickedShape();
 }
 
 void QtView2D::OnDeleteStitchLine()
 {
-    GetEditor()->DeleteStitchLinesOfPickedShape();
+    GetEditor()->DeleteSelectedStitchLines();
 }
 
 void QtView2D::OnLayerPatternCloning()

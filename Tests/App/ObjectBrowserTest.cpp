@@ -589,3 +589,16 @@ TEST_F(ObjectBrowser, AfterAFocusedWideningTheNextReleaseScrollsToFourFifths)
 }
 
 }  // namespace
+
+TEST_F(ObjectBrowser, ANewGarmentEmptiesTheSceneTreeOfTheOldPieces)
+{
+    editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+    ASSERT_EQ(editor->CollectPatterns().size(), 1u);
+    const uint32_t piece = editor->CollectPatterns().front()->GetId();
+    SelectTreeCtrl* tree = window->GetSceneTree();
+    ASSERT_NE(tree->FindItem(piece), nullptr);
+
+    window->ClearGarment();
+
+    EXPECT_EQ(tree->FindItem(piece), nullptr);
+}

@@ -7,7 +7,9 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Point.h"
+#include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
+#include "ViewHost/QtView2D.h"
 
 #include <QDir>
 #include <QSettings>
@@ -244,4 +246,39 @@ TEST(QtView2DCommands, SnappingSwitchedOnOverAPickedInnerShapeMakesItsPatternThe
     // The inner shape moves; the outline of its pattern stays to snap to.
     EXPECT_EQ(editor->GetSnapTargetShape(), piece);
     EXPECT_FALSE(editor->GetSnapTargetEdges().empty());
+}
+
+TEST(QtView2DCommands, TheStitchMenusDeleteTheSelectedStitchOrAllOfTheShapes)
+{
+    // "Delete" on one stitch's menu, then "Delete All Stitches" on the
+    // stitches menu, both opened over the same piece.
+    struct Case {
+        void (QtView2D::*slot)();
+        size_t stitchesLeft;
+    };
+    for (const Case& c : {Case{&QtView2D::OnDeleteStitchLine, 2u}, Case{&QtView2D::OnDeleteStitchLines, 0u}}) {
+        HostTestWindow window;
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+        Pattern* piece = editor->CollectPatterns().front();
+        for (int stitch = 0; stitch < 3; ++stitch) {
+            Library::Instance().UnselectAll();
+            piece->Select();
+            editor->CreateStitchOnSelectedShapes();
+        }
+        ASSERT_EQ(piece->GetOuterLineStitches().size(), 3u);
+        OuterLineStitchShape2D* chosen = piece->GetOuterLineStitches()[1];
+        Library::Instance().UnselectAll();
+        chosen->Select();
+        editor->SetPickedShape(piece);
+        const size_t steps = editor->GetUndoStack().size();
+
+        (window.Scene2D()->*c.slot)();
+
+        EXPECT_EQ(piece->GetOuterLineStitches().size(), c.stitchesLeft);
+        EXPECT_EQ(std::ranges::count(piece->GetOuterLineStitches(), chosen), 0);
+        EXPECT_EQ(editor->GetUndoStack().size(), steps + 1);
+        editor->Undo();
+        EXPECT_EQ(piece->GetOuterLineStitches().size(), 3u);
+    }
 }

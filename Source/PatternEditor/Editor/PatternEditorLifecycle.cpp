@@ -213,7 +213,8 @@ void PatternEditor::ClearAllAndRefresh()
     ClearAll();
     if (MainFrameBase* frame = GetMainFrame()) {
         frame->RebuildFabricList();
-        frame->RebuildSceneTree(false);
+        // The rows of the pieces that went would name deleted elements.
+        frame->RebuildSceneTree(static_cast<Element*>(nullptr));
     }
 }
 

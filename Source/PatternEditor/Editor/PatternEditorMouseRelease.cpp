@@ -341,21 +341,12 @@ void PatternEditor::FinishRubberBandPatterns(bool add)
     if (!add)
         library.UnselectAll();
     const float tolerance = m_Camera.PixelsToWorldLength(4) + m_Camera.PixelsToWorldLength(2);
-    const vec2 low(std::min(m_RubberBand[0], m_RubberBand[2]) - tolerance,
-                   std::min(m_RubberBand[1], m_RubberBand[3]) - tolerance);
-    const vec2 high(std::max(m_RubberBand[0], m_RubberBand[2]) + tolerance,
-                    std::max(m_RubberBand[1], m_RubberBand[3]) + tolerance);
+    const vec2 corner(m_RubberBand[0], m_RubberBand[1]);
+    const vec2 opposite(m_RubberBand[2], m_RubberBand[3]);
     for (Pattern* pattern : m_Patterns) {
-        if (pattern == nullptr)
-            continue;
-        mat3 world;
-        pattern->GetWorldMatrix(world);
-        bool meets = false;
-        for (const Point* point : pattern->GetPoints()) {
-            const vec2 p = world.TransformPoint2D(point->m_Position);
-            meets = meets || (p.x >= low.x && p.x <= high.x && p.y >= low.y && p.y <= high.y);
-        }
-        if (!meets)
+        // A band across a piece's edge takes the piece, whether or not one
+        // of its points lies in the band.
+        if (pattern == nullptr || !pattern->IntersectsRectangle(corner, opposite, tolerance))
             continue;
         if (add && pattern->IsSelected())
             pattern->Unselect();

@@ -7,6 +7,7 @@
 #include "Common/PromptSink.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Files/AmxPieceBuilder.h"
@@ -240,6 +241,13 @@ bool PatternEditor::LoadPatterns(FILE* file, int32_t version, bool append, const
         if (!wasSynchronized)
             library.Synchronize(false, false);
         m_Synchronized = false;
+    }
+    // A PACX document brings a garment of its own: the old cloth and the
+    // sketches drawn over it go before its pieces come in.
+    if (source == kSourcePacx) {
+        MainFrameBase* frame = GetMainFrame();
+        if (View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr)
+            scene->ClearCloth();
     }
 
     auto depositBefore = std::make_unique<HierarchyDeposit>(this);

@@ -167,6 +167,9 @@ public:
     // that starts the segment holding t.
     uint32_t FindNearestMeshVertex(float t, const std::vector<vec2>& meshPositions, const mat3& transform) const;
     bool IsNearEndPoint(const mat3& transform, float t) const;
+    // Whether the line, mapped by the transform, runs through the box
+    // (borders included) or has a piece inside it.
+    bool MeetsBox(const vec2& min, const vec2& max, const mat3& transform) const;
     bool IsNearAnyPoint(const mat3& transform, float t) const;
     // A second point of the line from which the direction at t is taken.
     void GetReferencePoint(float t, vec2& out) const;

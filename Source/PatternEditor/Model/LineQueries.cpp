@@ -390,6 +390,33 @@ void Line::CollectPolyline(std::vector<vec2>& out, const mat3& transform) const
         out.push_back(transform.TransformPoint2D(sample.m_Position));
 }
 
+bool Line::MeetsBox(const vec2& min, const vec2& max, const mat3& transform) const
+{
+    if (m_pStartPoint == nullptr || m_pEndPoint == nullptr)
+        return false;
+    const auto inside = [&min, &max](const vec2& p) {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    };
+    const vec2 corners[4] = {min, vec2(max.x, min.y), max, vec2(min.x, max.y)};
+    std::vector<vec2> polyline;
+    CollectPolyline(polyline, transform);
+    for (size_t k = 0; k < polyline.size(); ++k) {
+        if (inside(polyline[k]))
+            return true;
+        if (k + 1 == polyline.size())
+            break;
+        // A piece that passes through the box without a sample in it
+        // crosses one of its sides.
+        for (size_t side = 0; side < 4; ++side) {
+            float s = 0.0f;
+            float t = 0.0f;
+            if (SegmentsIntersect2D(polyline[k], polyline[k + 1], corners[side], corners[(side + 1) % 4], s, t))
+                return true;
+        }
+    }
+    return false;
+}
+
 uint32_t Line::CountRayCrossings(const vec2& p) const
 {
     if (m_pStartPoint == nullptr || m_pEndPoint == nullptr)

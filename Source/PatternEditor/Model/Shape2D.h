@@ -575,6 +575,9 @@ public:
                            const Camera* camera);
     void CollectPointsInPolygon(const vec2 (&corners)[4], const vec2 (&normals)[4], PointList& points) const;
     void CollectLinesInRectangle(const vec2& min, const vec2& max, LineList& lines) const;
+    // Rubber-band test: whether the outline (world frame) comes within the
+    // tolerance of the rectangle spanned by a and b, across it or inside it.
+    bool IntersectsRectangle(const vec2& a, const vec2& b, float tolerance) const;
     // Whether deleting the selected points and lines would leave at most one
     // point (two on a closed outline). Marks every point the deletion would
     // remove by the point count in its m_Index; renumber before relying on

@@ -201,6 +201,15 @@ void Shape2D::CollectLinesInRectangle(const vec2& min, const vec2& max, LineList
     }
 }
 
+bool Shape2D::IntersectsRectangle(const vec2& a, const vec2& b, float tolerance) const
+{
+    const vec2 min(std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance);
+    const vec2 max(std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance);
+    const mat3 world = GetWorld2D();
+    return std::any_of(m_Lines.begin(), m_Lines.end(),
+                       [&](const Line* line) { return line != nullptr && line->MeetsBox(min, max, world); });
+}
+
 // ---- Tests ----------------------------------------------------------------------------------
 
 bool Shape2D::SelectionLeavesTooFewPoints()

@@ -1,8 +1,11 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include "Common/PromptSink.h"
+#include "GuiBase/MainFrameBase.h"
+#include "GuiBase/View3DBase.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Files/PacxDocument.h"
+#include "PatternEditor/Editor/SketchEditor.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Sewing/SeamLinePair.h"
 #include "PatternEditor/Undo/UnReChangePatternAndSeamListAndFabric.h"
@@ -58,6 +61,13 @@ public:
         return editor.LoadPatterns(nullptr, 223, append, QStringLiteral("pieces.amx"), 1.0f, 5.0f, false, source,
                                    true, false);
     }
+};
+
+// A main window whose 3D window is a bare scene.
+class ImportTestFrame : public MainFrameBase {
+public:
+    View3DBase* GetScene3D() override { return &scene; }
+    View3DBase scene;
 };
 
 // Answers the size choice with a size and a turn, or declines.
@@ -255,4 +265,31 @@ TEST(PatternEditorImport, TurnedGradedDocumentsLayOutInFewerColumns)
     };
     for (const Case c : {Case{8, true, 2}, Case{5, true, 4}, Case{8, false, 5}, Case{12, true, 3}, Case{1, true, 0}})
         EXPECT_EQ(PatternEditor::PacxColumnCount(c.pieces, c.turned), c.columns) << c.pieces;
+}
+
+TEST(PatternEditorImport, APacxDocumentDropsTheSketchesOfTheGarmentBeforeIt)
+{
+    // The DXF reader's caller drops them; a PACX load does it itself.
+    struct Case {
+        int32_t source;
+        int sketchesLeft;
+    };
+    for (const Case& c : {Case{PatternEditor::kSourcePacx, 0}, Case{PatternEditor::kSourceDxf, 1}}) {
+        SCOPED_TRACE(c.source);
+        ImportTestFrame frame;
+        ImportTestScope scope;
+        scope.editor.SetMainFrame(&frame);
+        PacxDocument document = ImportTestGradedDocument(2);
+        if (c.source == PatternEditor::kSourcePacx)
+            scope.editor.document = &document;
+        Library& library = Library::Instance();
+        library.AddSketchEditor(new SketchEditor());
+
+        ASSERT_TRUE(scope.Import(c.source, false));
+
+        EXPECT_EQ(library.GetSketchEditorCount(), c.sketchesLeft);
+        EXPECT_EQ(scope.editor.GetPatterns().size(), 2u);
+        library.DeleteAllSketchEditors();
+        scope.editor.SetMainFrame(nullptr);
+    }
 }

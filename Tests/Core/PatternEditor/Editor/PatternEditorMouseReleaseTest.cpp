@@ -324,5 +324,31 @@ TEST(PatternEditorMouseRelease, ContextClickOnEmptySpaceUnselectsWithOneRecord)
     EXPECT_NE(garment.TopAs<UnReSelection>(), nullptr);
 }
 
+TEST(PatternEditorMouseRelease, TheTextureAndGrainToolBandsTakeEveryPieceTheyMeet)
+{
+    struct Case {
+        int32_t mode;
+        vec2 from;
+        vec2 to;
+        bool taken;
+    };
+    // The square spans 0 to 100; each band starts off it. The first two
+    // cross it between its corners, the third holds one corner.
+    for (const Case& c : {Case{PatternEditor::ModeEditTexture, vec2(-20, 40), vec2(120, 60), true},
+                          Case{PatternEditor::ModeEditGrainLine, vec2(-20, 40), vec2(120, 60), true},
+                          Case{PatternEditor::ModeEditTexture, vec2(130, 130), vec2(90, 90), true},
+                          Case{PatternEditor::ModeEditTexture, vec2(-20, 120), vec2(120, 140), false},
+                          Case{PatternEditor::ModeEditGrainLine, vec2(-40, -20), vec2(-20, 120), false}}) {
+        SCOPED_TRACE(c.mode);
+        PatternMouseGarment garment;
+        Pattern& square = garment.PlaceSquare(0, 0, 100);
+        garment.editor.SetEditMode(c.mode);
+        const size_t records = garment.StackSize();
+        garment.driver.Drag(garment.At(c.from.x, c.from.y), garment.At(c.to.x, c.to.y));
+        EXPECT_EQ(square.IsSelected(), c.taken);
+        EXPECT_EQ(garment.StackSize(), records + (c.taken ? 1u : 0u));
+    }
+}
+
 }  // namespace
 }  // namespace Tandrel
