@@ -80,6 +80,16 @@ bool LoadAvatarModel(FileDispatcher& files, const QString& path, const ImportExp
                                      options.axisZ, options.negateX, options.negateY, options.negateZ, add);
 }
 
+// A body read in place of the avatar: the avatar editor's style rows
+// named the parts of the one it replaced.
+bool LoadAvatarFromModel(FileDispatcher& files, const QString& path, const ImportExportOptions& options)
+{
+    const bool loaded = LoadAvatarModel(files, path, options, false);
+    if (files.Window().ClearAvatarEditorStyle())
+        files.Frame().RefreshAvatarEditor();
+    return loaded;
+}
+
 void ImportMorphTarget(FileDispatcher& files, const QString& path, const ImportExportOptions& options)
 {
     files.Scene()->ImportMorphTarget(path, options.Scale(), options.frameCount, options.autoUnit, options.axisX,
@@ -332,9 +342,7 @@ bool WindowFileActions::OpenModel(FileRequest& request)
         return true;
     bool loaded = true;
     if (options.objectType == ImportExportOptions::kAvatar) {
-        loaded = LoadAvatarModel(m_files, request.path, options, false);
-        if (m_files.Window().ClearAvatarEditorStyle())
-            m_files.Frame().RefreshAvatarEditor();
+        loaded = LoadAvatarFromModel(m_files, request.path, options);
     } else if (collada || options.objectType == ImportExportOptions::kSceneProp) {
         LoadSceneProp(m_files, request.path, options);
     } else {
@@ -365,7 +373,7 @@ bool WindowFileActions::OpenStl(FileRequest& request)
     ImportExportOptions options;
     if (RunImportOptions(m_files, ImportExportOptions::kLoadStl, options)) {
         if (options.objectType == ImportExportOptions::kAvatar)
-            loaded = LoadAvatarModel(m_files, request.path, options, false);
+            loaded = LoadAvatarFromModel(m_files, request.path, options);
         else if (options.objectType == ImportExportOptions::kSceneProp)
             LoadSceneProp(m_files, request.path, options);
         else

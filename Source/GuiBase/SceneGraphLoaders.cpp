@@ -9,6 +9,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
+#include "GuiBase/MainFrameBase.h"
 #include "GuiBase/SceneModelFiles.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/Camera.h"
@@ -193,6 +194,13 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
         m_root->AddChild(root);
         avatar.SetRoot(root);
         add = false;
+    }
+    // The window lets go of what showed the avatar that went: its boards,
+    // points and measures rows, the style editor's choice, the avatar
+    // window's name.
+    if (!add) {
+        if (MainFrameBase* frame = library.GetMainFrame())
+            frame->OnClearAvatar();
     }
     Transformer3D& avatarRoot = *avatar.GetRoot();
 

@@ -147,7 +147,12 @@ public:
     }
     int GetView3DHeight() const override { return viewHeight; }
     bool RefreshAvatarEditorSizeSliders() override { return false; }
-    bool ClearAvatarEditorStyle() override { return false; }
+    bool ClearAvatarEditorStyle() override
+    {
+        if (avatarEditorOpen)
+            ++avatarStyleClears;
+        return avatarEditorOpen;
+    }
     bool IsGroupingModeChecked() const override { return groupingMode; }
     bool IsStitchSelectionOfOnePattern() const override { return stitchesOfOnePattern; }
 
@@ -161,6 +166,8 @@ public:
     int viewHeight = 272;
     bool groupingMode = false;
     bool stitchesOfOnePattern = false;
+    bool avatarEditorOpen = false;
+    int avatarStyleClears = 0;
 };
 
 class RecordingExportWriters : public ClothExportWriters {
@@ -253,12 +260,14 @@ public:
     }
     bool IsModified() override { return dispatcher->IsModified(); }
     bool OpenFile(const QString& path) override { return dispatcher->OpenFile(path); }
+    void RefreshAvatarEditor() override { ++avatarEditorRefreshes; }
 
     View3DBase& Scene() { return m_scene; }
     void SetWithScene(bool with) { m_withScene = with; }
 
     FileDispatcher* dispatcher = nullptr;
     std::vector<QString> fileNames;
+    int avatarEditorRefreshes = 0;
 
 private:
     View3DBase m_scene;

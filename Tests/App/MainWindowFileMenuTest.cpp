@@ -8,7 +8,9 @@
 #include "FileDispatcherTestFixture.h"
 #include "GarmentWindowSuite.h"
 #include "MainWindowFixture.h"
+#include "Dialog/DialogAvatarEditor.h"
 #include "QtFileOptionDialogs.h"
+#include "SelectTreeCtrl.h"
 #include "TandrelLoomFiles.h"
 #include "ViewHost/QtView3D.h"
 #include "TRGraphicsItem/BaseIcon.h"
@@ -17,6 +19,8 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
+#include "Avatar/Avatar.h"
+#include "Avatar/Pan.h"
 #include "GuiBase/View2DBase.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
@@ -27,10 +31,12 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace MainWindowFileMenuTests {
@@ -144,6 +150,20 @@ class MainWindowFileMenuTest : public FileMenuSuite<MainWindowFileMenuTest> {};
 // program does: it loads the start-up scene and names the docks after it, so
 // the test keeps a window of its own.
 class MainWindowFileMenuCaptures : public FileMenuSuite<MainWindowFileMenuCaptures> {};
+
+// A body imported in place of the avatar takes the avatar's boards with it:
+// the suite keeps a window of its own, whose avatar no other test expects.
+// Its style editor starts with no style chosen, as a replaced avatar leaves
+// it.
+class MainWindowAvatarImport : public FileMenuSuite<MainWindowAvatarImport> {
+public:
+    static void PrepareWindow(TandrelLoom& window)
+    {
+        FileMenuSuite<MainWindowAvatarImport>::PrepareWindow(window);
+        if (Tandrel::DialogAvatarEditor* editor = window.GetAvatarEditor())
+            editor->ClearStyleSettings();
+    }
+};
 
 const std::vector<QString> kGarment{QStringLiteral("Front"), QStringLiteral("Back")};
 
@@ -289,6 +309,44 @@ TEST_F(MainWindowFileMenuCaptures, CapturesComeFromTheRealViewAndLeaveTheCameraA
         EXPECT_FLOAT_EQ(after.m[i], pose.m[i]) << i;
     // The icon panels are shown again.
     EXPECT_TRUE(panel->isVisible());
+}
+
+// "Import OBJ" of a body as the avatar replaces the avatar and its boards:
+// the object browser's board tab lists the boards of the new avatar (none),
+// not a row of the board that went with the old one.
+TEST_F(MainWindowAvatarImport, ABodyImportedAsTheAvatarTakesTheOldBoardsRowsAway)
+{
+    Library& library = Library::Instance();
+    const QString avatarTitle = Main()->GetViewDockTitle(TandrelLoom::kAvatarView);
+    const auto boardRows = [this] {
+        int rows = 0;
+        for (QTreeWidgetItemIterator it(Main()->GetBoardTree()); *it; ++it)
+            rows += (*it)->parent() != nullptr ? 1 : 0;
+        return rows;
+    };
+    const QByteArray body = "v 0 0 0\nv 100 0 0\nv 100 100 0\nv 0 100 0\nf 1 2 3\nf 1 3 4\n";
+    for (const char* name : {"first.obj", "second.obj"}) {
+        QFile file(Path(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(body);
+    }
+    m_dialogs->answers.push_back({Path(QStringLiteral("first.obj")), {}});
+    Trigger("action_ImportOBJ");
+    ASSERT_TRUE(library.GetAvatar().IsLoaded());
+    library.GetPans().push_back(new Tandrel::Pan());
+    Main()->RebuildObjectBrowser(nullptr);
+    ASSERT_EQ(boardRows(), 1);
+
+    m_dialogs->answers.push_back({Path(QStringLiteral("second.obj")), {}});
+    Trigger("action_ImportOBJ");
+    ASSERT_TRUE(library.GetAvatar().IsLoaded());
+    EXPECT_TRUE(library.GetPans().empty());
+    EXPECT_EQ(boardRows(), 0);
+    EXPECT_EQ(DockTitles("dockWidget_Avatar"), QStringList({"second.obj", "second.obj"}));
+
+    library.ClearAvatar();
+    Main()->RebuildObjectBrowser(nullptr);
+    Main()->SetViewDockTitle(TandrelLoom::kAvatarView, avatarTitle);
 }
 
 }  // namespace MainWindowFileMenuTests

@@ -5,6 +5,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
+#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/AnimationController.h"
 #include "Ingredient/DeformableBodyAnimation.h"
 #include "Ingredient/ElementType.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -246,6 +248,55 @@ TEST_F(SceneGraphLoadersTest, AddedAvatarJoinsAndForgetsTheCompanionFiles)
     ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("third.obj"), SceneLoadersObj())));
     EXPECT_EQ(FindNode(QStringLiteral("first")), nullptr);
     EXPECT_EQ(CountNamed(QStringLiteral("Avatar")), 1);
+}
+
+// The window is told each time an avatar replaces the one it showed, once
+// the old models are gone, so that what it lists of them goes too; an
+// avatar added to another, or a file refused before the avatar changed,
+// tells it nothing.
+TEST_F(SceneGraphLoadersTest, AReplacingAvatarLoadTellsTheWindowTheOldAvatarWent)
+{
+    class ClearRecordingFrame : public MainFrameBase {
+    public:
+        void OnClearAvatar() override
+        {
+            const Transformer3D* root = Library::Instance().GetAvatar().GetRoot();
+            modelsLeft.push_back(root != nullptr ? static_cast<int>(root->GetChildren().size()) : -1);
+            oldModelGone.push_back(isOldModelGone());
+        }
+        std::function<bool()> isOldModelGone;
+        std::vector<int> modelsLeft;
+        std::vector<bool> oldModelGone;
+    };
+    ClearRecordingFrame frame;
+    frame.isOldModelGone = [this] { return FindNode(QStringLiteral("first")) == nullptr; };
+    Library& library = Library::Instance();
+    MainFrameBase* previous = library.GetMainFrame();
+    library.SetMainFrame(&frame);
+    QByteArray binaryStl(84, '\0');
+    binaryStl[80] = 1;
+    binaryStl += QByteArray(50, '\1');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool add;
+        bool loads;
+        std::size_t calls;  // the window's calls after this load
+    } steps[] = {
+        {"first.obj", SceneLoadersObj(), true, true, 1},  // nothing to join: a replacing load
+        {"second.obj", SceneLoadersObj(1), true, true, 1},
+        {"binary.stl", binaryStl, false, false, 1},
+        {"third.obj", SceneLoadersObj(), false, true, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(LoadAvatar(Write(QString::fromLatin1(step.name), step.bytes), step.add), step.loads);
+        EXPECT_EQ(frame.modelsLeft.size(), step.calls);
+    }
+    library.SetMainFrame(previous);
+    EXPECT_EQ(frame.modelsLeft, (std::vector<int>{0, 0}));
+    EXPECT_EQ(frame.oldModelGone, (std::vector<bool>{true, true}));
+    EXPECT_NE(FindNode(QStringLiteral("third")), nullptr);
 }
 
 TEST_F(SceneGraphLoadersTest, FailedAvatarLoadTellsTheSupportAddressOnce)
