@@ -131,6 +131,8 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
     if (scene == nullptr)
         return fail();
 
+    ReportProgress("Loading Materials", 40);
+    CreateMaterials();
     ReportProgress("Loading Shapes", 50);
     const auto& geometryLibraries = collada->getLibrary_geometries_array();
     for (std::size_t i = 0; i < geometryLibraries.getCount(); ++i) {
@@ -138,12 +140,10 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
         for (std::size_t j = 0; j < geometries.getCount(); ++j)
             CreateShape(*geometries[j]);
     }
-    ReportProgress("Loading Materials", 52);
-    CreateMaterials();
-    ReportProgress("Loading Controllers", 53);
-    CreateControllers();
     ReportProgress("Loading Transformers", 55);
     m_root = CreateTransformerHierarchy(*scene);
+    ReportProgress("Loading Controllers", 60);
+    CreateControllers();
     CreateAnimations(path);
     ReportProgress("Constructing SceneGraph", 70);
     CreateVisualScene();
@@ -725,8 +725,11 @@ void ColladaLoader::CreateMaterials()
     const auto& libraries = m_document.GetRoot()->getLibrary_materials_array();
     for (std::size_t i = 0; i < libraries.getCount(); ++i) {
         const auto& materials = libraries[i]->getMaterial_array();
-        for (std::size_t j = 0; j < materials.getCount(); ++j)
+        const std::size_t count = materials.getCount();
+        for (std::size_t j = 0; j < count; ++j) {
             CreateMaterial(*materials[j]);
+            ReportProgress("Loading Materials", static_cast<int>(40.0 + 10.0 * double(j) / double(count)));
+        }
     }
     m_currentEffect = nullptr;
     m_currentInstanceEffect = nullptr;

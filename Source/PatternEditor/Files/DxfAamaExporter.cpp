@@ -174,7 +174,9 @@ void DxfAamaExporter::AppendLinePoints(DxfExportPolyline& target, const Line* li
                 continue;
             const vec2 position = transform.TransformPoint2D(point->m_Position);
             target.points.push_back(position);
-            if (i > 0)
+            // The inner points of a straight line are corners, which a
+            // reader must not smooth into a curve.
+            if (i > 0 && line->m_CurveType == kCurveSpline)
                 target.curvePoints.push_back(position);
         }
         break;

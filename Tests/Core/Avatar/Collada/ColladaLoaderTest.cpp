@@ -10,6 +10,8 @@
 #include "Ingredient/Material.h"
 #include "Ingredient/Shape.h"
 #include "Support/RecordingMessageSink.h"
+#include "Support/RecordingProgressDisplay.h"
+#include "Common/TRProgressManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -605,6 +607,40 @@ TEST(ColladaLoaderSkins, JointSlotsFromSkeletons)
             EXPECT_EQ(slot == nullptr ? QString() : slot->GetName(), c.bound[j]) << j;
         }
     }
+}
+
+// The progress window walks through the passes in the order they run:
+// materials one by one, shapes, nodes, skins, the scene, the geometry.
+TEST(ColladaLoaderProgress, ThePassesReportInLoadOrder)
+{
+    const QByteArray effect = ColladaLoaderTechnique("<phong><shininess><float>20</float></shininess></phong>");
+    const QByteArray text = ColladaLoaderDocument(
+        "",
+        ColladaLoaderGeometry() + "<library_effects><effect id=\"fx\">" + effect +
+            "</effect></library_effects><library_materials>"
+            "<material id=\"a\"><instance_effect url=\"#fx\"/></material>"
+            "<material id=\"b\"><instance_effect url=\"#fx\"/></material></library_materials>",
+        "<node name=\"n\"><instance_geometry url=\"#tri\"/></node>");
+    ::Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    library.GetProgressManager()->Begin(false);
+    {
+        const ColladaLoaderRun run(text);
+        EXPECT_NE(run.root, nullptr);
+    }
+    library.GetProgressManager()->End();
+    const QStringList expected = {
+        "progress Reading Collada .dae File 2", "progress Reading Collada .dae File 20",
+        "progress Loading Materials 40",        "progress Loading Materials 40",
+        "progress Loading Materials 45",        "progress Loading Shapes 50",
+        "progress Loading Transformers 55",     "progress Loading Controllers 60",
+        "progress Constructing SceneGraph 70",  "progress Optimizing Geometry 0",
+    };
+    // The shapes' own optimisation reports after the loader's last step.
+    EXPECT_EQ(displays.Log().filter(QStringLiteral("progress ")).mid(0, expected.size()), expected)
+        << displays.Log().join(QLatin1Char('|')).toStdString();
 }
 
 // Every truncation and bit flips of a document with each kind of content:

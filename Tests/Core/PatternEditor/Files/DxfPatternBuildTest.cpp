@@ -1,7 +1,9 @@
 #include "PatternEditor/Files/DxfAamaExporter.h"
 #include "Common/Dxf/DxfImporter.h"
 #include "Ingredient/Library/Library.h"
+#include "Core/LineTestSupport.h"
 #include "PatternEditor/Model/DummyShape2D.h"
+#include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/RecordingMessageSink.h"
@@ -308,6 +310,39 @@ TEST_F(DxfPatternBuildTest, SmallPieceBehindAHugeOneStaysWhereItWasRead)
     const vec2 small = patterns[1]->GetBoundingBoxCenter();
     EXPECT_NEAR(small.x, 5.0f, 1e-3f);
     EXPECT_NEAR(small.y, 4.0f, 1e-3f);
+}
+
+// The inner points of a straight line are corners: only the control points of
+// a spline are written as curve points, which our import reads back as curve.
+TEST(DxfAamaLinePoints, OnlySplineControlPointsAreCurvePoints)
+{
+    struct Case {
+        int32_t curveType;
+        std::vector<vec2> inner;
+        std::size_t vertices;
+        std::size_t curvePoints;
+    };
+    const Case cases[] = {
+        {kCurveStraight, {}, 1, 0},
+        {kCurveStraight, {{10, 5}}, 2, 0},
+        {kCurveStraight, {{10, 5}, {20, 5}, {30, 0}}, 4, 0},
+        {kCurveSpline, {{10, 5}, {20, 5}, {30, 0}}, 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "curve " << c.curveType << ", " << c.inner.size() << " inner points");
+        Tandrel::Test::Corners corners({{0, 0}, {40, 0}});
+        const Line line(corners[0], corners[1], c.inner, c.curveType, false, 0, 0, 0);
+        const DxfAamaExporter exporter(nullptr);
+        DxfExportPolyline polyline;
+        exporter.AppendLinePoints(polyline, &line, mat3::Identity());
+        ASSERT_EQ(polyline.points.size(), c.vertices);
+        EXPECT_EQ(polyline.points.front(), vec2(0, 0));
+        for (std::size_t i = 1; i < c.vertices; ++i)
+            EXPECT_EQ(polyline.points[i], c.inner[i - 1]);
+        EXPECT_EQ(polyline.curvePoints.size(), c.curvePoints);
+        ASSERT_EQ(polyline.turnPoints.size(), 1u);
+        EXPECT_EQ(polyline.turnPoints.front(), vec2(40, 0));
+    }
 }
 
 }  // namespace
