@@ -293,6 +293,28 @@ TEST_F(MainWindowCommands, TheAvatarStyleMarkFollowsTheAvatarEditorsVisibilityAn
         delete tabs->widget(tabs->count() - 1);
 }
 
+TEST_F(MainWindowCommands, ShowingOrHidingTheAvatarStyleEditorRefreshesTheWindowsCheckMarks)
+{
+    // The menus' refresh of a window never shown takes the marks of its tool
+    // bars and docks, which it hides: the next test gets a new window.
+    SpendWindow();
+    QAction* style = Action(Main(), "action_AvatarStyle");
+    QAction* shadow = Action(Main(), "action_ShowShadow");
+    Tandrel::DialogAvatarEditor* editor = Main()->GetAvatarEditor();
+    ASSERT_TRUE(style && shadow && editor);
+    const bool shadowsOn = Main()->GetView3DWidget()->GetScene()->AreShadowsOn();
+    for (const bool show : {true, false}) {
+        SCOPED_TRACE(show ? "shown" : "hidden");
+        // A mark left behind the scene's state: the command sets it right.
+        shadow->setChecked(!shadowsOn);
+        style->setChecked(!show);
+        style->trigger();
+        EXPECT_EQ(editor->isVisible(), show);
+        EXPECT_EQ(shadow->isChecked(), shadowsOn);
+        EXPECT_EQ(style->isChecked(), show);
+    }
+}
+
 // The tests that need a window as built or show it come last: each leaves
 // it changed, and the next one gets a new window.
 TEST_F(MainWindowCommands, TheLassoToolUnchecksTheBoxAndBecomesTheSelectionDefault)
