@@ -164,8 +164,6 @@ public:
     void UnselectAllSketches() override;
     // The 3D window's image as it is now, opaque.
     QImage GrabView3D();
-    // A print dialog, then the 3D window's image scaled onto the page.
-    void PrintView3D();
     // Set up before the print dialog shows (tests: a PDF file).
     static std::function<void(QPrinter&)>& PreparePrinterForTests();
     SketchWidget* GetSketchPanel() const { return m_pSketchPanel; }
@@ -462,6 +460,9 @@ public slots:
     void OnPrint();
     void OnPrintPreview();
     void OnRealPrint(QPrinter* printer);
+    // A print dialog, then the 3D window's view fitted to the page: from the
+    // front, the back and the side when threeViews, else as it stands.
+    void OnPrintOn3D(bool threeViews);
     // Removes the avatar's accessories, hides its boards and points and
     // titles the 3D dock "Untitled"; the bodies stay.
     void OnClearAvatar() override;
