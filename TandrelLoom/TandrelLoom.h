@@ -409,6 +409,9 @@ public slots:
     void OnChangeMultiplePinning(QAction* action);
     void OnShow2DWindow();
     void OnShow3DWindow();
+    // Ctrl+Tab: the 3D window with its tool bars, or the pattern window in
+    // pattern editing, whichever is not shown.
+    void OnSwichingWindow();
     void OnShowFrameRate();
     // F: a focus in the pattern window zooms it to its selection; any other
     // focus zooms the 3D window to the piece picked there.

@@ -26,6 +26,7 @@ const Row<TandrelLoom> kWindowCommands[] = {
     {"action_EditPaste", &TandrelLoom::OnEditPaste},
     {"action_EditMirrorPaste", &TandrelLoom::OnEditMirrorpaste},
     {"action_WindowPattern", &TandrelLoom::OnShow2DWindow},
+    {"actionSwitching_Window", &TandrelLoom::OnSwichingWindow},
     {"actionAvatar_Sizing_Controller", &TandrelLoom::OnAvatarSize},
     {"action_NewFile", &TandrelLoom::OnNewGarmentFile},
     {"actionEnglish_Manual", &TandrelLoom::OnEnglishManual},
