@@ -130,6 +130,9 @@ TandrelLoom::TandrelLoom(TRSingleApplication* application, TitleFrame* frame, In
 
 TandrelLoom::~TandrelLoom()
 {
+    // A size morph or recording of this window must not drive the avatar of
+    // the next document; the window's views are still there to redraw.
+    Tandrel::Library::Instance().ResetAnimationState();
     m_pGraphicOptionDialog.reset();
     m_pAboutSplash.reset();
     // The core must not call a window that is going.

@@ -164,8 +164,6 @@ public:
     void UnselectAllSketches() override;
     // The 3D window's image as it is now, opaque.
     QImage GrabView3D();
-    // A print dialog, then the 3D window's image scaled onto the page.
-    void PrintView3D();
     // Set up before the print dialog shows (tests: a PDF file).
     static std::function<void(QPrinter&)>& PreparePrinterForTests();
     SketchWidget* GetSketchPanel() const { return m_pSketchPanel; }
@@ -411,6 +409,9 @@ public slots:
     void OnChangeMultiplePinning(QAction* action);
     void OnShow2DWindow();
     void OnShow3DWindow();
+    // Ctrl+Tab: the 3D window with its tool bars, or the pattern window in
+    // pattern editing, whichever is not shown.
+    void OnSwichingWindow();
     void OnShowFrameRate();
     // F: a focus in the pattern window zooms it to its selection; any other
     // focus zooms the 3D window to the piece picked there.
@@ -462,6 +463,9 @@ public slots:
     void OnPrint();
     void OnPrintPreview();
     void OnRealPrint(QPrinter* printer);
+    // A print dialog, then the 3D window's view fitted to the page: from the
+    // front, the back and the side when threeViews, else as it stands.
+    void OnPrintOn3D(bool threeViews);
     // Removes the avatar's accessories, hides its boards and points and
     // titles the 3D dock "Untitled"; the bodies stay.
     void OnClearAvatar() override;

@@ -35,17 +35,19 @@ void TandrelLoom::OnAvatarStyle(bool on)
 {
     if (m_pAvatarEditor == nullptr)
         return;
-    if (!on) {
+    if (on) {
+        m_pAvatarEditor->avatarEditor->setCurrentIndex(0);
+        const Tandrel::Transformer3D* root = Tandrel::Library::Instance().GetAvatar().GetRoot();
+        if (root == nullptr || root->GetChildren().size() != 1)
+            m_pAvatarEditor->ClearStyleSelection();
+        m_pAvatarEditor->SelectStoredRows();
+        m_pAvatarEditor->show();
+        m_pAvatarEditor->activateWindow();
+    } else {
         m_pAvatarEditor->hide();
-        return;
     }
-    m_pAvatarEditor->avatarEditor->setCurrentIndex(0);
-    const Tandrel::Transformer3D* root = Tandrel::Library::Instance().GetAvatar().GetRoot();
-    if (root == nullptr || root->GetChildren().size() != 1)
-        m_pAvatarEditor->ClearStyleSelection();
-    m_pAvatarEditor->SelectStoredRows();
-    m_pAvatarEditor->show();
-    m_pAvatarEditor->activateWindow();
+    // The window's check marks follow the editor just shown or hidden.
+    UpdateMenu();
 }
 
 void TandrelLoom::ShowAvatarEditorOnStart()

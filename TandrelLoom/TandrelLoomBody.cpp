@@ -158,8 +158,6 @@ void TandrelLoom::BuildMainWindowBody()
     BuildToolBars(kToolBarAvatar, kToolBarCloth);
     BuildToolBars(kToolBar3DPatternEdit, kToolBar3DFabric);
     ConnectCommands();
-    // The window-switching command is not offered.
-    delete findChild<QAction*>(QStringLiteral("actionSwitching_Window"));
     BuildToolBars(kToolBarPatternSync, kToolBar2DFabric);
     CreateAnimationEditorDock();
     CreateStitchParts();

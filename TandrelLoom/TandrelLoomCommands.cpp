@@ -501,6 +501,52 @@ void TandrelLoom::OnShow3DWindow()
     ShowToolBarsOfMode(Tandrel::Library::Instance().GetApplicationMode());
 }
 
+void TandrelLoom::OnSwichingWindow()
+{
+    if (!m_pPatternDock || !m_pAvatarDock)
+        return;
+    const auto showToolBars = [this](std::initializer_list<const char*> names, bool shown) {
+        for (const char* name : names) {
+            if (TRToolBar* bar = findChild<TRToolBar*>(QLatin1String(name)))
+                bar->setVisible(shown);
+        }
+    };
+    if (m_pPatternDock->isVisible()) {
+        m_pPatternDock->hide();
+        m_pAvatarDock->show();
+        showToolBars({"Simulation ToolBar", "Pattern Select ToolBar", "Cloth ToolBar", "Avatar ToolBar"}, true);
+        showToolBars({"Measure ToolBar"}, false);
+        showToolBars({"3D Pattern Edit ToolBar", "Seam Line Edit ToolBar"}, true);
+        showToolBars({"Pattern Sync ToolBar", "Pattern Edit ToolBar", "Line Edit ToolBar", "Pattern Create ToolBar",
+                      "Seam Line ToolBar", "Stitch ToolBar", "Fabric ToolBar"},
+                     false);
+        return;
+    }
+    m_pAvatarDock->hide();
+    m_pPatternDock->show();
+    // Only pattern editing is left to choose in its tool bar.
+    if (TRToolBar* edit = findChild<TRToolBar*>(QStringLiteral("Pattern Edit ToolBar"))) {
+        edit->show();
+        for (QAction* item : edit->actions()) {
+            auto* button = qobject_cast<QToolButton*>(edit->widgetForAction(item));
+            QAction* action = button && button->defaultAction() ? button->defaultAction() : item;
+            const bool patternEdit = action->objectName() == QLatin1String("action_PatternEdit");
+            Tandrel::SetActionVisible(action, patternEdit);
+            Tandrel::SetActionEnabled(action, patternEdit);
+            if (patternEdit)
+                Tandrel::SetActionChecked(action, true);
+        }
+    }
+    showToolBars({"3D Pattern Edit ToolBar", "Seam Line Edit ToolBar", "Fabric Edit ToolBar", "Seam Line ToolBar",
+                  "Fabric ToolBar"},
+                 true);
+    Tandrel::SetActionChecked(FindAction(QStringLiteral("action_PatternEdit")), true);
+    if (QtView2D* host = m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr)
+        host->OnPatternEdit();
+    if (Tandrel::View3DBase* scene = GetScene3D(); scene && scene->IsClothSimulationOn())
+        scene->SetSimulationOn(false, false);
+}
+
 void TandrelLoom::OnZoomToSelected()
 {
     QWidget* central2D = m_pDummyWin2 ? m_pDummyWin2->centralWidget() : nullptr;

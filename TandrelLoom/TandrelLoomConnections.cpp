@@ -26,6 +26,7 @@ const Row<TandrelLoom> kWindowCommands[] = {
     {"action_EditPaste", &TandrelLoom::OnEditPaste},
     {"action_EditMirrorPaste", &TandrelLoom::OnEditMirrorpaste},
     {"action_WindowPattern", &TandrelLoom::OnShow2DWindow},
+    {"actionSwitching_Window", &TandrelLoom::OnSwichingWindow},
     {"actionAvatar_Sizing_Controller", &TandrelLoom::OnAvatarSize},
     {"action_NewFile", &TandrelLoom::OnNewGarmentFile},
     {"actionEnglish_Manual", &TandrelLoom::OnEnglishManual},
@@ -261,6 +262,9 @@ void TandrelLoom::ConnectCommands()
         ActionConnection::ConnectRows(*this, m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr, kView3DCommands);
     m_brokenActionConnections +=
         ActionConnection::ConnectRows(*this, m_pView2DWidget ? m_pView2DWidget->GetScene() : nullptr, kView2DCommands);
+    // The menu's multi-view print shows the 3D window from three sides.
+    if (QAction* multiView = FindAction(QStringLiteral("actionMulti_view_Print")))
+        connect(multiView, &QAction::triggered, this, [this] { OnPrintOn3D(true); });
     // Exit closes the top-level window, which asks to save first.
     if (!ActionConnection::Connect(FindAction(QStringLiteral("action_AppExit")), &QAction::triggered, m_pTitleFrame,
                                    &QWidget::close))

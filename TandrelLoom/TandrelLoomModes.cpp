@@ -138,10 +138,8 @@ void TandrelLoom::PaintSketchBackground()
     const std::array<float, 4>& clear = scene->GetClearColor();
     scene->SetDefaultClearColor(clear[0], clear[1], clear[2], clear[3]);
     scene->SetClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    // The menu's check mark is the background picture's switch.
-    QAction* picture = FindAction(QStringLiteral("actionShow_Background_Texture"));
-    m_savedBackgroundImage = !picture || picture->isChecked();
-    Tandrel::SetActionChecked(picture, false);
+    m_savedBackgroundImage = scene->IsBackgroundImageShown();
+    Tandrel::SetActionChecked(FindAction(QStringLiteral("actionShow_Background_Texture")), false);
     scene->ShowBackgroundImage(false);
     m_isSketchBackground = true;
 }

@@ -368,7 +368,9 @@ void TandrelLoom::UpdateMenu()
     QtView3D* scene = m_pView3DWidget ? m_pView3DWidget->GetScene() : nullptr;
 
     if (scene) {
+        SetActionChecked(find("actionShow_Background_Texture"), scene->IsBackgroundImageShown());
         SetActionChecked(find("actionRender_in_3D_Stereo"), scene->IsStereo());
+        SetActionChecked(find("actionDouble_Sided_Rendering"), scene->IsDoubleSidedLighting());
         SetActionChecked(find("action_ShowShadow"), scene->AreShadowsOn());
         SetActionChecked(find("actionShow_Light"), scene->IsShowingLights());
         SetActionChecked(find("actionCartoon_Rendering"), scene->IsCartoonShading());
@@ -376,6 +378,12 @@ void TandrelLoom::UpdateMenu()
     if (Tandrel::WindController* wind = library.GetWindController()) {
         SetActionChecked(find("actionActivate_Wind"), wind->IsActive());
         SetActionChecked(find("actionShow_Wind"), wind->IsVisible());
+    }
+    if (scene) {
+        static const char* const kGizmoModes[] = {"action_World_Coordinate_Gizmo", "action_Screen_Coordinate_Gizmo",
+                                                  "action_Local_Coordinate_Gizmo"};
+        const int gizmo = scene->GetGizmoMode();
+        SetActionChecked(find(gizmo >= 0 && gizmo < 3 ? kGizmoModes[gizmo] : "actionScale_Gizmo"), true);
     }
 
     if (Tandrel::PatternEditor* editor = GetPatternEditor()) {

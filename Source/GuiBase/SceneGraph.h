@@ -65,11 +65,13 @@ public:
     void SetBackgroundImage(const QString& path);
     bool HasTransparentBackground() const;
     void ShowBackgroundImage(bool show) { m_showBackgroundImage = show; }
+    bool IsBackgroundImageShown() const { return m_showBackgroundImage; }
     void ShowGround(bool show) { m_showGround = show; }
     void ToggleCartoonShading();
     bool IsCartoonShading() const { return m_cartoonShading; }
     void ShowLights(bool show);
     void SetDoubleSidedLighting(bool on) { m_doubleSidedLighting = on; }
+    bool IsDoubleSidedLighting() const { return m_doubleSidedLighting; }
     void SetAlphaMaxBlend(bool on) { m_alphaMaxBlend = on; }
     void SetFixedAspect(bool on) { m_fixedAspect = on; }
     void SetFixedAspectSize(int width, int height);

@@ -182,7 +182,7 @@ void SketchWidget::FinishActiveSketch()
 void SketchWidget::OnPrint()
 {
     if (TandrelLoom* window = WindowWith3DView())
-        window->PrintView3D();
+        window->OnPrintOn3D(false);
 }
 
 void SketchWidget::UpdateThumbnail(SketchEditor* sketch)

@@ -374,8 +374,12 @@ TEST_F(AppMessageShownWindow, AColourChosenInSketchModeIsTheBackgroundAfterIt)
     TandrelLoom& window = *s_built->window;
     QAction* picture = window.FindAction(QStringLiteral("actionShow_Background_Texture"));
     ASSERT_NE(picture, nullptr);
+    // The entry as the menu shows it, then the picture off: the colours are
+    // what the window shows.
+    window.UpdateMenu();
     if (picture->isChecked())
         picture->trigger();
+    ASSERT_FALSE(m_widget->GetScene()->IsBackgroundImageShown());
     const auto topMiddle = [this] {
         const QImage shown = m_widget->grabFramebuffer();
         return QColor(shown.pixel(shown.width() / 2, 3));

@@ -293,6 +293,68 @@ TEST_F(MainWindowCommands, TheAvatarStyleMarkFollowsTheAvatarEditorsVisibilityAn
         delete tabs->widget(tabs->count() - 1);
 }
 
+TEST_F(MainWindowCommands, ShowingOrHidingTheAvatarStyleEditorRefreshesTheWindowsCheckMarks)
+{
+    // The menus' refresh of a window never shown takes the marks of its tool
+    // bars and docks, which it hides: the next test gets a new window.
+    SpendWindow();
+    QAction* style = Action(Main(), "action_AvatarStyle");
+    QAction* shadow = Action(Main(), "action_ShowShadow");
+    Tandrel::DialogAvatarEditor* editor = Main()->GetAvatarEditor();
+    ASSERT_TRUE(style && shadow && editor);
+    const bool shadowsOn = Main()->GetView3DWidget()->GetScene()->AreShadowsOn();
+    for (const bool show : {true, false}) {
+        SCOPED_TRACE(show ? "shown" : "hidden");
+        // A mark left behind the scene's state: the command sets it right.
+        shadow->setChecked(!shadowsOn);
+        style->setChecked(!show);
+        style->trigger();
+        EXPECT_EQ(editor->isVisible(), show);
+        EXPECT_EQ(shadow->isChecked(), shadowsOn);
+        EXPECT_EQ(style->isChecked(), show);
+    }
+}
+
+// The 3D window's switches that the menus' refresh reads back from the
+// scene: the background picture, double-sided lighting and the gizmo.
+TEST_F(MainWindowCommands, TheMenusRefreshTakesTheBackgroundLightingAndGizmoMarksFromTheScene)
+{
+    SpendWindow();
+    QtView3D* scene = Main()->GetView3DWidget()->GetScene();
+    QAction* picture = Action(Main(), "actionShow_Background_Texture");
+    QAction* doubleSided = Action(Main(), "actionDouble_Sided_Rendering");
+    ASSERT_TRUE(picture && doubleSided);
+    // A window as built: the scene shows its background picture.
+    Main()->UpdateMenu();
+    EXPECT_TRUE(picture->isChecked());
+    for (const bool on : {false, true}) {
+        scene->ShowBackgroundImage(on);
+        scene->SetDoubleSidedLighting(on);
+        picture->setChecked(!on);
+        doubleSided->setChecked(!on);
+        Main()->UpdateMenu();
+        EXPECT_EQ(picture->isChecked(), on);
+        EXPECT_EQ(doubleSided->isChecked(), on);
+    }
+    const struct {
+        int mode;
+        const char* checked;
+    } gizmos[] = {
+        {0, "action_World_Coordinate_Gizmo"},
+        {1, "action_Screen_Coordinate_Gizmo"},
+        {2, "action_Local_Coordinate_Gizmo"},
+        {3, "actionScale_Gizmo"},
+        {7, "actionScale_Gizmo"},
+    };
+    for (const auto& gizmo : gizmos) {
+        scene->SetGizmoMode(gizmo.mode);
+        // Another entry of the group checked: the refresh moves the mark.
+        Action(Main(), gizmo.mode == 0 ? "actionScale_Gizmo" : "action_World_Coordinate_Gizmo")->setChecked(true);
+        Main()->UpdateMenu();
+        EXPECT_TRUE(Action(Main(), gizmo.checked)->isChecked()) << "gizmo mode " << gizmo.mode;
+    }
+}
+
 // The tests that need a window as built or show it come last: each leaves
 // it changed, and the next one gets a new window.
 TEST_F(MainWindowCommands, TheLassoToolUnchecksTheBoxAndBecomesTheSelectionDefault)

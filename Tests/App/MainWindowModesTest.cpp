@@ -593,6 +593,25 @@ TEST_F(MainWindowModes, SketchModeClearsToWhiteWithoutPictureAndLeavingRestoresB
     SpendWindow();
 }
 
+// The picture the scene showed comes back, even where the menu entry had
+// not yet been refreshed to show it.
+TEST_F(MainWindowModes, LeavingSketchModeShowsAgainThePictureTheSceneShowed)
+{
+    QAction* picture = Action("actionShow_Background_Texture");
+    ASSERT_NE(picture, nullptr);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "picture shown" : "picture hidden");
+        Scene()->ShowBackgroundImage(shown);
+        picture->setChecked(!shown);
+        window->OnChangeToSketchMode();
+        EXPECT_FALSE(Scene()->IsBackgroundImageShown());
+        window->OnChangeToSimulationMode();
+        EXPECT_EQ(Scene()->IsBackgroundImageShown(), shown);
+        EXPECT_EQ(picture->isChecked(), shown);
+    }
+    SpendWindow();
+}
+
 TEST_F(MainWindowModes, TheFirstSwitchToAnimationNoticesAndForcesCompleteQuality)
 {
     // The first switch of a window's life, and one it keeps.

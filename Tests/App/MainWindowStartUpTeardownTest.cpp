@@ -13,7 +13,9 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
+#include "Avatar/Avatar.h"
 #include "Common/TRProgressManager.h"
+#include "Ingredient/AnimationController.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -93,6 +95,29 @@ TEST(MainWindowStartUpTeardown, ClosingDuringTheDrapingStartUpLeavesTheFocusOnNo
         SCOPED_TRACE(halfway ? "halfway through a step the frame timer cut" : "between two ticks");
         CloseDuringTheStartUp(halfway);
     }
+}
+
+// A window that goes while the avatar is being resized or a simulation is
+// being recorded leaves neither running for the document the next window
+// opens.
+TEST(MainWindowStartUpTeardown, DeletingTheWindowEndsTheSizeMorphAndTheRecording)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the virtual X server";
+    ScopedSettingsFolder settings;
+    WindowInFrame<> built;
+    Library& library = Library::Instance();
+    Tandrel::AnimationController& recording = library.GetRecordingController();
+    library.GetAvatar().SetSizeMorphActive(true);
+    recording.SetTimeRange(0.0f, 5.0f);
+    recording.SetRecording(true);
+
+    delete built.window;
+    built.window = nullptr;
+
+    EXPECT_FALSE(library.GetAvatar().IsSizeMorphActive());
+    EXPECT_FALSE(recording.IsRecording());
+    EXPECT_EQ(recording.GetEndTime(), -1.0f);
 }
 
 }  // namespace

@@ -4,15 +4,20 @@
 
 #include "AnswerShown.h"
 #include "ShownMainWindowSuite.h"
+#include "TRGraphicsItem/CheckIconPanel.h"
+#include "TRGraphicsItem/GroupIconPanel.h"
 
 #include "Ingredient/FeatureSwitches.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "ViewHost/QtView2D.h"
+#include "ViewHost/QtView3D.h"
 #include "ViewHost/View2DWidget.h"
+#include "ViewHost/View3DWidget.h"
 
 #include <QAction>
 #include <QFile>
+#include <QGraphicsObject>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -41,14 +46,14 @@ protected:
     static PatternEditor* Editor() { return s_built->window->GetView2DWidget()->GetScene()->GetEditor(); }
 
     // The bytes of the file the print command wrote, empty when it wrote none.
-    QByteArray Print(const QString& name, bool accept)
+    QByteArray Print(const QString& name, bool accept, const char* command = "action_FilePrint")
     {
         const QString pdf = m_folder.filePath(name);
         TandrelLoom::PreparePrinterForTests() = [pdf](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
         };
-        QAction* print = s_built->window->FindAction(QStringLiteral("action_FilePrint"));
+        QAction* print = s_built->window->FindAction(QLatin1String(command));
         EXPECT_NE(print, nullptr);
         if (print == nullptr)
             return {};
@@ -82,6 +87,32 @@ TEST_F(PatternWindowPrintSuite, PrintPutsThePatternWindowOnOnePage)
     ASSERT_TRUE(pieces.startsWith("%PDF"));
     EXPECT_EQ(pieces.count("/Type /Page") - pieces.count("/Type /Pages"), 1) << "one page";
     EXPECT_GT(pieces.size(), blank.size());
+}
+
+// The 3D window from three sides, fitted to one page; the overlay panels
+// come back whatever the dialog's answer.
+TEST_F(PatternWindowPrintSuite, MultiViewPrintPutsThe3DWindowOnOnePage)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    QtView3D* scene = m_widget->GetScene();
+    const auto panelsShown = [scene] {
+        for (QGraphicsObject* panel : std::initializer_list<QGraphicsObject*>{
+                 scene->GetClothCheckPanel(), scene->GetAvatarCheckPanel(), scene->GetClothGroupPanel(),
+                 scene->GetAvatarGroupPanel()}) {
+            if (panel != nullptr && !panel->isVisible())
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(panelsShown());
+    EXPECT_TRUE(Print(QStringLiteral("cancelled.pdf"), false, "actionMulti_view_Print").isEmpty());
+    EXPECT_TRUE(panelsShown());
+
+    const QByteArray views = Print(QStringLiteral("views.pdf"), true, "actionMulti_view_Print");
+    ASSERT_TRUE(views.startsWith("%PDF"));
+    EXPECT_EQ(views.count("/Type /Page") - views.count("/Type /Pages"), 1) << "one page";
+    EXPECT_GT(views.count("/Subtype /Image"), 0) << "the view's picture";
+    EXPECT_TRUE(panelsShown());
 }
 
 }  // namespace
