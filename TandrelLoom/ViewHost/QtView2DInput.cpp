@@ -235,7 +235,8 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
             const Texture texture(editor->GetPrintTextureImagePath(), QString(), 61, 19);
             size = texture.GetSizeMm();
         }
-        if (size.x > 0.0f && size.y > 0.0f &&
+        // A press on one of the shape's points places no print.
+        if (size.x > 0.0f && size.y > 0.0f && shape->GetPickedPoint() == nullptr &&
             AskWithTimerStopped([&](HostPrompts& prompts) {
                 return prompts.AskRectangleSize(DialogParent(), tr("Create Print Texture"), editor, nullptr, true,
                                                 size.x, size.y);

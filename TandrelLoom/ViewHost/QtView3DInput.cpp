@@ -405,6 +405,8 @@ void QtView3D::keyPressEvent(QKeyEvent* event)
             event->accept();
             if (sketch->GetMode() == kSketchPasteMode)
                 library.SetEditMode(kSketchSelectMode);
+            else if (sketch->IsDrawingLeader())
+                sketch->CancelLeader();
             else
                 sketch->StartOverOperation();
             RequestRedraw();

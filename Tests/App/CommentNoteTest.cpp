@@ -307,6 +307,26 @@ TEST_F(CommentNoteSuite, ArrowStartsALeaderOnlyBeyondTenPixels)
     EXPECT_EQ(leader->GetLinkedElement(), note);
 }
 
+TEST_F(CommentNoteSuite, EscapeInTheWindowDropsALeaderAndGivesBackTheToolItStartedFrom)
+{
+    Comment* note = MakeNote(QPoint(300, 200), QStringLiteral("Dart"));
+    ASSERT_NE(note, nullptr);
+    m_sketch->SetMode(SketchEditor::kSketchEditMode);
+    Library::Instance().SetEditMode(SketchEditor::kSketchEditMode);
+    const size_t strokes = m_sketch->GetShapes().size();
+    // A leader left drawing when its note no longer holds the keys (the
+    // note's arrow press starts it the same way).
+    m_sketch->StartLeader(note, note->GetCenter());
+    ASSERT_TRUE(m_sketch->IsDrawingLeader());
+    ASSERT_EQ(m_sketch->GetMode(), SketchEditor::kPolylinePenMode);
+    ASSERT_EQ(Scene()->focusItem(), nullptr);
+    QTest::keyClick(m_widget, Qt::Key_Escape);
+    EXPECT_FALSE(m_sketch->IsDrawingLeader());
+    EXPECT_EQ(m_sketch->GetMode(), SketchEditor::kSketchEditMode);
+    EXPECT_EQ(Library::Instance().GetEditMode(), SketchEditor::kSketchEditMode);
+    EXPECT_EQ(m_sketch->GetShapes().size(), strokes);
+}
+
 TEST_F(CommentNoteSuite, TitleBarDragMovesTheNoteWithOnePositionRecord)
 {
     Comment* note = MakeNote(QPoint(300, 200), QStringLiteral("Band"));

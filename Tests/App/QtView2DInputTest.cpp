@@ -13,7 +13,9 @@
 #include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -561,5 +563,41 @@ TEST(QtView2DInput, AMenuClickWhileASeamEndIsDraggedGivesTheSeamTheTypedLength)
         EXPECT_NEAR(window.prompts.offers[0].second, -20.0f, 1.0f);
         EXPECT_NEAR(squares.seam->m_SideA.GetLength(false), c.length, 0.5f);
         EXPECT_EQ(Library::Instance().GetCurrentMouseButtons(), 0);
+    }
+}
+
+TEST(QtView2DInput, APrintTextureClickOnAPieceAsksForItsSizeButOneOnACornerPlacesNothing)
+{
+    QTemporaryDir folder;
+    const QString image = folder.filePath(QStringLiteral("Logo.png"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(image));
+    struct Case {
+        vec2 click;
+        size_t offers;
+        size_t prints;
+    };
+    for (const Case& c : {Case{vec2(0, 0), 1u, 1u}, Case{vec2(100, 100), 0u, 0u}}) {
+        SCOPED_TRACE(c.click.x);
+        HostTestWindow window;
+        ASSERT_TRUE(window.ShowAndWait());
+        Scale2D(window, 1.0f);
+        PatternEditor* editor = window.Scene2D()->GetEditor();
+        editor->CreateDrawnPattern({vec2(-100, -100), vec2(100, -100), vec2(100, 100), vec2(-100, 100)}, {0, 0, 0, 0});
+        editor->SetPrintTextureImagePath(image);
+        editor->SetEditMode(PatternEditor::ModeInsertPrintTexture);
+        window.prompts.rectangle = std::make_pair(30.0f, 15.0f);
+        const QPoint at = Pixel2D(window, c.click);
+        Press(window.Viewport2D(), at);
+        Release(window.Viewport2D(), at);
+        ASSERT_EQ(window.prompts.offers.size(), c.offers);
+        if (c.offers > 0)
+            EXPECT_EQ(window.prompts.offers[0].title, QStringLiteral("Create Print Texture"));
+        const std::vector<Pattern*> patterns = editor->CollectPatterns();
+        ASSERT_EQ(patterns.size(), 1u);
+        EXPECT_EQ(patterns[0]->GetPrintTextures().size(), c.prints);
+        // Either way the tool goes back to editing.
+        EXPECT_EQ(editor->GetEditMode(), PatternEditor::ModeEditPattern);
     }
 }
