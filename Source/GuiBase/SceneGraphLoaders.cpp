@@ -233,7 +233,12 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
     avatar.UpdateBindSkeleton(model, add && avatar.GetBindSkeleton() != nullptr);
     std::vector<SkinController*> skins;
     model->CollectSkinControllers(skins);
-    avatar.ChooseMainSkin(skins);
+    // An added model competes with the bodies already there: a small prop
+    // loaded beside the body must not take over as the skin that measures
+    // and sizing work on.
+    std::vector<SkinController*> avatarSkins;
+    avatar.GetSkinControllers(avatarSkins);
+    avatar.ChooseMainSkin(avatarSkins);
     if (GarmentCloth* cloth = library.GetGarmentCloth()) {
         for (SkinController* skin : skins)
             cloth->AddCollider(skin);

@@ -299,6 +299,41 @@ TEST_F(SceneGraphLoadersTest, AReplacingAvatarLoadTellsTheWindowTheOldAvatarWent
     EXPECT_NE(FindNode(QStringLiteral("third")), nullptr);
 }
 
+TEST_F(SceneGraphLoadersTest, AddedModelTakesTheMainSkinOnlyWhenItIsTheLargest)
+{
+    // Each extra face brings three vertices of its own.
+    const auto mesh = [](int extraFaces) {
+        QByteArray text = "v 0 0 0\nv 100 0 0\nv 0 100 0\nf 1 2 3\n";
+        for (int i = 0; i < extraFaces; ++i) {
+            const QByteArray x = QByteArray::number(200 + 10 * i);
+            text += "v " + x + " 0 0\nv " + x + " 100 0\nv " + x + " 0 100\n";
+            text += "f " + QByteArray::number(4 + 3 * i) + " " + QByteArray::number(5 + 3 * i) + " " +
+                    QByteArray::number(6 + 3 * i) + "\n";
+        }
+        return text;
+    };
+    const auto skinOf = [this](const char* name) {
+        std::vector<SkinController*> skins;
+        Transformer3D* node = FindNode(QString::fromLatin1(name));
+        if (node != nullptr)
+            node->CollectSkinControllers(skins);
+        return skins.size() == 1 ? skins.front() : nullptr;
+    };
+    Avatar& avatar = Library::Instance().GetAvatar();
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("body.obj"), mesh(3))));
+    SkinController* body = skinOf("body");
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->GetVertexCount(), 12u);
+
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("prop.obj"), mesh(0)), true));
+    ASSERT_NE(skinOf("prop"), nullptr);
+    EXPECT_EQ(avatar.GetMainSkin(), body);
+
+    ASSERT_TRUE(LoadAvatar(Write(QStringLiteral("giant.obj"), mesh(5)), true));
+    ASSERT_NE(skinOf("giant"), nullptr);
+    EXPECT_EQ(avatar.GetMainSkin(), skinOf("giant"));
+}
+
 TEST_F(SceneGraphLoadersTest, FailedAvatarLoadTellsTheSupportAddressOnce)
 {
     ProductInfo::Instance().SetSupportAddress(QStringLiteral("help@example.org"));

@@ -106,7 +106,8 @@ protected:
     }
 
     // Text board records of versions 1 and 2: identity offset, a moved matrix.
-    static QByteArray TextPans(int version)
+    // A version-1 record may end with a spare integer before its line break.
+    static QByteArray TextPans(int version, const char* recordEnd = nullptr)
     {
         const char* separator = version == 1 ? "\n" : "|^^|";
         QByteArray text = "Tadrel Pan File Format " + QByteArray::number(version) + separator + "2" + separator;
@@ -116,7 +117,7 @@ protected:
                 text += i % 5 == 0 ? "1.000000 " : "0.000000 ";
             for (int i = 0; i < 16; ++i)
                 text += i % 5 == 0 ? "1.000000 " : (i == 13 ? "25.500000 " : "0.000000 ");
-            text += QByteArray("0 800.000000 60.000000 40.000000 1.000000") + separator;
+            text += QByteArray("0 800.000000 60.000000 40.000000 1.000000") + (recordEnd ? recordEnd : separator);
         }
         return text;
     }
@@ -199,6 +200,7 @@ TEST_F(LibraryArrangementFilesTest, OldTextBoardsLoadInEveryForm)
     };
     const Case cases[] = {
         {"version 1 line breaks", Write("one.pan", TextPans(1))},
+        {"version 1 spare integers", Write("spare.pan", TextPans(1, " 7\n"))},
         {"version 2 tokens", Write("two.pan", TextPans(2))},
         {"gzip", WriteGzip("zipped.pan", TextPans(2))},
     };
