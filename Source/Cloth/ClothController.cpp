@@ -351,7 +351,7 @@ int32_t ClothController::FindPatternIndex(const Pattern* pattern) const
     return found == m_patterns.end() ? -1 : static_cast<int32_t>(found - m_patterns.begin());
 }
 
-void ClothController::PushPatternPositions(int32_t position, bool release, bool)
+void ClothController::PushPatternPositions(int32_t position, bool release, bool updateNormals)
 {
     const Pattern* pattern = PatternAt(position);
     if (pattern == nullptr || !IsClothBuilt())
@@ -364,6 +364,16 @@ void ClothController::PushPatternPositions(int32_t position, bool release, bool)
             continue;
         positions[static_cast<size_t>(s)] = points[v];
         ResetVertexMotion(static_cast<uint32_t>(s), release);
+    }
+    // A running cloth's next step recomputes every normal; a stopped one
+    // would keep facing the way it did before the edit (the cartoon
+    // outlines and the map label read them).
+    if (!updateNormals || IsActive())
+        return;
+    for (uint32_t v = 0; v < points.size(); ++v) {
+        const int32_t s = GetSolverVertex({position, static_cast<int32_t>(v)});
+        if (s >= 0)
+            UpdateNormalsAroundVertex(static_cast<uint32_t>(s));
     }
 }
 

@@ -286,8 +286,10 @@ public:
     int32_t FindPatternIndex(const Pattern* pattern) const override;
     // Every solver particle of the pattern at that list position whose
     // position differs from the pattern's 3D point takes it and loses its
-    // motion (released when asked). Nothing while no cloth is built.
-    void PushPatternPositions(int32_t position, bool release, bool resetCollisions) override;
+    // motion (released when asked). With updateNormals, while the
+    // simulation is stopped, the solver's face and vertex normals around
+    // every particle of the pattern follow. Nothing while no cloth is built.
+    void PushPatternPositions(int32_t position, bool release, bool updateNormals) override;
     // Whether the render transformer exists and carries render shapes.
     bool HasShownRenderShapes() const override;
     // The render shapes follow the patterns' 3D points (every pattern of

@@ -71,7 +71,7 @@ void ClothController::TranslateVertices(const vec3& offset, const VertexRefSet& 
         });
     }
     for (size_t i = 0; i < m_patterns.size(); ++i)
-        PushPatternPositions(static_cast<int32_t>(i), false, false);
+        PushPatternPositions(static_cast<int32_t>(i), false, true);
     UpdateRenderShapesIfShown();
 }
 
@@ -106,7 +106,7 @@ void ClothController::RotateVertices(const mat4& rotation, const vec3& pivot, co
         });
     }
     for (size_t i = 0; i < m_patterns.size(); ++i)
-        PushPatternPositions(static_cast<int32_t>(i), false, false);
+        PushPatternPositions(static_cast<int32_t>(i), false, true);
     UpdateRenderShapesIfShown();
 }
 

@@ -17,7 +17,7 @@ void ClothController::RollUpPartialCloth(const vec3& axis, float angle, const ve
         if (pattern == nullptr || pattern->GetSelected3DVertices().empty())
             continue;
         pattern->RollUpSelectedVertices(rotation, planeNormal, pivot);
-        PushPatternPositions(static_cast<int32_t>(i), false, false);
+        PushPatternPositions(static_cast<int32_t>(i), false, true);
     }
     UpdateRenderShapes();
 }

@@ -89,7 +89,7 @@ void ClothController::Translate(const vec3& offset, bool verticesOnly)
         }
         for (vec3& point : pattern->GetPositions3D())
             point += offset;
-        PushPatternPositions(static_cast<int32_t>(i), true, false);
+        PushPatternPositions(static_cast<int32_t>(i), true, true);
     }
     UpdateRenderShapes();
 }
@@ -120,7 +120,7 @@ void ClothController::Rotate(const vec3& axis, float angle, const vec3& centre, 
         }
         for (vec3& point : pattern->GetPositions3D())
             point = centre + rotation.TransformPoint(point - centre);
-        PushPatternPositions(static_cast<int32_t>(i), true, false);
+        PushPatternPositions(static_cast<int32_t>(i), true, true);
     }
     UpdateRenderShapes();
 }

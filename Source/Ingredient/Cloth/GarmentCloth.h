@@ -140,8 +140,9 @@ public:
     virtual void UnsewAllSeams() = 0;
     virtual void RefreshPatternActivation(bool resetPrepared) = 0;
 
-    // The patterns' 3D points written into the solver particles, and back.
-    virtual void PushPatternPositions(int32_t position, bool release, bool resetCollisions) = 0;
+    // The patterns' 3D points written into the solver particles, and back;
+    // a stopped cloth's normals follow the edit when asked.
+    virtual void PushPatternPositions(int32_t position, bool release, bool updateNormals) = 0;
     virtual size_t RestorePatternPositions(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
                                            const std::vector<std::vector<vec3>>& positions) = 0;
     // The positions, and each written pattern's draped flag, placement and

@@ -100,3 +100,69 @@ TEST(ClothHandEdits, EachEditEndsTheStepUnderwayFirstAndReachesTheCloth)
         }
     }
 }
+
+namespace {
+
+// The unit normal of each solver triangle as its corners stand now.
+std::vector<vec3> NormalsOfSolverPositions(ClothController& cloth)
+{
+    const std::span<const vec3> positions = cloth.GetPositions();
+    const std::span<const uint32_t> corners = cloth.GetTriangleIndices();
+    std::vector<vec3> normals;
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+        vec3 n = Cross(positions[corners[t + 1]] - positions[corners[t]], positions[corners[t + 2]] - positions[corners[t]]);
+        n.Normalize();
+        normals.push_back(n);
+    }
+    return normals;
+}
+
+}  // namespace
+
+TEST(ClothHandEdits, AStoppedClothFacesTheWayEachHandEditLeftIt)
+{
+    const auto nothing = [](ClothController&) {};
+    const HandEdit edits[] = {
+        {"move vertices", nothing, [](ClothController& cloth) { cloth.TranslateVertices(vec3(0, 0, 5), {kInner}); }},
+        {"turn vertices", nothing,
+         [](ClothController& cloth) {
+             mat4 turn;
+             turn.SetRotation(0.5f, vec3(1, 0, 0));
+             cloth.RotateVertices(turn, vec3(), {kInner, kBeside});
+         }},
+        {"drag the pick", [](ClothController& cloth) { cloth.SetPickedVertex(kInner); },
+         [](ClothController& cloth) { cloth.Translate(vec3(0, 0, 5), true); }},
+        {"turn the selection", [](ClothController& cloth) { cloth.SelectVertex(kInner); },
+         [](ClothController& cloth) { cloth.Rotate(vec3(1, 0, 0), 0.5f, vec3(), true); }},
+        {"turn the piece", [](ClothController& cloth) { cloth.GetPatterns()[0]->Select(); },
+         [](ClothController& cloth) { cloth.Rotate(vec3(1, 0, 0), 0.5f, vec3(), false); }},
+        // Folds the vertex over x = 25, past its neighbours.
+        {"roll up", [](ClothController& cloth) { cloth.SelectVertices({kInner}, true); },
+         [](ClothController& cloth) {
+             cloth.RollUpPartialCloth(vec3(0, 1, 0), 3.1415927f, vec3(0, 0, 1), vec3(25, 0, 0));
+         }},
+    };
+    for (const HandEdit& e : edits) {
+        SCOPED_TRACE(e.name);
+        ClothSceneGarment garment;
+        garment.AddGrid(4, 4, 10.0f, vec3(0, 0, 0));
+        // The document's cloth: the roll-up turns only the pieces of that one.
+        ClothController& cloth = garment.Register();
+        cloth.BuildCloth();
+        ASSERT_TRUE(cloth.IsClothBuilt());
+        ASSERT_FALSE(cloth.IsActive());
+        e.before(cloth);
+        const std::vector<vec3> before = NormalsOfSolverPositions(cloth);
+        e.edit(cloth);
+        const std::vector<vec3> expected = NormalsOfSolverPositions(cloth);
+        const std::span<const vec3> faceNormals = cloth.GetFaceNormals();
+        ASSERT_EQ(faceNormals.size(), expected.size());
+        // The edit turned some triangle, or it shows nothing.
+        bool turned = false;
+        for (size_t t = 0; t < expected.size(); ++t) {
+            turned = turned || Distance(before[t], expected[t]) > 1e-3f;
+            EXPECT_LE(Distance(faceNormals[t], expected[t]), 1e-4f) << t;
+        }
+        EXPECT_TRUE(turned);
+    }
+}
