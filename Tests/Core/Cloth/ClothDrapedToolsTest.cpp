@@ -18,6 +18,8 @@
 #include "PatternEditor/Model/Pin.h"
 #include "Core/ScopedPatternEditor.h"
 #include "Ingredient/ElementSelectionState.h"
+#include "Common/TRProgressManager.h"
+#include "Support/RecordingProgressDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -500,6 +502,25 @@ TEST_F(ClothDrapedExportTest, SewnPairsShareOneIndex)
     EXPECT_EQ(exported.at({1, 3}), exported.at({0, 3}));
     EXPECT_EQ(flags.at({0, 3}), 1);
     EXPECT_EQ(flags.at({1, 3}), 0);
+}
+
+// Counting the welded vertices shows every pass of the numbering, pattern
+// by pattern: the groups, the seam, the representatives, the others.
+TEST_F(ClothDrapedExportTest, CountingShowsEachPassOfTheNumbering)
+{
+    ::Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    library.GetProgressManager()->Begin(false);
+    EXPECT_EQ(m_garment.Cloth().GetRepresentativeVertexCount(), 15u);
+    library.GetProgressManager()->End();
+    const QString text = QStringLiteral("progress Representative Vertex List %1");
+    QStringList expected;
+    for (const int percent : {0, 20, 40, 60, 70, 80, 90})
+        expected << text.arg(percent);
+    const QStringList shown = displays.Log().filter(QStringLiteral("Representative Vertex List"));
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
 }
 
 TEST_F(ClothDrapedExportTest, SeamNormalIsTheNormalisedSumOfBothSides)
