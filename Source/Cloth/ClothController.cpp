@@ -315,6 +315,12 @@ void ClothController::ClearSelection()
     }
 }
 
+void ClothController::Unselect()
+{
+    Controller::Unselect();
+    ClearSelection();
+}
+
 Pattern* ClothController::PatternAt(int32_t index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_patterns.size())

@@ -114,6 +114,9 @@ public:
 
     // Clears the cloth vertex selection and the picking state.
     virtual void ClearSelection();
+    // The cloth unselected (as the scene's unselect walk reaches its
+    // controllers) lets go of its vertex selection and pick as well.
+    void Unselect() override;
     // Rebuilds the render transformer when there is one.
     void RefreshRenderTransformer() override;
 

@@ -13,6 +13,7 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
+#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
@@ -178,6 +179,25 @@ TEST_F(ClothDrapedPickTest, HoldsFollowTheKeyAndTheMode)
     auto& list = Library::Instance().GetRenderShapes();
     for (const MatShape* made : {render.get(), stray.get()})
         list.erase(std::remove(list.begin(), list.end(), made), list.end());
+}
+
+TEST(ClothDrapedSelection, UnselectingTheNodeTheClothHangsFromClearsItsSelection)
+{
+    ClothSceneGarment garment;
+    Pattern& pattern = garment.AddGrid(2, 2, 10.0f, vec3());
+    ClothController& cloth = garment.Cloth();
+    cloth.SelectVertices({{0, 4}, {0, 5}}, true);
+    cloth.Select();
+    ASSERT_TRUE(cloth.HasSelectedVertices());
+    ASSERT_EQ(cloth.GetPickedVertex(), (VertexRef{0, 5}));
+    Transformer3D node;
+    node.AttachController(&cloth);
+    node.UnselectSubtree();
+    node.DetachController(&cloth);
+    EXPECT_FALSE(cloth.IsSelected());
+    EXPECT_FALSE(cloth.HasSelectedVertices());
+    EXPECT_TRUE(pattern.GetSelected3DVertices().empty());
+    EXPECT_EQ(cloth.GetPickedVertex(), (VertexRef{-1, -1}));
 }
 
 // A square piece 10 mm above an avatar triangle in z = 0, with the ground
