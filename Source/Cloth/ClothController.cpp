@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -376,11 +377,14 @@ void ClothController::PushPatternPositions(int32_t position, bool release, bool 
     // outlines and the map label read them).
     if (!updateNormals || IsActive())
         return;
+    std::vector<uint32_t> mapped;
+    mapped.reserve(points.size());
     for (uint32_t v = 0; v < points.size(); ++v) {
         const int32_t s = GetSolverVertex({position, static_cast<int32_t>(v)});
         if (s >= 0)
-            UpdateNormalsAroundVertex(static_cast<uint32_t>(s));
+            mapped.push_back(static_cast<uint32_t>(s));
     }
+    UpdateNormalsAroundVertices(mapped);
 }
 
 bool ClothController::HasShownRenderShapes() const
