@@ -43,11 +43,11 @@ float AxisDistance(const vec3& p)
 // Records what the pieces ask of the controller.
 class RecordingController : public ClothController {
 public:
-    void PushPatternPositions(int32_t position, bool release, bool resetCollisions) override
+    void PushPatternPositions(int32_t position, bool release, bool updateNormals) override
     {
         m_pushes.push_back(position);
         EXPECT_TRUE(release);
-        EXPECT_TRUE(resetCollisions);
+        EXPECT_TRUE(updateNormals);
     }
     void UpdateRenderShapesIfShown() override { ++m_renderUpdates; }
 
