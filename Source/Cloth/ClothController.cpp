@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -315,6 +316,12 @@ void ClothController::ClearSelection()
     }
 }
 
+void ClothController::Unselect()
+{
+    Controller::Unselect();
+    ClearSelection();
+}
+
 Pattern* ClothController::PatternAt(int32_t index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_patterns.size())
@@ -358,24 +365,26 @@ void ClothController::PushPatternPositions(int32_t position, bool release, bool 
         return;
     const std::vector<vec3>& points = pattern->GetPositions3D();
     const std::span<vec3> positions = GetPositions();
-    const auto solverVertex = [&](uint32_t v) {
-        const int32_t s = GetSolverVertex({position, static_cast<int32_t>(v)});
-        return s >= 0 && static_cast<size_t>(s) < positions.size() ? s : -1;
-    };
     for (uint32_t v = 0; v < points.size(); ++v) {
-        const int32_t s = solverVertex(v);
-        if (s < 0 || positions[static_cast<size_t>(s)] == points[v])
+        const int32_t s = GetSolverVertex({position, static_cast<int32_t>(v)});
+        if (s < 0 || static_cast<size_t>(s) >= positions.size() || positions[static_cast<size_t>(s)] == points[v])
             continue;
         positions[static_cast<size_t>(s)] = points[v];
         ResetVertexMotion(static_cast<uint32_t>(s), release);
     }
-    // A running simulation recomputes every normal after its next step.
+    // A running cloth's next step recomputes every normal; a stopped one
+    // would keep facing the way it did before the edit (the cartoon
+    // outlines and the map label read them).
     if (!updateNormals || IsActive())
         return;
+    std::vector<uint32_t> mapped;
+    mapped.reserve(points.size());
     for (uint32_t v = 0; v < points.size(); ++v) {
-        if (const int32_t s = solverVertex(v); s >= 0)
-            UpdateNormalsAroundVertex(static_cast<uint32_t>(s));
+        const int32_t s = GetSolverVertex({position, static_cast<int32_t>(v)});
+        if (s >= 0)
+            mapped.push_back(static_cast<uint32_t>(s));
     }
+    UpdateNormalsAroundVertices(mapped);
 }
 
 bool ClothController::HasShownRenderShapes() const

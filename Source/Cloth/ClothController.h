@@ -114,6 +114,9 @@ public:
 
     // Clears the cloth vertex selection and the picking state.
     virtual void ClearSelection();
+    // The cloth unselected (as the scene's unselect walk reaches its
+    // controllers) lets go of its vertex selection and pick as well.
+    void Unselect() override;
     // Rebuilds the render transformer when there is one.
     void RefreshRenderTransformer() override;
 
@@ -287,9 +290,8 @@ public:
     // Every solver particle of the pattern at that list position whose
     // position differs from the pattern's 3D point takes it and loses its
     // motion (released when asked). With updateNormals, while the
-    // simulation is off, the normals around every particle of the pattern
-    // follow the new shape at once: no step comes to recompute them.
-    // Nothing while no cloth is built.
+    // simulation is stopped, the solver's face and vertex normals around
+    // every particle of the pattern follow. Nothing while no cloth is built.
     void PushPatternPositions(int32_t position, bool release, bool updateNormals) override;
     // Whether the render transformer exists and carries render shapes.
     bool HasShownRenderShapes() const override;

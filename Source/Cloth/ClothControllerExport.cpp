@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <limits>
 
 namespace Tandrel {
 
@@ -44,19 +46,32 @@ public:
         m_members.erase(from);
     }
     // Representatives take the next index in pair order, the others their
-    // representative's; the flag marks the representatives.
-    void Number(ClothController::RepresentativeMap& out, std::map<VertexRef, uint8_t>* flags) const
+    // representative's; the flag marks the representatives. Both passes go
+    // pattern by pattern; after(pass, pattern) runs once each pass is done
+    // with a pattern of the list.
+    void Number(ClothController::RepresentativeMap& out, std::map<VertexRef, uint8_t>* flags, size_t patternCount,
+                const std::function<void(int, size_t)>& after = {}) const
     {
         out.clear();
         int32_t next = 0;
-        for (const auto& [pair, representative] : m_representative) {
-            if (pair == representative)
-                out[pair] = next++;
-        }
-        for (const auto& [pair, representative] : m_representative) {
-            out[pair] = out[representative];
-            if (flags != nullptr)
-                (*flags)[pair] = pair == representative ? 1 : 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t p = 0; p < patternCount; ++p) {
+                const auto pattern = static_cast<int32_t>(p);
+                for (auto it = m_representative.lower_bound({pattern, std::numeric_limits<int32_t>::min()});
+                     it != m_representative.end() && it->first.first == pattern; ++it) {
+                    const auto& [pair, representative] = *it;
+                    if (pass == 0) {
+                        if (pair == representative)
+                            out[pair] = next++;
+                        continue;
+                    }
+                    out[pair] = out[representative];
+                    if (flags != nullptr)
+                        (*flags)[pair] = pair == representative ? 1 : 0;
+                }
+                if (after)
+                    after(pass, p);
+            }
         }
     }
 
@@ -114,8 +129,9 @@ void ClothController::BuildRepresentativeVertexMap(RepresentativeMap& out, bool 
         });
         ReportNumberingProgress(showProgress, static_cast<int>(k * 20 / pairCount + 40));
     }
-    groups.Number(out, nullptr);
-    ReportNumberingProgress(showProgress, 100);
+    groups.Number(out, nullptr, m_patterns.size(), [showProgress, patternCount](int pass, size_t i) {
+        ReportNumberingProgress(showProgress, static_cast<int>((pass == 0 ? 60 : 80) + i * 20 / patternCount));
+    });
 }
 
 uint32_t ClothController::GetRepresentativeVertexCount()
@@ -156,7 +172,7 @@ void ClothController::BuildExportVertexMap(const PatternList& patterns, Represen
         }
     }
     representative.clear();
-    groups.Number(out, &representative);
+    groups.Number(out, &representative, m_patterns.size());
 }
 
 void ClothController::ComputeExportNormals(const PatternList& patterns, std::vector<std::vector<vec3>>& out)

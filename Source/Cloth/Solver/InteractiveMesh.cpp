@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <omp.h>
-#include <set>
 
 namespace Tandrel {
 
@@ -395,18 +394,36 @@ std::uint32_t InteractiveMesh::GetEdgeNeighbour(std::uint32_t vertex, std::uint3
 
 void InteractiveMesh::UpdateNormalsAroundVertex(std::uint32_t vertex)
 {
-    if (vertex >= GetMeshVertexCount())
-        return;
-    std::set<std::uint32_t> corners;
-    for (const std::uint32_t t : m_VertexRecords[vertex].m_IncidentTriangles) {
+    UpdateNormalsAroundVertices(std::span<const std::uint32_t>(&vertex, 1));
+}
+
+void InteractiveMesh::UpdateNormalsAroundVertices(std::span<const std::uint32_t> vertices)
+{
+    // Sorted and unique: a face or corner shared by several listed vertices
+    // is computed once, a whole piece costs one pass over its faces.
+    const auto unique = [](std::vector<std::uint32_t>& list) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    };
+    std::vector<std::uint32_t> faces;
+    for (const std::uint32_t vertex : vertices) {
+        if (vertex < GetMeshVertexCount())
+            faces.insert(faces.end(), m_VertexRecords[vertex].m_IncidentTriangles.begin(),
+                         m_VertexRecords[vertex].m_IncidentTriangles.end());
+    }
+    unique(faces);
+    std::vector<std::uint32_t> corners;
+    corners.reserve(3 * faces.size());
+    for (const std::uint32_t t : faces) {
         const vec3 p0 = GetVertex(GetCorner(t, 0));
         const vec3 p1 = GetVertex(GetCorner(t, 1));
         const vec3 p2 = GetVertex(GetCorner(t, 2));
         m_FaceNormals[t] = Cross(p1 - p0, p2 - p0);
         m_FaceNormals[t].Normalize();
         for (int k = 0; k < 3; ++k)
-            corners.insert(GetCorner(t, k));
+            corners.push_back(GetCorner(t, k));
     }
+    unique(corners);
     for (const std::uint32_t corner : corners) {
         vec3 sum;
         for (const std::uint32_t t : m_VertexRecords[corner].m_IncidentTriangles)

@@ -76,6 +76,8 @@ public:
     // Face normals of the triangles around the vertex and the vertex normals
     // of their corners (sums of unit face normals, not area-weighted).
     void UpdateNormalsAroundVertex(std::uint32_t vertex);
+    // The same around every listed vertex, each face and corner once.
+    void UpdateNormalsAroundVertices(std::span<const std::uint32_t> vertices);
 
     // Boxes for the broad phase; margins in mm. A static box covers the
     // element now, a swept box the element at the start of the step and now.

@@ -105,20 +105,8 @@ public:
     // The solver forgets the particles' motion.
     virtual void ResetMotion() = 0;
 
-    // The phases of a solver step, in the order they run: the proximity
-    // and constraint preparation, the forces and assembly, the solve and
-    // update, the collider contacts, the self-collision and relaxation.
-    enum SolverPhase : std::size_t {
-        kProximityPhase = 0,
-        kForcesPhase,
-        kSolvePhase,
-        kCollidersPhase,
-        kSelfCollisionPhase,
-        kSolverPhaseCount
-    };
-    // The seconds the last step spent in each of the solver's phases,
-    // indexed by SolverPhase.
-    virtual const std::array<double, kSolverPhaseCount>& GetPhaseTimes() const = 0;
+    // The seconds the last step spent in each of the solver's phases.
+    virtual const std::array<double, 5>& GetPhaseTimes() const = 0;
 
     // Stores the display mode; with a render transformer the shapes follow
     // it.
@@ -152,7 +140,8 @@ public:
     virtual void UnsewAllSeams() = 0;
     virtual void RefreshPatternActivation(bool resetPrepared) = 0;
 
-    // The patterns' 3D points written into the solver particles, and back.
+    // The patterns' 3D points written into the solver particles, and back;
+    // a stopped cloth's normals follow the edit when asked.
     virtual void PushPatternPositions(int32_t position, bool release, bool updateNormals) = 0;
     virtual size_t RestorePatternPositions(const std::vector<Pattern*>& patterns, const std::vector<uint32_t>& counts,
                                            const std::vector<std::vector<vec3>>& positions) = 0;

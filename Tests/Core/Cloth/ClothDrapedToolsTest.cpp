@@ -13,11 +13,14 @@
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
+#include "Ingredient/Transformer3D.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Model/Pin.h"
 #include "Core/ScopedPatternEditor.h"
 #include "Ingredient/ElementSelectionState.h"
+#include "Common/TRProgressManager.h"
+#include "Support/RecordingProgressDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +179,25 @@ TEST_F(ClothDrapedPickTest, HoldsFollowTheKeyAndTheMode)
     auto& list = Library::Instance().GetRenderShapes();
     for (const MatShape* made : {render.get(), stray.get()})
         list.erase(std::remove(list.begin(), list.end(), made), list.end());
+}
+
+TEST(ClothDrapedSelection, UnselectingTheNodeTheClothHangsFromClearsItsSelection)
+{
+    ClothSceneGarment garment;
+    Pattern& pattern = garment.AddGrid(2, 2, 10.0f, vec3());
+    ClothController& cloth = garment.Cloth();
+    cloth.SelectVertices({{0, 4}, {0, 5}}, true);
+    cloth.Select();
+    ASSERT_TRUE(cloth.HasSelectedVertices());
+    ASSERT_EQ(cloth.GetPickedVertex(), (VertexRef{0, 5}));
+    Transformer3D node;
+    node.AttachController(&cloth);
+    node.UnselectSubtree();
+    node.DetachController(&cloth);
+    EXPECT_FALSE(cloth.IsSelected());
+    EXPECT_FALSE(cloth.HasSelectedVertices());
+    EXPECT_TRUE(pattern.GetSelected3DVertices().empty());
+    EXPECT_EQ(cloth.GetPickedVertex(), (VertexRef{-1, -1}));
 }
 
 // A square piece 10 mm above an avatar triangle in z = 0, with the ground
@@ -500,6 +522,25 @@ TEST_F(ClothDrapedExportTest, SewnPairsShareOneIndex)
     EXPECT_EQ(exported.at({1, 3}), exported.at({0, 3}));
     EXPECT_EQ(flags.at({0, 3}), 1);
     EXPECT_EQ(flags.at({1, 3}), 0);
+}
+
+// Counting the welded vertices shows every pass of the numbering, pattern
+// by pattern: the groups, the seam, the representatives, the others.
+TEST_F(ClothDrapedExportTest, CountingShowsEachPassOfTheNumbering)
+{
+    ::Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    library.GetProgressManager()->Begin(false);
+    EXPECT_EQ(m_garment.Cloth().GetRepresentativeVertexCount(), 15u);
+    library.GetProgressManager()->End();
+    const QString text = QStringLiteral("progress Representative Vertex List %1");
+    QStringList expected;
+    for (const int percent : {0, 20, 40, 60, 70, 80, 90})
+        expected << text.arg(percent);
+    const QStringList shown = displays.Log().filter(QStringLiteral("Representative Vertex List"));
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
 }
 
 TEST_F(ClothDrapedExportTest, SeamNormalIsTheNormalisedSumOfBothSides)

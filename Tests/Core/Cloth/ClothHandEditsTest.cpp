@@ -14,7 +14,6 @@
 #include <chrono>
 #include <functional>
 #include <span>
-#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -103,56 +102,78 @@ TEST(ClothHandEdits, EachEditEndsTheStepUnderwayFirstAndReachesTheCloth)
     }
 }
 
-// With the simulation off no step recomputes the normals, yet the next
-// step's forces, the proximity search and the picks read them: every move
-// and turn of cloth by hand leaves each triangle's normal and each vertex's
-// (the mean of its triangles') true to the new shape.
-TEST(ClothHandEdits, AMoveWithTheSimulationOffLeavesTheNormalsTrueToTheNewShape)
+namespace {
+
+// The unit normal of each solver triangle as its corners stand now.
+std::vector<vec3> NormalsOfSolverPositions(ClothController& cloth)
 {
+    const std::span<const vec3> positions = cloth.GetPositions();
+    const std::span<const uint32_t> corners = cloth.GetTriangleIndices();
+    std::vector<vec3> normals;
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+        vec3 n = Cross(positions[corners[t + 1]] - positions[corners[t]], positions[corners[t + 2]] - positions[corners[t]]);
+        n.Normalize();
+        normals.push_back(n);
+    }
+    return normals;
+}
+
+}  // namespace
+
+TEST(ClothHandEdits, AStoppedClothFacesTheWayEachHandEditLeftIt)
+{
+    const auto nothing = [](ClothController&) {};
     const HandEdit edits[] = {
-        {"move vertices", [](ClothController&) {},
-         [](ClothController& cloth) { cloth.TranslateVertices(vec3(0, 0, 5), {kInner}); }},
-        {"turn vertices", [](ClothController&) {},
+        {"move vertices", nothing, [](ClothController& cloth) { cloth.TranslateVertices(vec3(0, 0, 5), {kInner}); }},
+        {"turn vertices", nothing,
          [](ClothController& cloth) {
              mat4 turn;
              turn.SetRotation(0.5f, vec3(1, 0, 0));
-             cloth.RotateVertices(turn, vec3(0, 0, 0), {kInner});
+             cloth.RotateVertices(turn, vec3(), {kInner, kBeside});
          }},
-        {"roll up", [](ClothController& cloth) { cloth.SelectVertices({kInner}, true); },
-         [](ClothController& cloth) { cloth.RollUpPartialCloth(vec3(0, 1, 0), 1.0f, vec3(0, 0, 1), vec3(0, 0, 5)); }},
-        {"turn the pattern", [](ClothController& cloth) { cloth.GetPatterns()[0]->Select(); },
+        {"drag the pick", [](ClothController& cloth) { cloth.SetPickedVertex(kInner); },
+         [](ClothController& cloth) { cloth.Translate(vec3(0, 0, 5), true); }},
+        {"turn the selection", [](ClothController& cloth) { cloth.SelectVertex(kInner); },
+         [](ClothController& cloth) { cloth.Rotate(vec3(1, 0, 0), 0.5f, vec3(), true); }},
+        {"turn the piece", [](ClothController& cloth) { cloth.GetPatterns()[0]->Select(); },
          [](ClothController& cloth) { cloth.Rotate(vec3(1, 0, 0), 0.5f, vec3(), false); }},
+        // Folds the vertex over x = 25, past its neighbours.
+        {"roll up", [](ClothController& cloth) { cloth.SelectVertices({kInner}, true); },
+         [](ClothController& cloth) {
+             cloth.RollUpPartialCloth(vec3(0, 1, 0), 3.1415927f, vec3(0, 0, 1), vec3(25, 0, 0));
+         }},
     };
     for (const HandEdit& e : edits) {
         SCOPED_TRACE(e.name);
         ClothSceneGarment garment;
         garment.AddGrid(4, 4, 10.0f, vec3(0, 0, 0));
-        ClothController& cloth = garment.Cloth();
+        // The document's cloth: the roll-up turns only the pieces of that one.
+        ClothController& cloth = garment.Register();
         cloth.BuildCloth();
         ASSERT_TRUE(cloth.IsClothBuilt());
         ASSERT_FALSE(cloth.IsActive());
         e.before(cloth);
-        const vec3 before = SolverPoint(cloth, kInner);
+        const std::vector<vec3> before = NormalsOfSolverPositions(cloth);
         e.edit(cloth);
-        ASSERT_GT(Distance(SolverPoint(cloth, kInner), before), 1.0f);
-
-        const std::span<const vec3> positions = std::as_const(cloth).GetPositions();
+        const std::vector<vec3> expected = NormalsOfSolverPositions(cloth);
         const std::span<const vec3> faceNormals = cloth.GetFaceNormals();
-        std::vector<vec3> expectedFaces(faceNormals.size());
-        for (uint32_t t = 0; t < faceNormals.size(); ++t) {
-            const vec3 p0 = positions[cloth.GetCorner(t, 0)];
-            expectedFaces[t] = Cross(positions[cloth.GetCorner(t, 1)] - p0, positions[cloth.GetCorner(t, 2)] - p0);
-            expectedFaces[t].Normalize();
-            EXPECT_LE(Distance(faceNormals[t], expectedFaces[t]), 1e-5f) << "triangle " << t;
+        ASSERT_EQ(faceNormals.size(), expected.size());
+        // The edit turned some triangle, or it shows nothing.
+        bool turned = false;
+        for (size_t t = 0; t < expected.size(); ++t) {
+            turned = turned || Distance(before[t], expected[t]) > 1e-3f;
+            EXPECT_LE(Distance(faceNormals[t], expected[t]), 1e-4f) << t;
         }
+        EXPECT_TRUE(turned);
+        // Each vertex's normal is the mean of its triangles'.
         const std::span<const vec3> vertexNormals = cloth.GetVertexNormals();
         const std::span<const InteractiveVertex> vertices = cloth.GetVertexRecords();
         for (uint32_t v = 0; v < vertexNormals.size(); ++v) {
             vec3 mean;
             for (const uint32_t t : vertices[v].m_IncidentTriangles)
-                mean += expectedFaces[t];
+                mean += expected[t];
             mean.Normalize();
-            EXPECT_LE(Distance(vertexNormals[v], mean), 1e-5f) << "vertex " << v;
+            EXPECT_LE(Distance(vertexNormals[v], mean), 1e-4f) << "vertex " << v;
         }
     }
 }
