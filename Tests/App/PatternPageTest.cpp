@@ -184,7 +184,8 @@ TEST_F(PatternPage, MixedRowsFollowTheValuesTheyShow)
         {"strengths of two levels", 20.0f, 20.0f, {1e6f}, {2e6f}, "Strength", true, 800, 800},
         // The collector counts flags, not lists: one line against two.
         {"equal flags on different line counts", 20.0f, 20.0f, {1e6f}, {1e6f, 1e6f}, "Elastic", false, 800, 800},
-        {"triangle counts apart", 20.0f, 20.0f, {1e6f}, {1e6f}, "Triangle Count", true, 800, 810},
+        // A text row shows the first text and marks no difference.
+        {"triangle counts apart", 20.0f, 20.0f, {1e6f}, {1e6f}, "Triangle Count", false, 800, 810},
         {"equal triangle counts", 20.0f, 20.0f, {1e6f}, {1e6f}, "Triangle Count", false, 800, 800},
     };
     for (const Case& c : cases) {
