@@ -295,6 +295,42 @@ TEST_F(PatternPage, SliderDragsAreOneRecordAtTheRelease)
     }
 }
 
+// The ratio and the elastic length are one quantity shown twice: a ratio
+// stepped in its box, as a typed one, shows its length at once.
+TEST_F(PatternPage, ARatioSteppedInItsBoxShowsItsLengthAtOnce)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        float ratio;
+    };
+    const Library& library = Library::Instance();
+    for (const Case& c : {Case{"step up", Qt::Key_Up, 0.81f}, Case{"step down", Qt::Key_Down, 0.79f}}) {
+        SCOPED_TRACE(c.name);
+        SelectLines(*m_front, {0});
+        SelectLines(*m_back, {});
+        m_front->SetSelectedLinesElastic(true);
+        m_front->ApplyElasticRatioValues({0.8f});
+        PatternPropertyWidget* page = Show({m_front});
+        ASSERT_NE(page, nullptr);
+        auto* ratio = Row<Tandrel::TRSpinSlider>(page, QStringLiteral("Ratio"));
+        auto* length = Row<Tandrel::TRDoubleSpinbox>(
+            page, QStringLiteral("Length (") + library.GetDisplayUnitText() + QStringLiteral(")"));
+        ASSERT_TRUE(ratio && length);
+        OpenGroupsAbove(ratio);
+        ASSERT_EQ(ratio->spinBox->value(), 80);
+        const double lengthBefore = length->doubleSpinBox->value();
+
+        QTest::keyClick(ratio->spinBox, c.key);
+        std::vector<float> lengths;
+        m_front->GetSelectedLinesElasticLength(lengths);
+        ASSERT_EQ(lengths.size(), 1u);
+        EXPECT_NEAR(m_front->GetLines()[0]->GetElasticRatio(), c.ratio, 1e-6f);
+        EXPECT_NE(double(lengths.front()), lengthBefore);
+        EXPECT_NEAR(length->doubleSpinBox->value(), double(lengths.front()), 0.01);
+    }
+}
+
 TEST_F(PatternPage, ShapeRowsReachInternalShapesAndPatternRowsOnlyPatterns)
 {
     auto pocket = std::make_unique<Shape2D>(std::vector<vec2>{vec2(20, 20), vec2(50, 20), vec2(50, 50)}, m_front,
