@@ -23,13 +23,16 @@ public:
               QWidget* parent = nullptr, bool undo = true, int updateLevel = 0)
         : TREditor(caption, parent), Bound(std::move(setter), std::move(getter), undo, updateLevel)
     {
+        // A page's caption colour; a read-only row dims it afterwards.
+        TRSubPropertyItemT::StyleCaption(label, false);
     }
 
     void UpdateFromObjects(const std::vector<Element*>& objects) override
     {
         const QSignalBlocker blocker(lineEdit);
+        // Differing texts show the first one as it is: the caption keeps the
+        // colour its row gave it (dimmed while read-only), never a mixed one.
         const std::optional<Value> first = this->TakeObjects(objects);
-        TRSubPropertyItemT::StyleCaption(label, this->Mixed());
         if (first) {
             SetText(*first);
             lineEdit->setCursorPosition(0);

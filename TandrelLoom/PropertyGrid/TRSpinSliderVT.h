@@ -10,7 +10,8 @@ namespace Tandrel {
 // An integer property of every selected outline line, edited by a spin box
 // and a slider. A drag writes every step without a record and becomes one
 // record at the release, whose undo gives each shape the lines it had at
-// the press.
+// the press. Every write is told by editingFinished(), so that rows showing
+// the same quantity another way can follow.
 template <typename Model, typename Item = int>
 class TRSpinSliderVT : public TRSpinSlider, public TRBoundListEditorT<Model, Item> {
 public:
@@ -44,6 +45,7 @@ public:
         hSlider->setValue(value);
         this->Apply(Item(value), this->m_undo);
         SetConnected(true);
+        emit editingFinished();
     }
 
     void OnSetSliderValue() override
@@ -54,6 +56,7 @@ public:
         this->Apply(Item(value), false);
         emit SliderChanged();
         SetConnected(true);
+        emit editingFinished();
     }
 
     void OnSliderPress() override
@@ -78,6 +81,7 @@ public:
         m_pressLists.clear();
         emit SliderChanged();
         SetConnected(true);
+        emit editingFinished();
     }
 
     void ApplyShownValue() override

@@ -103,12 +103,12 @@ Tandrel::TREditor* ShapeRowBuilder::AddLineRows(PropertyEditorUtil& page, TRProp
     });
 
     QObject::connect(length, &Tandrel::TRDoubleSpinbox::editingFinished, &page, refresh);
-    // A slider release or a typed value: either way the length follows.
-    QObject::connect(ratio, &Tandrel::TRSpinSlider::SliderChanged, &page, [ratio, refresh] {
+    // A typed, stepped or released ratio: the length follows. The steps of
+    // a drag wait for its release.
+    QObject::connect(ratio, &Tandrel::TRSpinSlider::editingFinished, &page, [ratio, refresh] {
         if (!ratio->hSlider->isSliderDown())
             refresh();
     });
-    QObject::connect(ratio->spinBox, &QSpinBox::editingFinished, &page, refresh);
     return lineLength;
 }
 

@@ -37,6 +37,8 @@ public slots:
 signals:
     // The slider handle was pressed or released.
     void SliderChanged();
+    // A per-line row wrote a value: typed, stepped, moved or released.
+    void editingFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -184,7 +184,8 @@ TEST_F(PatternPage, MixedRowsFollowTheValuesTheyShow)
         {"strengths of two levels", 20.0f, 20.0f, {1e6f}, {2e6f}, "Strength", true, 800, 800},
         // The collector counts flags, not lists: one line against two.
         {"equal flags on different line counts", 20.0f, 20.0f, {1e6f}, {1e6f, 1e6f}, "Elastic", false, 800, 800},
-        {"triangle counts apart", 20.0f, 20.0f, {1e6f}, {1e6f}, "Triangle Count", true, 800, 810},
+        // A text row shows the first text and marks no difference.
+        {"triangle counts apart", 20.0f, 20.0f, {1e6f}, {1e6f}, "Triangle Count", false, 800, 810},
         {"equal triangle counts", 20.0f, 20.0f, {1e6f}, {1e6f}, "Triangle Count", false, 800, 800},
     };
     for (const Case& c : cases) {
@@ -291,6 +292,42 @@ TEST_F(PatternPage, SliderDragsAreOneRecordAtTheRelease)
         EXPECT_FLOAT_EQ(front[1]->GetElasticStrength(), frontStrength);
         EXPECT_FLOAT_EQ(front[0]->GetElasticStrength(), 1e6f);
         EXPECT_FLOAT_EQ(m_back->GetLines()[2]->GetElasticRatio(), 0.8f);
+    }
+}
+
+// The ratio and the elastic length are one quantity shown twice: a ratio
+// stepped in its box, as a typed one, shows its length at once.
+TEST_F(PatternPage, ARatioSteppedInItsBoxShowsItsLengthAtOnce)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        float ratio;
+    };
+    const Library& library = Library::Instance();
+    for (const Case& c : {Case{"step up", Qt::Key_Up, 0.81f}, Case{"step down", Qt::Key_Down, 0.79f}}) {
+        SCOPED_TRACE(c.name);
+        SelectLines(*m_front, {0});
+        SelectLines(*m_back, {});
+        m_front->SetSelectedLinesElastic(true);
+        m_front->ApplyElasticRatioValues({0.8f});
+        PatternPropertyWidget* page = Show({m_front});
+        ASSERT_NE(page, nullptr);
+        auto* ratio = Row<Tandrel::TRSpinSlider>(page, QStringLiteral("Ratio"));
+        auto* length = Row<Tandrel::TRDoubleSpinbox>(
+            page, QStringLiteral("Length (") + library.GetDisplayUnitText() + QStringLiteral(")"));
+        ASSERT_TRUE(ratio && length);
+        OpenGroupsAbove(ratio);
+        ASSERT_EQ(ratio->spinBox->value(), 80);
+        const double lengthBefore = length->doubleSpinBox->value();
+
+        QTest::keyClick(ratio->spinBox, c.key);
+        std::vector<float> lengths;
+        m_front->GetSelectedLinesElasticLength(lengths);
+        ASSERT_EQ(lengths.size(), 1u);
+        EXPECT_NEAR(m_front->GetLines()[0]->GetElasticRatio(), c.ratio, 1e-6f);
+        EXPECT_NE(double(lengths.front()), lengthBefore);
+        EXPECT_NEAR(length->doubleSpinBox->value(), double(lengths.front()), 0.01);
     }
 }
 

@@ -607,6 +607,32 @@ TEST_F(BoundEditors, RenameWritesEveryObjectWithOneRecordEvenWhenUnchanged)
     EXPECT_EQ(Records(), 2u);
 }
 
+// Names that differ are shown as the first one, in the row's own colours:
+// an editable row keeps the caption it had, a read-only one its dimmed
+// caption, whatever the selection holds.
+TEST_F(BoundEditors, DifferingTextsKeepTheCaptionTheRowGaveIt)
+{
+    m_patterns[0]->SetName(QStringLiteral("A"));
+    m_patterns[1]->SetName(QStringLiteral("B"));
+    const std::vector<Element*> differing{m_patterns[0].get(), m_patterns[1].get()};
+
+    auto* name = InRow(std::make_unique<TREditorT<Element>>(SetElementName, ElementName, QStringLiteral("Name")));
+    EXPECT_EQ(name->label->styleSheet(), kPlainCaption);
+    name->UpdateFromObjects(differing);
+    EXPECT_EQ(name->lineEdit->text(), QStringLiteral("A"));
+    EXPECT_EQ(name->label->styleSheet(), kPlainCaption);
+
+    TREditorT<Element> shown(nullptr, ElementName, QStringLiteral("ID"));
+    shown.SetReadOnly(true);
+    const QString dimmedCaption = shown.label->styleSheet();
+    ASSERT_TRUE(dimmedCaption.contains(QStringLiteral("#5C5C5F"))) << dimmedCaption.toStdString();
+    shown.UpdateFromObjects(differing);
+    EXPECT_EQ(shown.label->styleSheet(), dimmedCaption);
+    shown.UpdateFromObjects({m_patterns[1].get()});
+    EXPECT_EQ(shown.label->styleSheet(), dimmedCaption);
+    EXPECT_EQ(shown.lineEdit->text(), QStringLiteral("B"));
+}
+
 // A value of the whole group: the first pattern's layer is the group's, and
 // the group moves together, keeping its spread.
 int GroupLayer(PatternList& group)
