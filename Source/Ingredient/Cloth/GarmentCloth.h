@@ -105,8 +105,20 @@ public:
     // The solver forgets the particles' motion.
     virtual void ResetMotion() = 0;
 
-    // The seconds the last step spent in each of the solver's phases.
-    virtual const std::array<double, 5>& GetPhaseTimes() const = 0;
+    // The phases of a solver step, in the order they run: the proximity
+    // and constraint preparation, the forces and assembly, the solve and
+    // update, the collider contacts, the self-collision and relaxation.
+    enum SolverPhase : std::size_t {
+        kProximityPhase = 0,
+        kForcesPhase,
+        kSolvePhase,
+        kCollidersPhase,
+        kSelfCollisionPhase,
+        kSolverPhaseCount
+    };
+    // The seconds the last step spent in each of the solver's phases,
+    // indexed by SolverPhase.
+    virtual const std::array<double, kSolverPhaseCount>& GetPhaseTimes() const = 0;
 
     // Stores the display mode; with a render transformer the shapes follow
     // it.
