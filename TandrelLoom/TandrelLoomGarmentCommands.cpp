@@ -354,24 +354,17 @@ QString TandrelLoom::AboutText()
 
 void TandrelLoom::OpenAboutBox()
 {
-    // A running simulation waits while the box holds the window.
-    StopViewTimer();
-    {
-        Tandrel::DialogAbout box(this, Tandrel::ProductInfo::Instance().GetProductName(), AboutText());
-        box.exec();
-    }
-    StartViewTimer();
+    // The 3D window goes on updating under the box.
+    Tandrel::DialogAbout box(this, Tandrel::ProductInfo::Instance().GetProductName(), AboutText());
+    box.exec();
 }
 
 void TandrelLoom::OpenClothFileInfoBox()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
-    StopViewTimer();
     Tandrel::DialogFileInfo box(library.GetGarmentName(), this);
     box.SetSaveHistory(GetSaveHistory());
-    const bool accepted = box.exec() == QDialog::Accepted;
-    StartViewTimer();
-    if (!accepted || box.GetClothId() == library.GetGarmentName())
+    if (box.exec() != QDialog::Accepted || box.GetClothId() == library.GetGarmentName())
         return;
     library.SetGarmentName(box.GetClothId());
     GetFileDispatcher().SetFileInfoChanged(true);

@@ -484,14 +484,15 @@ QImage Shown(QDialog& dialog, const QPushButton& ok, const char* picture)
 // theirs unmade.
 class FormDialogTimers : public FormDialogsSuite<FormDialogTimers> {};
 
-// A simulation must not run on under a box that holds the window.
-TEST_F(FormDialogTimers, TheAboutAndFileInformationBoxesHoldTheFrameTimerWhileOpen)
+// Unlike the file dialogs, these boxes leave the frame timer running: the
+// 3D window goes on updating under them.
+TEST_F(FormDialogTimers, TheAboutAndFileInformationBoxesLeaveTheFrameTimerRunning)
 {
     QtView3D* scene = Window().GetView3DWidget()->GetScene();
     scene->CreateTimer();
     ASSERT_TRUE(Window().IsViewTimerActive());
     for (const char* command : {"action_AppAbout", "action_FileInfo"}) {
-        bool runningWhileOpen = true;
+        bool runningWhileOpen = false;
         EXPECT_TRUE(TandrelAppTest::AnswerWhenShown([&] { Trigger(command); },
                                                     [&](QWidget& open) {
                                                         auto* box = qobject_cast<QDialog*>(&open);
@@ -502,7 +503,7 @@ TEST_F(FormDialogTimers, TheAboutAndFileInformationBoxesHoldTheFrameTimerWhileOp
                                                         return true;
                                                     }))
             << command;
-        EXPECT_FALSE(runningWhileOpen) << command;
+        EXPECT_TRUE(runningWhileOpen) << command;
         EXPECT_TRUE(Window().IsViewTimerActive()) << command;
     }
     scene->SetTimerActive(false);
