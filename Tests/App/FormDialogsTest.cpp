@@ -507,6 +507,8 @@ TEST_F(FormDialogTimers, TheAboutAndFileInformationBoxesLeaveTheFrameTimerRunnin
         EXPECT_TRUE(Window().IsViewTimerActive()) << command;
     }
     scene->SetTimerActive(false);
+    // The ticks under the boxes ran the start-up scene in the suite's window.
+    SpendWindow();
 }
 
 class ShownFormDialogs : public FormDialogsSuite<ShownFormDialogs> {
