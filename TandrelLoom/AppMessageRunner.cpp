@@ -1,7 +1,7 @@
 #include "AppMessageRunner.h"
 
 #include "AppMessageStatusFile.h"
-#include "FileDispatcher.h"
+#include "Files/FileDispatcher.h"
 
 #include "Common/FileTable/FileTable.h"
 #include "Common/MessageBox.h"

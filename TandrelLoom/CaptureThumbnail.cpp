@@ -3,7 +3,7 @@
 #include "CaptureThumbnail.h"
 
 #include "ViewHost/QtView3D.h"
-#include "SaveImageAside.h"
+#include "Files/SaveImageAside.h"
 #include "TandrelLoom.h"
 #include "ViewHost/View3DWidget.h"
 

@@ -2,7 +2,7 @@
 
 #include "Dialog/DialogGraphicOption.h"
 #include "DummyMainFrame.h"
-#include "FileDispatcher.h"
+#include "Files/FileDispatcher.h"
 #include "InitializeInterface.h"
 #include "ViewHost/QtView2D.h"
 #include "ViewHost/QtView3D.h"

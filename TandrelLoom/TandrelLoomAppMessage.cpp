@@ -7,7 +7,7 @@
 #include "AppMessageStatusFile.h"
 #include "AppMessageUnattendedSink.h"
 #include "CaptureThumbnail.h"
-#include "FileDispatcher.h"
+#include "Files/FileDispatcher.h"
 #include "ViewHost/QtView3D.h"
 #include "ViewHost/View3DWidget.h"
 

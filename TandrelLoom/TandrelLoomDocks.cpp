@@ -2,7 +2,7 @@
 // object browser's contents, the library, sketch list and animation editor
 // docks, and the docking bars that hold collapsed docks.
 #include "TandrelLoom.h"
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 
 #include "ActionConnection.h"
 #include "AnimationEditor.h"

@@ -2,10 +2,10 @@
 // The main window's file side: the file dispatcher it owns, the dialogs the
 // dispatcher shows over the window, and what the window itself gives the
 // dispatcher (dock titles, grabs of the 3D view, the cloth exporters).
-#include "ClothExportWriters.h"
-#include "FileDialogs.h"
-#include "FileOptionDialogs.h"
-#include "FileWindow.h"
+#include "Files/ClothExportWriters.h"
+#include "Files/FileDialogs.h"
+#include "Files/FileOptionDialogs.h"
+#include "Files/FileWindow.h"
 
 #include <functional>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "Dialog/DialogAccFileMaker.h"
 #include "Dialog/DialogAvatarEditor.h"
 #include "Dialog/DialogFileInfo.h"
-#include "FileDispatcher.h"
+#include "Files/FileDispatcher.h"
 #include "ViewHost/QtView3D.h"
 #include "ViewHost/View3DWidget.h"
 

@@ -1,6 +1,6 @@
 #include "Dialog/DialogAccFileMaker.h"
 
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 #include "TRWidget/TitleBar.h"
 
 #include "Avatar/AccessoryMapMaker.h"

@@ -1,6 +1,6 @@
 #include "Dialog/DialogImportOBJ.h"
 
-#include "ImportExportOptions.h"
+#include "Files/ImportExportOptions.h"
 #include "TRWidget/TitleBar.h"
 
 #include "Avatar/Avatar.h"

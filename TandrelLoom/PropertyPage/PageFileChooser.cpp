@@ -2,7 +2,7 @@
 
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 

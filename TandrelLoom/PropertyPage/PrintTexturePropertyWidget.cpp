@@ -1,6 +1,6 @@
 #include "PropertyPage/PrintTexturePropertyWidget.h"
 
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 #include "Ingredient/ElementType.h"
 #include "PatternEditor/Editor/StitchOptionTables.h"
 #include "PatternEditor/Fabric/Fabric.h"

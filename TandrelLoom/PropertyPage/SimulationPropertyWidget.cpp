@@ -2,7 +2,7 @@
 
 #include "AnimationEditor.h"
 #include "Common/MessageBox.h"
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 #include "PropertyPage/PageFileChooser.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"

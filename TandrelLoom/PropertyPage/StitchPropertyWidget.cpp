@@ -1,6 +1,6 @@
 #include "PropertyPage/StitchPropertyWidget.h"
 
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 #include "PropertyPage/PageFileChooser.h"
 #include "PropertyPage/PageMaterial.h"
 #include "Ingredient/Library/Library.h"

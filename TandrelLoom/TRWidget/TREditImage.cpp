@@ -1,6 +1,6 @@
 #include "TRWidget/TREditImage.h"
 
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "GuiBase/MainFrameBase.h"

@@ -2,7 +2,7 @@
 // options mode offers, what the record reads back, and accept or cancel
 // through the buttons.
 #include "Dialog/DialogImportOBJ.h"
-#include "QtFileOptionDialogs.h"
+#include "Files/QtFileOptionDialogs.h"
 #include "TRWidget/TitleBar.h"
 
 #include <QAbstractButton>

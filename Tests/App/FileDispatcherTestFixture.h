@@ -4,11 +4,11 @@
 // that records titles and grabs, and writers that record their calls. The
 // frame forwards the core's open and save operations to the dispatcher as
 // the main window does.
-#include "ClothExportWriters.h"
-#include "FileDialogs.h"
-#include "FileDispatcher.h"
-#include "FileOptionDialogs.h"
-#include "FileWindow.h"
+#include "Files/ClothExportWriters.h"
+#include "Files/FileDialogs.h"
+#include "Files/FileDispatcher.h"
+#include "Files/FileOptionDialogs.h"
+#include "Files/FileWindow.h"
 
 #include "Common/FileHeader.h"
 #include "Common/ProductInfo.h"

@@ -6,7 +6,7 @@
 // found it: one a test left otherwise fails it, and the next test gets a new
 // window. A spent window goes as it is.
 #include "DocumentLook.h"
-#include "FileDispatcher.h"
+#include "Files/FileDispatcher.h"
 #include "SharedWindowSuite.h"
 #include "WindowLook.h"
 

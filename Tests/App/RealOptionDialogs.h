@@ -6,7 +6,7 @@
 
 #include "CaptureThumbnail.h"
 #include "FileDispatcherTestFixture.h"
-#include "QtFileOptionDialogs.h"
+#include "Files/QtFileOptionDialogs.h"
 #include "TandrelLoomFiles.h"
 
 #include <QPixmap>

@@ -3,7 +3,7 @@
 #include "KitPage.h"
 #include "KitTestSupport.h"
 
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 #include "Common/PathUtility.h"
 #include "TRWidget/Color/TRColorPalette.h"
 #include "TRWidget/Color/TRColorPaletteColorView.h"

@@ -2,7 +2,7 @@
 // shows, what the unit buttons, "Auto Scale", the axis boxes, the weld
 // choice and the frame rate do, and what OK hands back.
 #include "Dialog/DialogImportOBJ.h"
-#include "ImportExportOptions.h"
+#include "Files/ImportExportOptions.h"
 #include "TRWidget/TitleBar.h"
 
 #include "Ingredient/MatShape.h"

@@ -9,7 +9,7 @@
 #include "GarmentWindowSuite.h"
 #include "MainWindowFixture.h"
 #include "Dialog/DialogAvatarEditor.h"
-#include "QtFileOptionDialogs.h"
+#include "Files/QtFileOptionDialogs.h"
 #include "SelectTreeCtrl.h"
 #include "TandrelLoomFiles.h"
 #include "ViewHost/QtView3D.h"

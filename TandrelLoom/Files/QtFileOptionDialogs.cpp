@@ -1,4 +1,4 @@
-#include "QtFileOptionDialogs.h"
+#include "Files/QtFileOptionDialogs.h"
 
 #include "AppMessageUnattendedSink.h"
 #include "Dialog/DialogImportOBJ.h"

@@ -2,7 +2,7 @@
 // The dispatchers' own questions as dialogs over the main window: the import
 // and export options of the mesh exchange commands, "Animation Save" and the
 // pose question before a garment opens.
-#include "FileOptionDialogs.h"
+#include "Files/FileOptionDialogs.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "FileDispatcher.h"
+#include "Files/FileDispatcher.h"
 
-#include "FileWindow.h"
+#include "Files/FileWindow.h"
 
 #include "Common/FileTable/FileTable.h"
 #include "Common/PathUtility.h"

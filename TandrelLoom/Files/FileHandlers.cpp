@@ -1,14 +1,14 @@
 // The open, import, save and export function of every file type: the
 // window's implementation of the functions the rows of the core's file-type
 // table name.
-#include "FileHandlers.h"
+#include "Files/FileHandlers.h"
 
-#include "ClothExportWriters.h"
-#include "FileDispatcher.h"
-#include "FileOptionDialogs.h"
-#include "FileWindow.h"
-#include "ImportExportOptions.h"
-#include "SaveImageAside.h"
+#include "Files/ClothExportWriters.h"
+#include "Files/FileDispatcher.h"
+#include "Files/FileOptionDialogs.h"
+#include "Files/FileWindow.h"
+#include "Files/ImportExportOptions.h"
+#include "Files/SaveImageAside.h"
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"

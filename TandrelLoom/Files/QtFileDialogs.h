@@ -1,6 +1,6 @@
 #pragma once
 // The platform's file dialogs, shown over the main window.
-#include "FileDialogs.h"
+#include "Files/FileDialogs.h"
 
 #include <QPointer>
 #include <QWidget>

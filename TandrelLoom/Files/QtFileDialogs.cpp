@@ -1,4 +1,4 @@
-#include "QtFileDialogs.h"
+#include "Files/QtFileDialogs.h"
 
 #include <QFileDialog>
 

@@ -1,10 +1,10 @@
 // The save dispatcher: every save and export command of the main window,
 // the garment save, the save question and the modified test.
-#include "FileDispatcher.h"
+#include "Files/FileDispatcher.h"
 
-#include "FileDialogs.h"
-#include "FileHandlers.h"
-#include "FileWindow.h"
+#include "Files/FileDialogs.h"
+#include "Files/FileHandlers.h"
+#include "Files/FileWindow.h"
 
 #include "Common/FileTable/FileRequest.h"
 #include "Common/FileTable/FileTable.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The questions the dispatchers ask in dialogs of their own: the import and
 // export options, "Animation Save" and whether to load a garment's pose.
-#include "ImportExportOptions.h"
+#include "Files/ImportExportOptions.h"
 
 namespace Tandrel {
 class Transformer3D;

@@ -1,8 +1,8 @@
 // The open dispatcher: every open and import command of the main window.
-#include "FileDispatcher.h"
+#include "Files/FileDispatcher.h"
 
-#include "FileDialogs.h"
-#include "FileHandlers.h"
+#include "Files/FileDialogs.h"
+#include "Files/FileHandlers.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/FileTable/FileRequest.h"

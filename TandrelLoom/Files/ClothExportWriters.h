@@ -2,7 +2,7 @@
 // The OBJ, OBJ-sequence and vertex-cache writers of the draped garment, as
 // the save dispatcher calls them. The main window forwards them to the
 // core's writers.
-#include "ImportExportOptions.h"
+#include "Files/ImportExportOptions.h"
 
 #include <QString>
 #include <cstdint>

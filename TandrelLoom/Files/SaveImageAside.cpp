@@ -1,4 +1,4 @@
-#include "SaveImageAside.h"
+#include "Files/SaveImageAside.h"
 
 #include "Common/SaveFile.h"
 
