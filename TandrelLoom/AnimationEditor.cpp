@@ -8,7 +8,7 @@
 #include "Common/TRAssert.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "TRWidget/ActionUtility.h"

@@ -11,7 +11,7 @@
 #include "ViewHost/View3DWidget.h"
 
 #include "Common/Utility.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"

@@ -12,7 +12,7 @@
 #include "ViewHost/View3DWidget.h"
 
 #include "GuiBase/ObjExporter.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Transformer.h"
 #include "PatternEditor/Model/Shape2D.h"
 #include "PatternEditor/Sewing/StitchProperty.h"

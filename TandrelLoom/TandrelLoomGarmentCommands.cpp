@@ -20,7 +20,7 @@
 #include "Common/TRProgressManager.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/Library/Library.h"

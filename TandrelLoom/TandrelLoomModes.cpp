@@ -15,7 +15,7 @@
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "Common/Utility.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Comment.h"

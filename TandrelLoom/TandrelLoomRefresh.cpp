@@ -17,7 +17,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/Utility.h"
 #include "Ingredient/FeatureSwitches.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"

@@ -4,8 +4,8 @@
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
-#include "Ingredient/Animation.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/Animation.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 

@@ -1,7 +1,7 @@
 // Parsing a 3 MB BVH motion capture: a 60-joint chain skeleton with six
 // root channels and three rotations per joint, about 1,600 frames. Bytes
 // per second are reported.
-#include "Ingredient/BvhMotion.h"
+#include "Ingredient/Animation/BvhMotion.h"
 
 #include <QFile>
 #include <QTemporaryDir>

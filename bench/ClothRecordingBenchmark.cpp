@@ -3,7 +3,7 @@
 // the resident memory before and after, which must stay flat), and replayed
 // tick by tick at 30 frames a second, each tick one blended frame pair.
 #include "Cloth/ClothController.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
 

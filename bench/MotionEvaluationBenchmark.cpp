@@ -4,8 +4,8 @@
 // key a pass; scrubbing jumps anywhere. Each pass must stay far below the
 // 15 ms frame tick (the aim is 0.5 ms), which needs the key search to
 // bisect instead of walking from the first key.
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "Core/PieceRenderShape.h"
 #include "GuiBase/ObjExporter.h"
 #include "PatternEditor/Drawing/ClothShape.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "HostWindow.h"
 #include "TimeLineCell.h"
 
-#include "Ingredient/Animation.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/Animation.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QImage>

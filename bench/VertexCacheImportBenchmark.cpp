@@ -8,7 +8,7 @@
 #include "Common/MessageSink.h"
 #include "Common/VertexCacheFile.h"
 #include "GuiBase/SceneGraph.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QFile>

@@ -45,7 +45,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"

@@ -4,8 +4,8 @@
 #include "FuzzAnimationScene.h"
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 
 #include <QDir>
 #include <cstdlib>

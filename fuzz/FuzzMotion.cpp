@@ -3,8 +3,8 @@
 #include "FuzzAvatarScene.h"
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // a two-joint skeleton, then played at a few times.
 #include "FuzzEnvironment.h"
 #include "FuzzInput.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <cstdlib>

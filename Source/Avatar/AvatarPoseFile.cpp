@@ -6,10 +6,10 @@
 #include "Common/MessageBox.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
-#include "Ingredient/TransformerAnimation.h"
+#include "Ingredient/Animation/TransformerAnimation.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QCoreApplication>

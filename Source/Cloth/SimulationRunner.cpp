@@ -4,7 +4,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"

@@ -19,7 +19,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Cloth/ClothDriver.h"
 #include "Ingredient/ImageLibrary.h"
 #include "Ingredient/Library/InteractionMode.h"

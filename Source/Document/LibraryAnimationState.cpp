@@ -1,5 +1,5 @@
 #include "Avatar/Avatar.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
 #include "GuiBase/MainFrameBase.h"

@@ -21,7 +21,7 @@
 #include "GuiBase/SceneGraph.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Editor/SketchEditor.h"

@@ -8,7 +8,7 @@
 #include "Common/TRProgressManager.h"
 #include "Common/Units.h"
 #include "Common/ZipUtility.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"

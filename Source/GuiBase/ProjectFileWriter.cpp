@@ -11,7 +11,7 @@
 #include "Common/Utility.h"
 #include "Common/ZipUtility.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 

@@ -7,7 +7,7 @@
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/GL/FramebufferObject.h"

@@ -11,7 +11,7 @@
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/SceneModelFiles.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"

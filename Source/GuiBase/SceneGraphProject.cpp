@@ -9,7 +9,7 @@
 #include "Common/ZipUtility.h"
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "Ingredient/Transformer3D.h"

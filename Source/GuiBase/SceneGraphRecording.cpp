@@ -3,8 +3,8 @@
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 

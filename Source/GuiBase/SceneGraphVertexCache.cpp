@@ -4,9 +4,9 @@
 #include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
 #include "Common/VertexCacheFile.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Camera.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>

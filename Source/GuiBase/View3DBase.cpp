@@ -6,7 +6,7 @@
 #include "Common/TRAssert.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/SimulationProperties.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "WindowTools/AvatarWindowGizmoAction.h"

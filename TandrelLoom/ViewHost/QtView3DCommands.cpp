@@ -9,7 +9,7 @@
 #include "Common/MessageBox.h"
 #include "Common/MessageSink.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/SimulationProperties.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "WindowTools/AvatarWindowPickingBase.h"

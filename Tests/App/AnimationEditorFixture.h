@@ -13,8 +13,8 @@
 #include "Common/PathUtility.h"
 #include "Core/AvatarTestScene.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/Animation.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/Animation.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 

@@ -10,7 +10,7 @@
 #include "RealOptionDialogs.h"
 
 #include "Cloth/ClothController.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "Support/EditorGarment.h"
 

@@ -19,7 +19,7 @@
 #include "Common/CursorKind.h"
 #include "Common/InterfaceColors.h"
 #include "Common/PathUtility.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"

@@ -15,7 +15,7 @@
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"

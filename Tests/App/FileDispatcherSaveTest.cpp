@@ -6,7 +6,7 @@
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Cloth/ClothController.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Image.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "Mannequin/MannequinPoses.h"
 
 #include "Common/FileHeader.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Mannequin/MannequinAvatar.h"

@@ -8,7 +8,7 @@
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatMesh.h"

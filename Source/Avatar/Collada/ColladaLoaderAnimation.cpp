@@ -4,8 +4,8 @@
 
 #include "Avatar/Collada/DomSourceReader.h"
 #include "Common/PathUtility.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 

@@ -1,7 +1,7 @@
 // Taking back what a failed COLLADA load registered in the Library.
 #include "Avatar/Collada/ColladaLoader.h"
 
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/ImageLibrary.h"

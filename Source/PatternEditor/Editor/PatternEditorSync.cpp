@@ -9,7 +9,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "GuiBase/View2DBase.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/BoundaryPointUseMap.h"
 #include "PatternEditor/Model/CurvedPattern.h"

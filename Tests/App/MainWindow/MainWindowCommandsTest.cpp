@@ -15,7 +15,7 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "TRWidget/TRToolBar.h"

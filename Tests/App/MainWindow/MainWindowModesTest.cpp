@@ -19,7 +19,7 @@
 #include "ViewHost/View3DWidget.h"
 
 #include "Common/MessageSink.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/WindController.h"
 #include "Ingredient/Texture.h"

@@ -16,8 +16,8 @@
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/View3DBase.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 

@@ -15,7 +15,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Common/TRProgressManager.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"

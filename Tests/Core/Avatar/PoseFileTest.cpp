@@ -1,7 +1,7 @@
 #include "Avatar/Avatar.h"
 #include "Core/AvatarTestScene.h"
 #include "Common/FileHeader.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
 #include "Support/RecordingMessageSink.h"

@@ -2,8 +2,8 @@
 
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "GuiBase/SceneGraph.h"
-#include "Ingredient/AnimationController.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"

@@ -6,7 +6,7 @@
 #include "Common/ProjectManifest.h"
 #include "Common/ZipUtility.h"
 #include "GuiBase/AvatarStyleWriter.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
 #include "Ingredient/SimulationProperties.h"

@@ -4,8 +4,8 @@
 #include "Core/AvatarTestScene.h"
 #include "Cloth/ClothController.h"
 #include "GuiBase/MainFrameBase.h"
-#include "Ingredient/Animation.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/Animation.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 
-#include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 

@@ -3,7 +3,7 @@
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "Support/RecordingMessageSink.h"

@@ -1,8 +1,8 @@
-#include "Ingredient/TransformerAnimation.h"
+#include "Ingredient/Animation/TransformerAnimation.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Avatar/Avatar.h"
 #include "Common/ProjectManifest.h"
 #include "GuiBase/SceneGraph.h"
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/Undo/UnReFunction.h"

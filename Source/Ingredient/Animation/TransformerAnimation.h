@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/KeyPose.h"
+#include "Ingredient/Animation/KeyPose.h"
 #include "Math/mat4.h"
 #include "Math/vec3.h"
 

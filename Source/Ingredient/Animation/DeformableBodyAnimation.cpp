@@ -1,4 +1,4 @@
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"

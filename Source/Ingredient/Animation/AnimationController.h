@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Ingredient/Animation.h"
-#include "Ingredient/AnimationControllerStatus.h"
-#include "Ingredient/AnimationInstance.h"
+#include "Ingredient/Animation/Animation.h"
+#include "Ingredient/Animation/AnimationControllerStatus.h"
+#include "Ingredient/Animation/AnimationInstance.h"
 #include "Ingredient/Controller.h"
 
 #include <QElapsedTimer>

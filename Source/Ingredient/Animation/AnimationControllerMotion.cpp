@@ -1,8 +1,8 @@
 // The controller block of the motion file.
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 
 #include "Common/RecordIO.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 #include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/Transformer3D.h"
 

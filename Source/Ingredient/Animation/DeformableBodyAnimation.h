@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/Animation.h"
+#include "Ingredient/Animation/Animation.h"
 #include "Math/vec3.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // The animation file (.anm): the controller's range, time and frame rate and
 // every instance with its animation's record.
-#include "Ingredient/AnimationController.h"
+#include "Ingredient/Animation/AnimationController.h"
 
 #include "Common/FileCloser.h"
 #include "Common/FileHeader.h"
@@ -8,8 +8,8 @@
 #include "Common/PathUtility.h"
 #include "Common/RecordIO.h"
 #include "Common/ZipUtility.h"
-#include "Ingredient/ArticulatedBodyAnimation.h"
-#include "Ingredient/DeformableBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/DeformableBodyAnimation.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Library/ProgressReports.h"
 

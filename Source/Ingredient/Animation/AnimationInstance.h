@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ingredient/Animation.h"
+#include "Ingredient/Animation/Animation.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "Ingredient/BvhMotion.h"
+#include "Ingredient/Animation/BvhMotion.h"
 
 #include "Common/RecordIO.h"
 

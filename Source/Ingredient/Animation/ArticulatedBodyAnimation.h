@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ingredient/Animation.h"
-#include "Ingredient/TransformerAnimation.h"
+#include "Ingredient/Animation/Animation.h"
+#include "Ingredient/Animation/TransformerAnimation.h"
 #include "Math/mat4.h"
 #include "Math/vec3.h"
 

@@ -1,4 +1,4 @@
-#include "Ingredient/TransformerAnimation.h"
+#include "Ingredient/Animation/TransformerAnimation.h"
 
 #include "Avatar/Collada/DomSourceReader.h"
 #include "Common/RecordIO.h"

@@ -1,4 +1,4 @@
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"

@@ -1,10 +1,10 @@
 // Resampling onto the avatar's joints and motion capture import of an
 // articulated animation.
-#include "Ingredient/ArticulatedBodyAnimation.h"
+#include "Ingredient/Animation/ArticulatedBodyAnimation.h"
 
 #include "Avatar/Avatar.h"
 #include "Common/RecordIO.h"
-#include "Ingredient/BvhMotion.h"
+#include "Ingredient/Animation/BvhMotion.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Library/ProgressReports.h"
 #include "Ingredient/Transformer3D.h"

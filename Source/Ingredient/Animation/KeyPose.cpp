@@ -1,4 +1,4 @@
-#include "Ingredient/KeyPose.h"
+#include "Ingredient/Animation/KeyPose.h"
 
 #include "Common/RecordIO.h"
 

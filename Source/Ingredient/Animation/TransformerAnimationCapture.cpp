@@ -1,9 +1,9 @@
 // The tracks of a motion capture.
-#include "Ingredient/TransformerAnimation.h"
+#include "Ingredient/Animation/TransformerAnimation.h"
 
 #include "Common/RecordIO.h"
 #include "Common/StringUtility.h"
-#include "Ingredient/BvhMotion.h"
+#include "Ingredient/Animation/BvhMotion.h"
 #include "Ingredient/Transformer3D.h"
 
 #include <cfloat>

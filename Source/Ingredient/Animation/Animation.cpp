@@ -1,4 +1,4 @@
-#include "Ingredient/Animation.h"
+#include "Ingredient/Animation/Animation.h"
 
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
