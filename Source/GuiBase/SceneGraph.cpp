@@ -14,6 +14,7 @@
 #include "Ingredient/GL/GLProbe.h"
 #include "Ingredient/GL/ShadowCasterSplit.h"
 #include "Ingredient/GL/ShadowFootprint.h"
+#include "Ingredient/GL/TranslucentBlend.h"
 #include "Ingredient/Image.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Light.h"
@@ -283,7 +284,7 @@ void SceneGraph::ApplyBaseGLState()
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendTranslucent();
     const float ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glEnable(GL_NORMALIZE);

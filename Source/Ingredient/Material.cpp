@@ -9,6 +9,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "Ingredient/GL/glShader.h"
+#include "Ingredient/GL/TranslucentBlend.h"
 #include "PatternEditor/Fabric/Fabric.h"
 
 #include <QFileInfo>
@@ -658,7 +659,7 @@ void Material::Apply(int drawMode, bool highlighted, bool useTextures, glShader*
         return;
 
     if (NeedsBlending()) {
-        glBlendFunc(static_cast<GLenum>(m_blendSource), static_cast<GLenum>(m_blendDestination));
+        BlendTranslucent(static_cast<GLenum>(m_blendSource), static_cast<GLenum>(m_blendDestination));
         if (shader != nullptr)
             SetFogStartFlag(m_transparencyMode != kOpacity);
     }

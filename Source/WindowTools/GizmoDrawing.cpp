@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/GL/TranslucentBlend.h"
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/InteractionMode.h"
 #include "Ingredient/Library/Library.h"
@@ -112,7 +113,7 @@ void Gizmo::Draw(bool pick, int32_t x, int32_t y)
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendTranslucent();
     GLint viewport[4] = {m_camera->GetViewportX(), m_camera->GetViewportY(), m_camera->GetViewportWidth(),
                                m_camera->GetViewportHeight()};
     glMatrixMode(GL_PROJECTION);

@@ -12,6 +12,8 @@
 #include "ScreenSizedWindowSuite.h"
 
 #include "TRWidget/TRDoubleSpinbox.h"
+#include "TandrelLoom.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/SkinMesh.h"
@@ -78,6 +80,8 @@ constexpr int kPinPointSize = 5;
 constexpr int kPinPointShown = kPinPointSize;
 // A selected vertex's marker is this much greener than red.
 constexpr int kMarkedGreen = 60;
+// A pixel's alpha where the frame covers what lies below.
+constexpr int kOpaque = 255;
 // Positions that are the same after a round trip.
 constexpr float kSamePlace = 0.05f;
 // A pose's transition takes this long; the pins are looked at this long
@@ -484,14 +488,27 @@ TEST_F(ClothByHand, LassoOverTheFrontTakesOnlyTheVisibleVerticesAndQPinsThem)
     EXPECT_TRUE(m_back->GetSelected3DVertices().empty());
     const std::set<uint32_t> taken = m_front->GetSelected3DVertices();
     ASSERT_GE(taken.size(), 10u);
-    const QImage marked = Grab3D();
+    // The window as Qt paints it and the screen capture a user saves: both
+    // read the frame back as premultiplied colours.
+    const struct {
+        const char* name;
+        QImage image;
+    } pictures[] = {{"window", Grab3D()}, {"screen capture", s_built->window->GrabView3D()}};
+    // The frame under the translucent marks stays opaque: painted into a
+    // window grab it covers whatever the grab's memory held.
+    const QImage frame = s_built->window->GetView3DWidget()->grabFramebuffer();
     for (const uint32_t v : taken) {
         const auto vertex = static_cast<int32_t>(v);
         EXPECT_TRUE(lasso.containsPoint(Pixel3D(FrontPoint(vertex)), Qt::OddEvenFill)) << v;
         // The selection's green over the cloth, inside the vertex's cell and
         // off the mesh overlay's edges.
-        const QColor pixel(marked.pixel(Pixel3D(InsideCell(vertex))));
-        EXPECT_GT(pixel.green(), pixel.red() + kMarkedGreen) << v << " " << qPrintable(pixel.name());
+        const QPoint cell = Pixel3D(InsideCell(vertex));
+        for (const auto& picture : pictures) {
+            const QColor pixel(picture.image.pixel(cell));
+            EXPECT_GT(pixel.green(), pixel.red() + kMarkedGreen)
+                << picture.name << " " << v << " " << qPrintable(pixel.name());
+        }
+        EXPECT_EQ(qAlpha(frame.pixel(cell)), kOpaque) << v;
     }
 
     WhileStepping([&] { QTest::keyClick(Viewport3D(), Qt::Key_Q); });

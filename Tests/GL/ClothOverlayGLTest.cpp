@@ -14,6 +14,7 @@
 #include "Ingredient/GL/glShader.h"
 #include "Ingredient/GL/glShaderManager.h"
 #include "Common/PathUtility.h"
+#include "GuiBase/SceneGraph.h"
 #include "Support/GLFeedback.h"
 #include "Support/GLTestFixture.h"
 #include "Support/TextureRenderTarget.h"
@@ -257,6 +258,46 @@ TEST_F(ClothOverlayGL, MarksKeepTheirColoursAfterATexturedDraw)
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &blue);
     glFogf(GL_FOG_END, 1.0f);
+}
+
+// A selected vertex's cell drawn under the 3D window's own GL state, over
+// an opaque and a transparent frame. The frame is read back as
+// premultiplied colours: the green blends into the colour while the mark's
+// alpha is laid over the frame's, so an opaque frame stays opaque and a
+// transparent one keeps the colour within the alpha.
+TEST_F(ClothOverlayGL, SelectedVertexCellKeepsTheFramesAlphaOverItsColour)
+{
+    // The cells are drawn for the document's own cloth.
+    ClothController& cloth = m_garment.Register();
+    cloth.RebuildRenderTransformer(true);
+    cloth.m_showSeamSprings = false;
+    m_pattern->BuildVertexTriangles();
+    m_pattern->GetSelected3DVertices() = {4};
+    SceneGraph scene;
+    const struct {
+        const char* frame;
+        float grey;
+        float alpha;
+        std::array<int, 4> pixel;
+    } frames[] = {
+        // 0.6 of the green (0, 0.8, 0) over 0.4 of the grey.
+        {"opaque", 0.5f, 1.0f, {51, 173, 51, 255}},
+        {"transparent", 0.0f, 0.0f, {0, 122, 0, 153}},
+    };
+    for (const auto& f : frames) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        scene.ApplyBaseGLState();
+        glClearColor(f.grey, f.grey, f.grey, f.alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+        cloth.DrawSimulation(0, mat4(), 1);
+        glPopAttrib();
+        // Inside the cell of vertex 4 (25, 25), off the panel's outline.
+        GLubyte rgba[4] = {};
+        glReadPixels(20, 30, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(rgba[k], f.pixel[k], 2) << f.frame << " channel " << k;
+    }
+    m_pattern->GetSelected3DVertices().clear();
 }
 
 TEST_F(ClothOverlayGL, FixedVertexShowsBlueContactPoint)

@@ -13,7 +13,6 @@
 #include "Support/UsualViewBindings.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -106,10 +105,10 @@ protected:
 
     // A colour component as drawn, before its smoothed coverage blended it
     // over the clear (transparent black) target: the target keeps c x a and
-    // a x a for coverage a.
+    // a for coverage a, premultiplied.
     static float Unblended(const OverlayPixel& p, int component)
     {
-        const float coverage = std::sqrt(static_cast<float>(p[3]) / 255.0f);
+        const float coverage = static_cast<float>(p[3]) / 255.0f;
         return coverage > 0.0f ? static_cast<float>(p[static_cast<size_t>(component)]) / coverage : 0.0f;
     }
 

@@ -4,6 +4,7 @@
 
 #include "Common/CurrentGLContext.h"
 #include "GuiBase/MainFrameBase.h"
+#include "Ingredient/GL/TranslucentBlend.h"
 #include "Math/mat3.h"
 #include "PatternEditor/Editor/Comment.h"
 #include "PatternEditor/Model/Line.h"
@@ -89,7 +90,7 @@ void SketchEditor::DrawOverlay(int viewportWidth, int viewportHeight)
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendTranslucent();
     glEnable(GL_LINE_SMOOTH);
     glEnable(GL_POINT_SMOOTH);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);

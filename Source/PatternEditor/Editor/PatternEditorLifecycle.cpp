@@ -8,6 +8,7 @@
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/GL/TextBatch2D.h"
+#include "Ingredient/GL/TranslucentBlend.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Fabric/Fabric.h"
@@ -284,7 +285,7 @@ void PatternEditor::SetupGLState()
     glDisable(GL_CULL_FACE);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendTranslucent();
     glEnable(GL_LINE_SMOOTH);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glEnable(GL_POINT_SMOOTH);
