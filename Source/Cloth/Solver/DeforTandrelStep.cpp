@@ -169,11 +169,30 @@ void DeforTandrel::CollectShareBlocks(std::uint32_t slot)
 void DeforTandrel::DampPreviousMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& unit,
                                       float coefficient) const
 {
-    // D Δ for D = c u uᵀ and Δ = (d_prev_a − d_prev_b) × (−1 / (2 dt)).
-    const vec3 delta = (m_PreviousDisplacements[a] - m_PreviousDisplacements[b]) * (-1.0f / (2.0f * m_TimeStep));
-    const vec3 force = (coefficient * Dot(unit, delta)) * unit;
+    DampMotion(forces, a, b, PreviousMotion(a, b), unit, coefficient);
+}
+
+vec3 DeforTandrel::PreviousMotion(std::uint32_t a, std::uint32_t b) const
+{
+    // Δ = (d_prev_a − d_prev_b) × (−1 / (2 dt)).
+    return (m_PreviousDisplacements[a] - m_PreviousDisplacements[b]) * (-1.0f / (2.0f * m_TimeStep));
+}
+
+void DeforTandrel::DampMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& motion,
+                              const vec3& unit, float coefficient)
+{
+    // D Δ for D = c u uᵀ.
+    const vec3 force = (coefficient * Dot(unit, motion)) * unit;
     forces[a] -= force;
     forces[b] += force;
+}
+
+DeforTandrel::SpringTerms DeforTandrel::ShareSpringTerms(std::size_t share, std::uint32_t spring)
+{
+    if (spring >= m_MeshEdgeSpringCount)
+        return {};
+    const DeforTandrelSpring& ends = m_Springs[spring];
+    return {&ShareBlock(share, spring), ends.m_VertexA, ends.m_VertexB, PreviousMotion(ends.m_VertexA, ends.m_VertexB)};
 }
 
 bool DeforTandrel::ElasticSpringsMoved() const
@@ -616,6 +635,9 @@ void DeforTandrel::AssembleTriangles(std::size_t share)
         const std::array<vec3, 3> x = {m_StartPositions[corners[0]], m_StartPositions[corners[1]],
                                        m_StartPositions[corners[2]]};
         const std::array<float, 4>& m = triangle.m_InverseRest;
+        const std::array<SpringTerms, 3> springs = {ShareSpringTerms(share, triangle.m_Springs[0]),
+                                                    ShareSpringTerms(share, triangle.m_Springs[1]),
+                                                    ShareSpringTerms(share, triangle.m_Springs[2])};
         const float weft = triangle.m_ShrinkageWeft;
         const float warp = triangle.m_ShrinkageWarp;
         const float diagonal = std::sqrt(weft * weft + warp * warp);
@@ -659,14 +681,13 @@ void DeforTandrel::AssembleTriangles(std::size_t share)
             const float gamma = s * area * triangle.m_InternalDamping;
             const std::array<float, 3> pairWeights = {-w[0] * w[1], -w[1] * w[2], -w[0] * w[2]};
             for (int k = 0; k < 3; ++k) {
-                const std::uint32_t spring = triangle.m_Springs[k];
-                if (spring >= m_MeshEdgeSpringCount)
+                const SpringTerms& terms = springs[k];
+                if (terms.m_Block == nullptr)
                     continue;
-                mat3& block = ShareBlock(share, spring);
-                AddScaled(block, jacobian, beta * pairWeights[k]);
-                AddOuter(block, unit, kTwoThirds * dt * pairWeights[k] * gamma);
-                const DeforTandrelSpring& ends = m_Springs[spring];
-                DampPreviousMotion(forces, ends.m_VertexA, ends.m_VertexB, unit, pairWeights[k] * gamma);
+                AddScaled(*terms.m_Block, jacobian, beta * pairWeights[k]);
+                AddOuter(*terms.m_Block, unit, kTwoThirds * dt * pairWeights[k] * gamma);
+                DampMotion(forces, terms.m_VertexA, terms.m_VertexB, terms.m_PreviousMotion, unit,
+                           pairWeights[k] * gamma);
             }
         }
     }
@@ -676,12 +697,11 @@ void DeforTandrel::AssembleHinges(std::size_t share)
 {
     const float dt = m_TimeStep;
     std::vector<vec3>& forces = m_ShareForces[share];
-    const auto addBlocks = [&](std::uint32_t spring, const vec3& normal, float stiffness, float damping) {
-        if (spring >= m_MeshEdgeSpringCount)
+    const auto addBlocks = [&](const SpringTerms& terms, const vec3& normal, float stiffness, float damping) {
+        if (terms.m_Block == nullptr)
             return;
-        AddOuter(ShareBlock(share, spring), normal, stiffness);
-        const DeforTandrelSpring& ends = m_Springs[spring];
-        DampPreviousMotion(forces, ends.m_VertexA, ends.m_VertexB, normal, damping);
+        AddOuter(*terms.m_Block, normal, stiffness);
+        DampMotion(forces, terms.m_VertexA, terms.m_VertexB, terms.m_PreviousMotion, normal, damping);
     };
     const ElementShare range = ElementShareOf(share, kShares, m_Hinges.size());
     for (std::size_t w = range.m_First; w < range.m_Last; ++w) {
@@ -715,12 +735,14 @@ void DeforTandrel::AssembleHinges(std::size_t share)
         const float mu = (t1.m_InternalDamping + t2.m_InternalDamping) / 2.0f;
         const float kappa = (kTwoThirds * dt * mu + kFourNinths * dt * dt) * kb;
         const float damping = mu * kb;
-        addBlocks(hinge.m_Springs[0], n1, kappa * coefficient[6], damping * coefficient[6]);
-        addBlocks(hinge.m_Springs[1], n1, kappa * coefficient[7], damping * coefficient[7]);
-        addBlocks(hinge.m_Springs[2], n1, kappa * coefficient[8], damping * coefficient[8]);
-        addBlocks(hinge.m_Springs[2], n2, kappa * coefficient[9], damping * coefficient[9]);
-        addBlocks(hinge.m_Springs[3], n2, kappa * coefficient[10], damping * coefficient[10]);
-        addBlocks(hinge.m_Springs[4], n2, kappa * coefficient[11], damping * coefficient[11]);
+        // The hinge edge takes a term from each wing.
+        const SpringTerms hingeEdge = ShareSpringTerms(share, hinge.m_Springs[2]);
+        addBlocks(ShareSpringTerms(share, hinge.m_Springs[0]), n1, kappa * coefficient[6], damping * coefficient[6]);
+        addBlocks(ShareSpringTerms(share, hinge.m_Springs[1]), n1, kappa * coefficient[7], damping * coefficient[7]);
+        addBlocks(hingeEdge, n1, kappa * coefficient[8], damping * coefficient[8]);
+        addBlocks(hingeEdge, n2, kappa * coefficient[9], damping * coefficient[9]);
+        addBlocks(ShareSpringTerms(share, hinge.m_Springs[3]), n2, kappa * coefficient[10], damping * coefficient[10]);
+        addBlocks(ShareSpringTerms(share, hinge.m_Springs[4]), n2, kappa * coefficient[11], damping * coefficient[11]);
     }
 }
 
