@@ -247,7 +247,23 @@ void DeforTandrel::BuildOtherSpringRows()
     const auto joins = [n](const DeforTandrelSpring& spring) {
         return spring.m_VertexA != spring.m_VertexB && spring.m_VertexA < n && spring.m_VertexB < n;
     };
+    // Room to spare, so that spreading contact does not reallocate at every
+    // step: for both ends of every contact spring there is room for, made
+    // as soon as that room is.
+    const auto makeRoom = [&](std::size_t total) {
+        const std::size_t room = 2 * (springCount - first + m_ContactSprings.capacity());
+        if (total > m_OtherSpringEnds.capacity() || room > m_OtherSpringEnds.capacity())
+            m_OtherSpringEnds.reserve(std::max(total + total / 4, room));
+        m_OtherSpringEnds.resize(total);
+    };
     m_OtherSpringStarts.resize(n + 1);
+    if (others == 0) {
+        // Every row is empty, as on a cloth without seams or contact: the
+        // team need not meet at each step to count nothing.
+        std::fill(m_OtherSpringStarts.begin(), m_OtherSpringStarts.end(), 0);
+        makeRoom(0);
+        return;
+    }
     // Each row lists its springs in spring order on any team.
 #pragma omp parallel num_threads(TeamSize())
     m_TeamCounts.Fill(
@@ -260,15 +276,7 @@ void DeforTandrel::BuildOtherSpringRows()
             add(spring.m_VertexA);
             add(spring.m_VertexB);
         },
-        [&](std::size_t total) {
-            // Room to spare, so that spreading contact does not reallocate
-            // at every step: for both ends of every contact spring there is
-            // room for, made as soon as that room is.
-            const std::size_t room = 2 * (springCount - first + m_ContactSprings.capacity());
-            if (total > m_OtherSpringEnds.capacity() || room > m_OtherSpringEnds.capacity())
-                m_OtherSpringEnds.reserve(std::max(total + total / 4, room));
-            m_OtherSpringEnds.resize(total);
-        },
+        makeRoom,
         [&](std::size_t k, std::size_t vertex, std::uint32_t slot) {
             std::uint32_t index = 0;
             const DeforTandrelSpring& spring = springAt(static_cast<std::int64_t>(k), index);
@@ -799,9 +807,13 @@ void DeforTandrel::AssembleImplicitSystem()
         if (avoidance)
             AddAvoidanceSprings(thread, team);
 #pragma omp barrier
+        // The whole team asks the same, so it either waits for the single
+        // thread or none does.
+        if (m_IntersectionResolution) {
 #pragma omp single
-        {
-            intersectionsPushed = m_IntersectionResolution && ApplyIntersectionForces(1);
+            {
+                intersectionsPushed = ApplyIntersectionForces(1);
+            }
         }
         if (intersectionsPushed)
             AgeIntersections();
