@@ -526,7 +526,6 @@ private:
     // Room for the blocks of as many contact springs as their array has
     // room for, so that they grow together.
     void MatchContactBlockRoom();
-    bool HasElasticTipLink() const;
     std::vector<mat3> m_MassBlocks;
     std::vector<mat3> m_Preconditioner;
     std::vector<vec3> m_Z;
@@ -552,9 +551,13 @@ private:
     std::vector<std::uint32_t> m_SharedSprings;
     std::vector<std::vector<mat3>> m_ShareBlocks;
     std::vector<std::uint32_t> m_SlottedElasticSprings;
-    // Whether the elastic mesh-edge springs differ from those the slots were
-    // made for.
-    bool ElasticSpringsMoved() const;
+    // Whether a tip link is elastic, and whether the elastic mesh-edge
+    // springs differ from those the slots were made for.
+    struct ElasticSprings {
+        bool m_TipLink = false;
+        bool m_SlotsStale = false;
+    };
+    ElasticSprings ScanElasticSprings() const;
     // The conjugate gradient works on chunks of vertices. Their partial sums
     // (two halves, used in turn) are added in chunk order, so the sums do
     // not depend on which thread took a chunk. Two sets of cursors per

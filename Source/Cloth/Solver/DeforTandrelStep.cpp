@@ -106,17 +106,6 @@ mat3 DeforTandrel::GetStiffnessBlock(std::size_t spring) const
     return block < m_StiffnessBlocks.size() + m_ContactBlocks.size() ? BlockAt(block) : mat3::Zero();
 }
 
-bool DeforTandrel::HasElasticTipLink() const
-{
-    // Asked on every step, of the whole spring array: the team shares it out.
-    const std::int64_t count = static_cast<std::int64_t>(m_Springs.size());
-    bool found = false;
-#pragma omp parallel for schedule(static) reduction(|| : found) num_threads(TeamSize())
-    for (std::int64_t s = 0; s < count; ++s)
-        found = found || (m_Springs[s].m_Type == DeforTandrelSpring::kTipLink && m_Springs[s].m_Elastic);
-    return found;
-}
-
 void DeforTandrel::LayOutSpringBlocks()
 {
     const std::size_t base = ContactBlockBase();
@@ -195,30 +184,36 @@ DeforTandrel::SpringTerms DeforTandrel::ShareSpringTerms(std::size_t share, std:
     return {&ShareBlock(share, spring), ends.m_VertexA, ends.m_VertexB, PreviousMotion(ends.m_VertexA, ends.m_VertexB)};
 }
 
-bool DeforTandrel::ElasticSpringsMoved() const
+DeforTandrel::ElasticSprings DeforTandrel::ScanElasticSprings() const
 {
     // The slots list the elastic mesh-edge springs in increasing order
     // exactly when each entry is an elastic mesh-edge spring above the one
     // before and there are as many entries as such springs. Asked on every
-    // step, so the team counts.
+    // step, of the whole spring array: the team shares out one pass over it.
+    const std::int64_t count = static_cast<std::int64_t>(m_Springs.size());
     const std::int64_t edgeSprings =
         static_cast<std::int64_t>(std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size()));
     const std::span<const std::uint32_t> slotted = m_SlottedElasticSprings;
     const std::int64_t entries = static_cast<std::int64_t>(slotted.size());
     std::int64_t elastic = 0;
+    bool tipLink = false;
     bool listed = true;
 #pragma omp parallel num_threads(TeamSize())
     {
-#pragma omp for schedule(static) reduction(+ : elastic) nowait
-        for (std::int64_t s = 0; s < edgeSprings; ++s)
-            elastic += m_Springs[s].m_Elastic ? 1 : 0;
+#pragma omp for schedule(static) reduction(+ : elastic) reduction(|| : tipLink) nowait
+        for (std::int64_t s = 0; s < count; ++s) {
+            const DeforTandrelSpring& spring = m_Springs[s];
+            if (s < edgeSprings)
+                elastic += spring.m_Elastic ? 1 : 0;
+            tipLink = tipLink || (spring.m_Type == DeforTandrelSpring::kTipLink && spring.m_Elastic);
+        }
 #pragma omp for schedule(static) reduction(&& : listed) nowait
         for (std::int64_t k = 0; k < entries; ++k) {
             const std::int64_t s = slotted[k];
             listed = listed && s < edgeSprings && m_Springs[s].m_Elastic && (k == 0 || slotted[k - 1] < slotted[k]);
         }
     }
-    return !(listed && elastic == entries);
+    return {tipLink, !(listed && elastic == entries)};
 }
 
 vec3 DeforTandrel::CollectShareForces(std::size_t vertex)
@@ -761,12 +756,12 @@ void DeforTandrel::AssembleImplicitSystem()
         return;
     ClearContactSprings(false);
     // The tip links carry blocks while one of them is elastic; a line made
-    // elastic or plain since the last step changes their part.
-    m_TipLinksCarryStiffness = HasElasticTipLink();
+    // elastic or plain since the last step changes their part, and moves
+    // springs into or out of the slots.
+    const ElasticSprings elastic = ScanElasticSprings();
+    m_TipLinksCarryStiffness = elastic.m_TipLink;
     LayOutSpringBlocks();
-    // A line made elastic or plain since moves springs into or out of the
-    // slots.
-    if (ElasticSpringsMoved())
+    if (elastic.m_SlotsStale)
         AllocateBlockBuffers();
     const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
