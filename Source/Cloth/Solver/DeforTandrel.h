@@ -411,6 +411,22 @@ private:
     // damping blocks need not be kept until all terms are summed.
     void DampPreviousMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& unit,
                             float coefficient) const;
+    // What every term a triangle or hinge adds to one of its mesh-edge
+    // springs reads: the block its share adds to, the spring's ends and
+    // their previous relative motion. A triangle adds four terms to each of
+    // its springs, and stores into the forces and blocks keep the compiler
+    // from reusing any of this across terms, so it is looked up once.
+    struct SpringTerms {
+        mat3* m_Block = nullptr;
+        std::uint32_t m_VertexA = 0;
+        std::uint32_t m_VertexB = 0;
+        vec3 m_PreviousMotion;
+    };
+    // m_Block stays null for a spring that is not a mesh-edge one.
+    SpringTerms ShareSpringTerms(std::size_t share, std::uint32_t spring);
+    vec3 PreviousMotion(std::uint32_t a, std::uint32_t b) const;
+    static void DampMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& motion,
+                           const vec3& unit, float coefficient);
     // The contiguous share [m_First, m_Last) of count elements that share
     // number share of shares takes.
     struct ElementShare {
@@ -510,7 +526,6 @@ private:
     // Room for the blocks of as many contact springs as their array has
     // room for, so that they grow together.
     void MatchContactBlockRoom();
-    bool HasElasticTipLink() const;
     std::vector<mat3> m_MassBlocks;
     std::vector<mat3> m_Preconditioner;
     std::vector<vec3> m_Z;
@@ -536,9 +551,13 @@ private:
     std::vector<std::uint32_t> m_SharedSprings;
     std::vector<std::vector<mat3>> m_ShareBlocks;
     std::vector<std::uint32_t> m_SlottedElasticSprings;
-    // Whether the elastic mesh-edge springs differ from those the slots were
-    // made for.
-    bool ElasticSpringsMoved() const;
+    // Whether a tip link is elastic, and whether the elastic mesh-edge
+    // springs differ from those the slots were made for.
+    struct ElasticSprings {
+        bool m_TipLink = false;
+        bool m_SlotsStale = false;
+    };
+    ElasticSprings ScanElasticSprings() const;
     // The conjugate gradient works on chunks of vertices. Their partial sums
     // (two halves, used in turn) are added in chunk order, so the sums do
     // not depend on which thread took a chunk. Two sets of cursors per

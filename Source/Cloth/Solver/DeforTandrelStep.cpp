@@ -106,17 +106,6 @@ mat3 DeforTandrel::GetStiffnessBlock(std::size_t spring) const
     return block < m_StiffnessBlocks.size() + m_ContactBlocks.size() ? BlockAt(block) : mat3::Zero();
 }
 
-bool DeforTandrel::HasElasticTipLink() const
-{
-    // Asked on every step, of the whole spring array: the team shares it out.
-    const std::int64_t count = static_cast<std::int64_t>(m_Springs.size());
-    bool found = false;
-#pragma omp parallel for schedule(static) reduction(|| : found) num_threads(TeamSize())
-    for (std::int64_t s = 0; s < count; ++s)
-        found = found || (m_Springs[s].m_Type == DeforTandrelSpring::kTipLink && m_Springs[s].m_Elastic);
-    return found;
-}
-
 void DeforTandrel::LayOutSpringBlocks()
 {
     const std::size_t base = ContactBlockBase();
@@ -169,37 +158,62 @@ void DeforTandrel::CollectShareBlocks(std::uint32_t slot)
 void DeforTandrel::DampPreviousMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& unit,
                                       float coefficient) const
 {
-    // D Δ for D = c u uᵀ and Δ = (d_prev_a − d_prev_b) × (−1 / (2 dt)).
-    const vec3 delta = (m_PreviousDisplacements[a] - m_PreviousDisplacements[b]) * (-1.0f / (2.0f * m_TimeStep));
-    const vec3 force = (coefficient * Dot(unit, delta)) * unit;
+    DampMotion(forces, a, b, PreviousMotion(a, b), unit, coefficient);
+}
+
+vec3 DeforTandrel::PreviousMotion(std::uint32_t a, std::uint32_t b) const
+{
+    // Δ = (d_prev_a − d_prev_b) × (−1 / (2 dt)).
+    return (m_PreviousDisplacements[a] - m_PreviousDisplacements[b]) * (-1.0f / (2.0f * m_TimeStep));
+}
+
+void DeforTandrel::DampMotion(std::vector<vec3>& forces, std::uint32_t a, std::uint32_t b, const vec3& motion,
+                              const vec3& unit, float coefficient)
+{
+    // D Δ for D = c u uᵀ.
+    const vec3 force = (coefficient * Dot(unit, motion)) * unit;
     forces[a] -= force;
     forces[b] += force;
 }
 
-bool DeforTandrel::ElasticSpringsMoved() const
+DeforTandrel::SpringTerms DeforTandrel::ShareSpringTerms(std::size_t share, std::uint32_t spring)
+{
+    if (spring >= m_MeshEdgeSpringCount)
+        return {};
+    const DeforTandrelSpring& ends = m_Springs[spring];
+    return {&ShareBlock(share, spring), ends.m_VertexA, ends.m_VertexB, PreviousMotion(ends.m_VertexA, ends.m_VertexB)};
+}
+
+DeforTandrel::ElasticSprings DeforTandrel::ScanElasticSprings() const
 {
     // The slots list the elastic mesh-edge springs in increasing order
     // exactly when each entry is an elastic mesh-edge spring above the one
     // before and there are as many entries as such springs. Asked on every
-    // step, so the team counts.
+    // step, of the whole spring array: the team shares out one pass over it.
+    const std::int64_t count = static_cast<std::int64_t>(m_Springs.size());
     const std::int64_t edgeSprings =
         static_cast<std::int64_t>(std::min<std::size_t>(m_MeshEdgeSpringCount, m_Springs.size()));
     const std::span<const std::uint32_t> slotted = m_SlottedElasticSprings;
     const std::int64_t entries = static_cast<std::int64_t>(slotted.size());
     std::int64_t elastic = 0;
+    bool tipLink = false;
     bool listed = true;
 #pragma omp parallel num_threads(TeamSize())
     {
-#pragma omp for schedule(static) reduction(+ : elastic) nowait
-        for (std::int64_t s = 0; s < edgeSprings; ++s)
-            elastic += m_Springs[s].m_Elastic ? 1 : 0;
+#pragma omp for schedule(static) reduction(+ : elastic) reduction(|| : tipLink) nowait
+        for (std::int64_t s = 0; s < count; ++s) {
+            const DeforTandrelSpring& spring = m_Springs[s];
+            if (s < edgeSprings)
+                elastic += spring.m_Elastic ? 1 : 0;
+            tipLink = tipLink || (spring.m_Type == DeforTandrelSpring::kTipLink && spring.m_Elastic);
+        }
 #pragma omp for schedule(static) reduction(&& : listed) nowait
         for (std::int64_t k = 0; k < entries; ++k) {
             const std::int64_t s = slotted[k];
             listed = listed && s < edgeSprings && m_Springs[s].m_Elastic && (k == 0 || slotted[k - 1] < slotted[k]);
         }
     }
-    return !(listed && elastic == entries);
+    return {tipLink, !(listed && elastic == entries)};
 }
 
 vec3 DeforTandrel::CollectShareForces(std::size_t vertex)
@@ -228,7 +242,23 @@ void DeforTandrel::BuildOtherSpringRows()
     const auto joins = [n](const DeforTandrelSpring& spring) {
         return spring.m_VertexA != spring.m_VertexB && spring.m_VertexA < n && spring.m_VertexB < n;
     };
+    // Room to spare, so that spreading contact does not reallocate at every
+    // step: for both ends of every contact spring there is room for, made
+    // as soon as that room is.
+    const auto makeRoom = [&](std::size_t total) {
+        const std::size_t room = 2 * (springCount - first + m_ContactSprings.capacity());
+        if (total > m_OtherSpringEnds.capacity() || room > m_OtherSpringEnds.capacity())
+            m_OtherSpringEnds.reserve(std::max(total + total / 4, room));
+        m_OtherSpringEnds.resize(total);
+    };
     m_OtherSpringStarts.resize(n + 1);
+    if (others == 0) {
+        // Every row is empty, as on a cloth without seams or contact: the
+        // team need not meet at each step to count nothing.
+        std::fill(m_OtherSpringStarts.begin(), m_OtherSpringStarts.end(), 0);
+        makeRoom(0);
+        return;
+    }
     // Each row lists its springs in spring order on any team.
 #pragma omp parallel num_threads(TeamSize())
     m_TeamCounts.Fill(
@@ -241,15 +271,7 @@ void DeforTandrel::BuildOtherSpringRows()
             add(spring.m_VertexA);
             add(spring.m_VertexB);
         },
-        [&](std::size_t total) {
-            // Room to spare, so that spreading contact does not reallocate
-            // at every step: for both ends of every contact spring there is
-            // room for, made as soon as that room is.
-            const std::size_t room = 2 * (springCount - first + m_ContactSprings.capacity());
-            if (total > m_OtherSpringEnds.capacity() || room > m_OtherSpringEnds.capacity())
-                m_OtherSpringEnds.reserve(std::max(total + total / 4, room));
-            m_OtherSpringEnds.resize(total);
-        },
+        makeRoom,
         [&](std::size_t k, std::size_t vertex, std::uint32_t slot) {
             std::uint32_t index = 0;
             const DeforTandrelSpring& spring = springAt(static_cast<std::int64_t>(k), index);
@@ -616,6 +638,9 @@ void DeforTandrel::AssembleTriangles(std::size_t share)
         const std::array<vec3, 3> x = {m_StartPositions[corners[0]], m_StartPositions[corners[1]],
                                        m_StartPositions[corners[2]]};
         const std::array<float, 4>& m = triangle.m_InverseRest;
+        const std::array<SpringTerms, 3> springs = {ShareSpringTerms(share, triangle.m_Springs[0]),
+                                                    ShareSpringTerms(share, triangle.m_Springs[1]),
+                                                    ShareSpringTerms(share, triangle.m_Springs[2])};
         const float weft = triangle.m_ShrinkageWeft;
         const float warp = triangle.m_ShrinkageWarp;
         const float diagonal = std::sqrt(weft * weft + warp * warp);
@@ -659,14 +684,13 @@ void DeforTandrel::AssembleTriangles(std::size_t share)
             const float gamma = s * area * triangle.m_InternalDamping;
             const std::array<float, 3> pairWeights = {-w[0] * w[1], -w[1] * w[2], -w[0] * w[2]};
             for (int k = 0; k < 3; ++k) {
-                const std::uint32_t spring = triangle.m_Springs[k];
-                if (spring >= m_MeshEdgeSpringCount)
+                const SpringTerms& terms = springs[k];
+                if (terms.m_Block == nullptr)
                     continue;
-                mat3& block = ShareBlock(share, spring);
-                AddScaled(block, jacobian, beta * pairWeights[k]);
-                AddOuter(block, unit, kTwoThirds * dt * pairWeights[k] * gamma);
-                const DeforTandrelSpring& ends = m_Springs[spring];
-                DampPreviousMotion(forces, ends.m_VertexA, ends.m_VertexB, unit, pairWeights[k] * gamma);
+                AddScaled(*terms.m_Block, jacobian, beta * pairWeights[k]);
+                AddOuter(*terms.m_Block, unit, kTwoThirds * dt * pairWeights[k] * gamma);
+                DampMotion(forces, terms.m_VertexA, terms.m_VertexB, terms.m_PreviousMotion, unit,
+                           pairWeights[k] * gamma);
             }
         }
     }
@@ -676,12 +700,11 @@ void DeforTandrel::AssembleHinges(std::size_t share)
 {
     const float dt = m_TimeStep;
     std::vector<vec3>& forces = m_ShareForces[share];
-    const auto addBlocks = [&](std::uint32_t spring, const vec3& normal, float stiffness, float damping) {
-        if (spring >= m_MeshEdgeSpringCount)
+    const auto addBlocks = [&](const SpringTerms& terms, const vec3& normal, float stiffness, float damping) {
+        if (terms.m_Block == nullptr)
             return;
-        AddOuter(ShareBlock(share, spring), normal, stiffness);
-        const DeforTandrelSpring& ends = m_Springs[spring];
-        DampPreviousMotion(forces, ends.m_VertexA, ends.m_VertexB, normal, damping);
+        AddOuter(*terms.m_Block, normal, stiffness);
+        DampMotion(forces, terms.m_VertexA, terms.m_VertexB, terms.m_PreviousMotion, normal, damping);
     };
     const ElementShare range = ElementShareOf(share, kShares, m_Hinges.size());
     for (std::size_t w = range.m_First; w < range.m_Last; ++w) {
@@ -715,12 +738,14 @@ void DeforTandrel::AssembleHinges(std::size_t share)
         const float mu = (t1.m_InternalDamping + t2.m_InternalDamping) / 2.0f;
         const float kappa = (kTwoThirds * dt * mu + kFourNinths * dt * dt) * kb;
         const float damping = mu * kb;
-        addBlocks(hinge.m_Springs[0], n1, kappa * coefficient[6], damping * coefficient[6]);
-        addBlocks(hinge.m_Springs[1], n1, kappa * coefficient[7], damping * coefficient[7]);
-        addBlocks(hinge.m_Springs[2], n1, kappa * coefficient[8], damping * coefficient[8]);
-        addBlocks(hinge.m_Springs[2], n2, kappa * coefficient[9], damping * coefficient[9]);
-        addBlocks(hinge.m_Springs[3], n2, kappa * coefficient[10], damping * coefficient[10]);
-        addBlocks(hinge.m_Springs[4], n2, kappa * coefficient[11], damping * coefficient[11]);
+        // The hinge edge takes a term from each wing.
+        const SpringTerms hingeEdge = ShareSpringTerms(share, hinge.m_Springs[2]);
+        addBlocks(ShareSpringTerms(share, hinge.m_Springs[0]), n1, kappa * coefficient[6], damping * coefficient[6]);
+        addBlocks(ShareSpringTerms(share, hinge.m_Springs[1]), n1, kappa * coefficient[7], damping * coefficient[7]);
+        addBlocks(hingeEdge, n1, kappa * coefficient[8], damping * coefficient[8]);
+        addBlocks(hingeEdge, n2, kappa * coefficient[9], damping * coefficient[9]);
+        addBlocks(ShareSpringTerms(share, hinge.m_Springs[3]), n2, kappa * coefficient[10], damping * coefficient[10]);
+        addBlocks(ShareSpringTerms(share, hinge.m_Springs[4]), n2, kappa * coefficient[11], damping * coefficient[11]);
     }
 }
 
@@ -731,12 +756,12 @@ void DeforTandrel::AssembleImplicitSystem()
         return;
     ClearContactSprings(false);
     // The tip links carry blocks while one of them is elastic; a line made
-    // elastic or plain since the last step changes their part.
-    m_TipLinksCarryStiffness = HasElasticTipLink();
+    // elastic or plain since the last step changes their part, and moves
+    // springs into or out of the slots.
+    const ElasticSprings elastic = ScanElasticSprings();
+    m_TipLinksCarryStiffness = elastic.m_TipLink;
     LayOutSpringBlocks();
-    // A line made elastic or plain since moves springs into or out of the
-    // slots.
-    if (ElasticSpringsMoved())
+    if (elastic.m_SlotsStale)
         AllocateBlockBuffers();
     const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
@@ -777,9 +802,13 @@ void DeforTandrel::AssembleImplicitSystem()
         if (avoidance)
             AddAvoidanceSprings(thread, team);
 #pragma omp barrier
+        // The whole team asks the same, so it either waits for the single
+        // thread or none does.
+        if (m_IntersectionResolution) {
 #pragma omp single
-        {
-            intersectionsPushed = m_IntersectionResolution && ApplyIntersectionForces(1);
+            {
+                intersectionsPushed = ApplyIntersectionForces(1);
+            }
         }
         if (intersectionsPushed)
             AgeIntersections();

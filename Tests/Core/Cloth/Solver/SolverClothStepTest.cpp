@@ -1,5 +1,6 @@
 #include "Cloth/Solver/DeforTandrel.h"
 #include "Cloth/Solver/GroundTriangle.h"
+#include "Cloth/Solver/ImplicitStepTerms.h"
 #include "Cloth/Solver/SkinMesh.h"
 #include "Core/MathExpect.h"
 #include "Core/SelfCollisionScenes.h"
@@ -655,6 +656,75 @@ TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
     shared.AddContactSpring(before.m_VertexB, before.m_VertexA, 1.0f, vec3(0, 1, 0), 1.0f, true, 0.0f);
     ASSERT_EQ(shared.GetContactSprings().size(), three.size());
     EXPECT_GT(shared.GetStiffnessBlock(lastBlock).m[4], blockBefore.m[4]);
+}
+
+TEST_F(SolverClothStep, EachPreconditionerBlockInvertsItsVertexBlockWithContactSpringsAndOnceTheyAreGone)
+{
+    // The folded square's layers pull each other through contact springs,
+    // which join the vertex blocks the preconditioner inverts; once the
+    // pulls stop, no spring but the mesh edges is left, and no block may
+    // keep what a contact spring gave it the step before.
+    ThreadCount count(3);
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_GroundHeight = -40.0f;
+    properties.m_ProximityVertexTriangle = true;
+    properties.m_ProximityEdgeEdge = true;
+    GroundTriangle ground;
+    Mesh* colliders[] = {&ground};
+    DeforTandrel cloth;
+    cloth.SetTeamFollowsLoad(false);
+    const ClothScenes::ClothMesh mesh = SelfCollisionScenes::MakeFoldedSquare(10, 20.0f, vec3(0, -38.0f, 0), 2.5f);
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
+    for (DeforTandrelTriangle& triangle : cloth.GetSolverTriangles()) {
+        triangle.m_StretchWeft = 40.0f;
+        triangle.m_RestArea = 200.0f;
+    }
+    cloth.PrepareCollision(true);
+    cloth.PrepareContacts();
+    // Sums every block that reaches each vertex, in whatever order, and
+    // counts the vertices a contact spring reached.
+    const auto expectInverses = [&cloth]() {
+        const std::size_t n = cloth.GetPositions().size();
+        const std::span<const mat3> masses = cloth.GetMassBlocks();
+        const std::span<const mat3> preconditioner = cloth.GetPreconditioner();
+        EXPECT_EQ(preconditioner.size(), n);
+        std::vector<mat3> blocks(masses.begin(), masses.end());
+        std::vector<bool> contacted(n, false);
+        const auto add = [&](const DeforTandrelSpring& spring, std::size_t block, bool contact) {
+            if (spring.m_VertexA == spring.m_VertexB || spring.m_VertexA >= n || spring.m_VertexB >= n)
+                return;
+            const mat3 stiffness = cloth.GetStiffnessBlock(block);
+            for (const std::uint32_t end : {spring.m_VertexA, spring.m_VertexB}) {
+                AddMatrix(blocks[end], stiffness);
+                contacted[end] = contacted[end] || contact;
+            }
+        };
+        const std::span<const DeforTandrelSpring> springs = cloth.GetSprings();
+        for (std::size_t s = 0; s < springs.size(); ++s)
+            add(springs[s], s, false);
+        const std::span<const DeforTandrelSpring> contacts = cloth.GetContactSprings();
+        for (std::size_t c = 0; c < contacts.size(); ++c)
+            add(contacts[c], springs.size() + c, true);
+        std::size_t reached = 0;
+        for (std::size_t i = 0; i < std::min(n, preconditioner.size()); ++i) {
+            const mat3 expected = blocks[i].Inverse();
+            float largest = 0.0f;
+            for (const float value : expected.m)
+                largest = std::max(largest, std::fabs(value));
+            EXPECT_TRUE(Near(preconditioner[i], expected, 1e-4f * largest)) << "vertex " << i;
+            reached += contacted[i] ? 1 : 0;
+        }
+        return reached;
+    };
+    cloth.Step(2);
+    ASSERT_GT(cloth.GetContactSprings().size(), 20u);
+    EXPECT_GT(expectInverses(), 20u);
+    properties.m_ProximityVertexTriangle = false;
+    properties.m_ProximityEdgeEdge = false;
+    cloth.SetProperties(properties);
+    cloth.Step(2);
+    EXPECT_TRUE(cloth.GetContactSprings().empty());
+    EXPECT_EQ(expectInverses(), 0u);
 }
 
 TEST_F(SolverClothStep, ASpringMadeElasticBetweenStepsDrawsItsEndsToItsRatioOnAnyTeam)
