@@ -37,13 +37,15 @@ QtView3D::QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader,
     SetMainFrame(frame);
     Library::Instance().SetMainFrame(frame);
     m_window = window;
-    // A frame left to the rasteriser has cost its paint when it shows.
+    // A frame left to the rasteriser has cost its paint when it shows. The
+    // solver's slices since the paint was handed over ran beside its
+    // drawing and count towards the time it leaves the solver.
     if (m_viewWidget != nullptr) {
         connect(m_viewWidget, &GLWindowWidget::frameSwapped, this, [this] {
             if (!m_drawnFrameStart)
                 return;
-            m_lastPaintEnd = std::chrono::steady_clock::now();
-            m_lastPaintSeconds = std::chrono::duration<double>(m_lastPaintEnd - *m_drawnFrameStart).count();
+            m_lastPaintSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - *m_drawnFrameStart).count();
             m_drawnFrameStart.reset();
         });
     }
