@@ -21,7 +21,9 @@
 // of the user's size (xvfb-run -s "-screen 0 1920x1200x24").
 // The drag run times another input the same way, to the first changed
 // pixels of its answer: a drag on the pattern window's empty ground (the
-// selection box shows).
+// selection box shows). The key run types Ctrl+A in the pattern window,
+// which selects every piece, to the first changed pixels across the pieces
+// (they take the selection's look).
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
@@ -41,9 +43,11 @@
 #include "Cloth/ClothController.h"
 #include "Common/PathUtility.h"
 #include "GuiBase/FrameProbe.h"
+#include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "Support/EditorGarment.h"
 
 #include <QAction>
@@ -56,6 +60,8 @@
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
+
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
@@ -92,6 +98,8 @@ constexpr unsigned int kXLeftButton = 1;
 // the pieces in its middle; the drag's box there.
 constexpr int kGroundInset = 30;
 constexpr int kBox = 60;
+// Half the height of the band watched across the pieces.
+constexpr int kBandHalfHeight = 20;
 
 // What the program's main thread did around a click: when it took the
 // click, when its answer (the menu) painted, when the frame timer ticked and when the 3D
@@ -114,7 +122,9 @@ public:
         const auto now = Clock::now();
         // The press reaches the window first, then the menu bar or the
         // popup that is still closing.
-        if (event->type() == QEvent::MouseButtonPress && !taken) {
+        const bool input = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
+                           event->type() == QEvent::ShortcutOverride;
+        if (input && !taken) {
             taken = now;
             startUpAtPress = m_scene.IsStartUpRunning();
         }
@@ -488,6 +498,70 @@ void BM_DragAnsweredWhileSimulating(benchmark::State& state)
     RunAnswerWaits(state, *server, probe);
 }
 BENCHMARK(BM_DragAnsweredWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kClicks);
+
+// A band across the pattern window through the middle of the first piece,
+// on the screen. Empty without pieces.
+BenchScreenRect PiecesBand(PatternEditor& editor, const QtView2D& scene2D, const QWidget& view)
+{
+    const std::vector<Pattern*> pieces = editor.CollectPatterns();
+    if (pieces.empty())
+        return {};
+    vec2 window;
+    editor.GetCamera().WorldToWindow(window, pieces.front()->GetBoundingBoxCenter());
+    const int middle = scene2D.GetViewHeight() - static_cast<int>(window.y);
+    const QRect band = QRect(0, middle - kBandHalfHeight, view.width(), 2 * kBandHalfHeight) & view.rect();
+    if (band.isEmpty())
+        return {};
+    return ScreenRect(view, band);
+}
+
+// Ctrl+A typed in the pattern window: every piece is selected. A click on
+// the empty ground unselects them again.
+void BM_KeyAnsweredWhileSimulating(benchmark::State& state)
+{
+    const std::unique_ptr<BenchXServer> server = ReadyServer(state);
+    if (!server)
+        return;
+    QWidget* patterns = g_window->window->GetView2DWidget();
+    PatternEditor* editor = g_window->editor;
+    const BenchScreenRect rect = PiecesBand(*editor, *g_window->window->GetView2DWidget()->GetScene(), *patterns);
+    if (rect.width == 0) {
+        state.SkipWithError("no pieces in the pattern window");
+        return;
+    }
+    if (QAction* edit = g_window->window->findChild<QAction*>(QStringLiteral("action_PatternEdit")))
+        edit->trigger();
+    const auto selected = [editor] {
+        const std::vector<Pattern*> pieces = editor->CollectPatterns();
+        return std::count_if(pieces.begin(), pieces.end(), [](const Pattern* piece) { return piece->IsSelected(); });
+    };
+    // The keys go to the active window, as a window manager makes the one
+    // the user works in, and there to the pattern window, which a click on
+    // its empty ground gives the focus.
+    const QPoint ground = patterns->mapToGlobal(QPoint(kGroundInset, patterns->height() - kGroundInset));
+    const auto unselect = [ground, selected](BenchXServer& x) {
+        x.MovePointer(ground.x(), ground.y());
+        x.Click();
+        for (int waited = 0; selected() > 0 && waited < kGiveUpMs; waited += 10)
+            RunEventLoop(10);
+    };
+    g_window->frame->activateWindow();
+    for (int waited = 0; QApplication::activeWindow() != g_window->frame.get() && waited < kGiveUpMs; waited += 50)
+        RunEventLoop(50);
+    unselect(*server);
+    if (QApplication::activeWindow() != g_window->frame.get() || selected() > 0) {
+        state.SkipWithError("the pattern window never took the keys");
+        return;
+    }
+    const auto pieceCount = static_cast<std::ptrdiff_t>(editor->CollectPatterns().size());
+    AnswerProbe probe{patterns, rect, [](BenchXServer& x) { x.TypeKey(XK_a, XK_Control_L); },
+                      [selected, pieceCount]() -> const char* {
+                          return selected() == pieceCount ? nullptr : "the key did not select every piece";
+                      },
+                      unselect};
+    RunAnswerWaits(state, *server, probe);
+}
+BENCHMARK(BM_KeyAnsweredWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kClicks);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QBackingStore>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
@@ -14,6 +15,10 @@
 #include <utility>
 
 namespace {
+
+// How often a frame left to the rasteriser is asked whether it is drawn: a
+// small share of a frame, so it shows about as soon as it is done.
+constexpr int kPresentPollMs = 1;
 
 // The widget's framebuffer as a QPainter's target: painting starts with
 // the widget's context current and its framebuffer bound.
@@ -54,11 +59,15 @@ GLWindowWidget::GLWindowWidget(QWidget* parent) : QWidget(parent)
     // background for it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    m_presentPoll.setInterval(kPresentPollMs);
+    m_presentPoll.setTimerType(Qt::PreciseTimer);
+    connect(&m_presentPoll, &QTimer::timeout, this, &GLWindowWidget::PollPresent);
 }
 
 GLWindowWidget::~GLWindowWidget()
 {
     delete m_container;
+    DropFence();
     if (m_context != nullptr) {
         m_context->makeCurrent(m_surface.get());
         m_device.reset();
@@ -142,6 +151,8 @@ void GLWindowWidget::makeCurrent()
 {
     if (m_context == nullptr)
         return;
+    // New drawing would go over the frame still waiting for the screen.
+    FinishPresent();
     // Making the context current again costs a flush: it is done only when
     // the context is not current on its own surface.
     if (QOpenGLContext::currentContext() != m_context.get() || m_context->surface() != m_surface.get())
@@ -217,6 +228,7 @@ void GLWindowWidget::PlaceScreen(QWidget* parent, const QRect& area, bool visibl
 
 void GLWindowWidget::Present()
 {
+    DropFence();
     QWindow* screen = m_screen;
     if (m_framebuffer == nullptr || screen == nullptr || !screen->isExposed())
         return;
@@ -236,6 +248,66 @@ void GLWindowWidget::Present()
     // Drawing goes on into the framebuffer, never into a window that may go.
     makeCurrent();
     emit frameSwapped();
+}
+
+bool GLWindowWidget::HasFences() const
+{
+    return m_context != nullptr && (m_context->format().version() >= qMakePair(3, 2) ||
+                                    m_context->hasExtension(QByteArrayLiteral("GL_ARB_sync")));
+}
+
+void GLWindowWidget::PresentWhenDrawn()
+{
+    DropFence();
+    if (m_framebuffer == nullptr || m_screen == nullptr || !m_screen->isExposed() || !HasFences()) {
+        Present();
+        return;
+    }
+    QOpenGLExtraFunctions* gl = m_context->extraFunctions();
+    m_drawn = gl->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (m_drawn == nullptr) {
+        Present();
+        return;
+    }
+    // The rasteriser starts on what was drawn; nothing waits for it.
+    gl->glFlush();
+    m_presentPoll.start();
+}
+
+void GLWindowWidget::FinishPresent()
+{
+    if (m_drawn != nullptr)
+        Present();
+}
+
+void GLWindowWidget::PollPresent()
+{
+    if (m_drawn == nullptr) {
+        m_presentPoll.stop();
+        return;
+    }
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous != nullptr ? previous->surface() : nullptr;
+    if (previous != m_context.get())
+        m_context->makeCurrent(m_surface.get());
+    const GLenum state = m_context->extraFunctions()->glClientWaitSync(m_drawn, 0, 0);
+    if (state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED || state == GL_WAIT_FAILED) {
+        Present();
+        return;
+    }
+    // Whoever drew last finds its own context current again.
+    if (previous != nullptr && previous != m_context.get())
+        previous->makeCurrent(previousSurface);
+}
+
+void GLWindowWidget::DropFence()
+{
+    m_presentPoll.stop();
+    if (m_drawn == nullptr)
+        return;
+    if (QOpenGLContext::currentContext() != m_context.get())
+        m_context->makeCurrent(m_surface.get());
+    m_context->extraFunctions()->glDeleteSync(std::exchange(m_drawn, nullptr));
 }
 
 bool GLWindowWidget::IsPaintedElsewhere() const

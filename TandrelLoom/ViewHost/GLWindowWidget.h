@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -49,6 +50,20 @@ public:
     void PlaceScreen(QWidget* parent, const QRect& area, bool visible);
     // Puts the framebuffer's last drawing on the screen.
     void Present();
+    // Puts the last drawing on the screen once the rasteriser has finished
+    // it, leaving the event loop free until then: a software rasteriser
+    // draws a large frame on threads of its own, and the input that comes
+    // meanwhile is answered without waiting for it. Shown at once where GL
+    // has no fences. Whatever makes the context current next shows the
+    // frame first, so frames reach the screen whole and in order.
+    void PresentWhenDrawn();
+    // Shows a frame left to PresentWhenDrawn now, waiting for its drawing.
+    void FinishPresent();
+    bool IsPresentPending() const { return m_drawn != nullptr; }
+    // Whether the graphics view's paints end with PresentWhenDrawn instead
+    // of Present.
+    void SetPresentsWhenDrawn(bool on) { m_presentsWhenDrawn = on; }
+    bool PresentsWhenDrawn() const { return m_presentsWhenDrawn; }
     // Whether Qt paints the widget into a picture of its own (a grab of a
     // window that holds it) rather than for the screen.
     bool IsPaintedElsewhere() const;
@@ -67,6 +82,9 @@ protected:
 
 private:
     bool StartGL();
+    bool HasFences() const;
+    void PollPresent();
+    void DropFence();
     void RecreateFramebuffer();
     QSize FramebufferSize() const;
     // The format of the context and the screen window: the frames are
@@ -84,4 +102,9 @@ private:
     // The container owns the window.
     QPointer<QWidget> m_container;
     QPointer<QWindow> m_screen;
+    // The fence after the frame waiting for its drawing to finish, polled
+    // by the timer.
+    struct __GLsync* m_drawn = nullptr;
+    QTimer m_presentPoll;
+    bool m_presentsWhenDrawn = false;
 };

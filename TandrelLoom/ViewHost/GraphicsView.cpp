@@ -101,7 +101,10 @@ bool GraphicsView::viewportEvent(QEvent* event)
         return true;
     }
     const bool handled = QGraphicsView::viewportEvent(event);
-    gl->Present();
+    if (gl->PresentsWhenDrawn())
+        gl->PresentWhenDrawn();
+    else
+        gl->Present();
     return handled;
 }
 

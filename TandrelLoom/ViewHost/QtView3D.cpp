@@ -37,6 +37,18 @@ QtView3D::QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader,
     SetMainFrame(frame);
     Library::Instance().SetMainFrame(frame);
     m_window = window;
+    // A frame left to the rasteriser has cost its paint when it shows. The
+    // solver's slices since the paint was handed over ran beside its
+    // drawing and count towards the time it leaves the solver.
+    if (m_viewWidget != nullptr) {
+        connect(m_viewWidget, &GLWindowWidget::frameSwapped, this, [this] {
+            if (!m_drawnFrameStart)
+                return;
+            m_lastPaintSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - *m_drawnFrameStart).count();
+            m_drawnFrameStart.reset();
+        });
+    }
 }
 
 QtView3D::~QtView3D()
@@ -114,11 +126,21 @@ void QtView3D::RunFrameTick()
             beside = OnTimerTickBeside();
             m_inFrameTick = false;
         }
+        // While the cloth simulates, the frame goes to the screen when the
+        // rasteriser has drawn it: the event loop answers input meanwhile.
+        const bool whenDrawn = SliceSimulated() && m_viewWidget != nullptr;
+        if (whenDrawn)
+            m_viewWidget->SetPresentsWhenDrawn(true);
         const auto start = std::chrono::steady_clock::now();
         for (QGraphicsView* view : views())
             view->viewport()->repaint();
         m_lastPaintEnd = std::chrono::steady_clock::now();
         m_lastPaintSeconds = std::chrono::duration<double>(m_lastPaintEnd - start).count();
+        if (whenDrawn) {
+            m_viewWidget->SetPresentsWhenDrawn(false);
+            if (m_viewWidget->IsPresentPending())
+                m_drawnFrameStart = start;
+        }
         if (beside) {
             JoinSolverStep();
             ++m_paintsBesideSteps;
@@ -140,6 +162,9 @@ bool QtView3D::IsFramePaintDue() const
     // Pictures promised for the animation's end are the only frames an
     // unattended run shows: the frames before them are not painted.
     if (IsSaveImagesPending())
+        return false;
+    // The last frame is still being drawn.
+    if (m_viewWidget != nullptr && m_viewWidget->IsPresentPending())
         return false;
     const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastPaintEnd).count();
     return since >= std::max(kDisplaySeconds, kStepsPerPaintTime * m_lastPaintSeconds);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 class CheckIconPanel;
 class GroupIconPanel;
@@ -293,6 +294,8 @@ private:
     // When the last frame's paint ended and what it cost.
     std::chrono::steady_clock::time_point m_lastPaintEnd;
     double m_lastPaintSeconds = 0.0;
+    // When the paint of the frame still on its way to the screen began.
+    std::optional<std::chrono::steady_clock::time_point> m_drawnFrameStart;
     View3DWidget* m_viewWidget = nullptr;
 
     bool m_useShader = false;

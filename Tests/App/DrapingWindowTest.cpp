@@ -1,13 +1,15 @@
 // The real main window drapes in its own frame timer, which cuts the
 // solver's steps in its slices and paints the 3D window between them, while
 // the user works with keys and buttons: the drape comes out as the same
-// frames run alone, the commands meet the cloth between two steps, the
-// start-up's progress shows and closes, and a recording takes one whole
-// frame a tick. The tests time nothing: they wait for frames.
+// frames run alone, each frame reaches the screen once drawn while the
+// event loop goes on meanwhile, the commands meet the cloth between two
+// steps, the start-up's progress shows and closes, and a recording takes
+// one whole frame a tick. The tests time nothing: they wait for frames.
 #include "DocumentWindowSuite.h"
 #include "ProgramProgress.h"
 
 #include "AnimationEditor.h"
+#include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
 #include "Avatar/SkinController.h"
@@ -21,6 +23,7 @@
 #include "Ingredient/SimulationProperties.h"
 
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
 
@@ -157,6 +160,29 @@ TEST_F(DrapingWindow, TheFrameTimersDrapeIsTheSameFramesRunAlone)
         EXPECT_TRUE(PiecePoints() == timed) << "the window's drape left the solver's";
         StartOver();
     }
+}
+
+// The frames painted while the cloth drapes go to the screen once drawn:
+// the event loop runs between a frame's paint and its arrival on the
+// screen (where input is answered meanwhile), and every frame arrives,
+// none drawn over by the next one, the last one too once the timer stops.
+TEST_F(DrapingWindow, EachDrapedFrameReachesTheScreenOnceDrawnWhileTheLoopGoesOn)
+{
+    ASSERT_NE(DrawAndPlay(), nullptr);
+    View3DWidget& view = *Window().GetView3DWidget();
+    QSignalSpy swapped(&view, &GLWindowWidget::frameSwapped);
+    const int paintsBefore = Scene3D()->GetPaintCount();
+    const uint64_t first = Frames();
+    int loopPassesWhileDrawing = 0;
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= kDrapeFrames; },
+                                   [&] { loopPassesWhileDrawing += view.IsPresentPending() ? 1 : 0; }));
+    Scene3D()->SetTimerActive(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsPresentPending(); }, kFramesWaitMs));
+    const int paints = Scene3D()->GetPaintCount() - paintsBefore;
+    EXPECT_GT(paints, 0);
+    EXPECT_GT(loopPassesWhileDrawing, 0) << "no frame left the event loop free while it was drawn";
+    EXPECT_EQ(swapped.count(), paints) << "a painted frame never reached the screen";
+    StartOver();
 }
 
 // Undo, saving, a new garment, opening another one, a pose and another

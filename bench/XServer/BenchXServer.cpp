@@ -126,3 +126,21 @@ void BenchXServer::ReleaseButton(unsigned int button)
     XTestFakeButtonEvent(m_display, button, False, CurrentTime);
     XFlush(m_display);
 }
+
+bool BenchXServer::TypeKey(unsigned long keysym, unsigned long heldKeysym)
+{
+    if (!IsUsable())
+        return false;
+    const KeyCode key = XKeysymToKeycode(m_display, static_cast<KeySym>(keysym));
+    const KeyCode held = heldKeysym != 0 ? XKeysymToKeycode(m_display, static_cast<KeySym>(heldKeysym)) : 0;
+    if (key == 0 || (heldKeysym != 0 && held == 0))
+        return false;
+    if (held != 0)
+        XTestFakeKeyEvent(m_display, held, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+    if (held != 0)
+        XTestFakeKeyEvent(m_display, held, False, CurrentTime);
+    XFlush(m_display);
+    return true;
+}

@@ -54,6 +54,11 @@ public:
     // where the pointer is, for drags of any button.
     void PressButton(unsigned int button);
     void ReleaseButton(unsigned int button);
+    // A key typed where the input focus is, while another one (a modifier
+    // such as XK_Control_L) is held when one is named: press and release
+    // sent together, as a quick stroke is. Keys are named by their X keysym
+    // (XK_a); false when the keyboard has no such key.
+    bool TypeKey(unsigned long keysym, unsigned long heldKeysym = 0);
 
 private:
     _XDisplay* m_display = nullptr;
