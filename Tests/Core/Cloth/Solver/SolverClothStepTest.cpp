@@ -73,6 +73,36 @@ bool SetUpOverGround(DeforTandrel& cloth, GroundTriangle& ground, float groundHe
     return true;
 }
 
+// The ground at -40 mm and both proximity searches on.
+DeforTandrelProperties FoldedSquareProperties()
+{
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_GroundHeight = -40.0f;
+    properties.m_ProximityVertexTriangle = true;
+    properties.m_ProximityEdgeEdge = true;
+    return properties;
+}
+
+// A folded square of 10 x 10 vertices, 2.5 mm between its layers, over the
+// ground, with enough stretch and area that its layers' contact springs
+// pull with weight; its collision and contacts prepared. The ground must
+// outlive the cloth.
+bool SetUpFoldedSquare(DeforTandrel& cloth, GroundTriangle& ground, const DeforTandrelProperties& properties)
+{
+    Mesh* colliders[] = {&ground};
+    cloth.SetTeamFollowsLoad(false);
+    const ClothScenes::ClothMesh mesh = SelfCollisionScenes::MakeFoldedSquare(10, 20.0f, vec3(0, -38.0f, 0), 2.5f);
+    if (!ClothScenes::SetupCloth(cloth, mesh, properties, colliders))
+        return false;
+    for (DeforTandrelTriangle& triangle : cloth.GetSolverTriangles()) {
+        triangle.m_StretchWeft = 40.0f;
+        triangle.m_RestArea = 200.0f;
+    }
+    cloth.PrepareCollision(true);
+    cloth.PrepareContacts();
+    return true;
+}
+
 // The scenes run on two threads: the test machines may have few cores to
 // spare, and spinning OpenMP workers on a busy machine slow a step by
 // orders of magnitude.
@@ -597,22 +627,8 @@ TEST_F(SolverClothStep, ContactSpringsOfAStepJoinEachPairOnceAndTakeLaterPulls)
     using Record = std::tuple<std::uint32_t, std::uint32_t, float, float, std::array<float, 9>>;
     const auto step = [](int threads, DeforTandrel& cloth) {
         ThreadCount count(threads);
-        DeforTandrelProperties properties = QuietProperties();
-        properties.m_GroundHeight = -40.0f;
-        properties.m_ProximityVertexTriangle = true;
-        properties.m_ProximityEdgeEdge = true;
         GroundTriangle ground;
-        Mesh* colliders[] = {&ground};
-        cloth.SetTeamFollowsLoad(false);
-        const ClothScenes::ClothMesh mesh = SelfCollisionScenes::MakeFoldedSquare(10, 20.0f, vec3(0, -38.0f, 0), 2.5f);
-        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
-        // Stretch and area, so that the pulls have weight.
-        for (DeforTandrelTriangle& triangle : cloth.GetSolverTriangles()) {
-            triangle.m_StretchWeft = 40.0f;
-            triangle.m_RestArea = 200.0f;
-        }
-        cloth.PrepareCollision(true);
-        cloth.PrepareContacts();
+        EXPECT_TRUE(SetUpFoldedSquare(cloth, ground, FoldedSquareProperties()));
         cloth.Step(2);
         std::vector<Record> records;
         const std::span<const DeforTandrelSpring> contacts = cloth.GetContactSprings();
@@ -665,22 +681,10 @@ TEST_F(SolverClothStep, EachPreconditionerBlockInvertsItsVertexBlockWithContactS
     // pulls stop, no spring but the mesh edges is left, and no block may
     // keep what a contact spring gave it the step before.
     ThreadCount count(3);
-    DeforTandrelProperties properties = QuietProperties();
-    properties.m_GroundHeight = -40.0f;
-    properties.m_ProximityVertexTriangle = true;
-    properties.m_ProximityEdgeEdge = true;
+    DeforTandrelProperties properties = FoldedSquareProperties();
     GroundTriangle ground;
-    Mesh* colliders[] = {&ground};
     DeforTandrel cloth;
-    cloth.SetTeamFollowsLoad(false);
-    const ClothScenes::ClothMesh mesh = SelfCollisionScenes::MakeFoldedSquare(10, 20.0f, vec3(0, -38.0f, 0), 2.5f);
-    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, mesh, properties, colliders));
-    for (DeforTandrelTriangle& triangle : cloth.GetSolverTriangles()) {
-        triangle.m_StretchWeft = 40.0f;
-        triangle.m_RestArea = 200.0f;
-    }
-    cloth.PrepareCollision(true);
-    cloth.PrepareContacts();
+    ASSERT_TRUE(SetUpFoldedSquare(cloth, ground, properties));
     // Sums every block that reaches each vertex, in whatever order, and
     // counts the vertices a contact spring reached.
     const auto expectInverses = [&cloth]() {
