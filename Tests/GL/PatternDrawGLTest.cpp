@@ -31,6 +31,15 @@ protected:
         m_Pattern.m_Indices = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
         m_Pattern.m_TriangleCount = 4;
         m_Pattern.BuildVertexTriangles();
+        m_StartDepth = AttributeDepth();
+    }
+
+    // A draw gives back every attribute level it pushed.
+    static GLint AttributeDepth()
+    {
+        GLint depth = -1;
+        glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+        return depth;
     }
 
     std::vector<Tandrel::Test::FeedbackVertex> CellVertices(uint32_t vertex)
@@ -47,6 +56,7 @@ protected:
     }
 
     Pattern m_Pattern{std::vector<vec2>{vec2(10, 10), vec2(50, 10), vec2(50, 50), vec2(10, 50)}};
+    GLint m_StartDepth = -1;
 };
 
 }  // namespace
@@ -86,9 +96,7 @@ TEST_F(PatternDrawGL, FillAndMeshLinesTakeTheirColours)
         return p.token == GL_LINE_TOKEN && std::abs(p.vertices[0].g - 0.808f) < 2e-3f;
     });
     EXPECT_NE(green, primitives.end());
-    GLint depth = -1;
-    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
-    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(AttributeDepth(), m_StartDepth);
 }
 
 TEST_F(PatternDrawGL, ListDrawsEveryVisiblePieceInOrder)
@@ -216,9 +224,7 @@ TEST_F(PatternDrawGL, GrainLineUnderlayOnlyForUnselectedPiecesInTheGrainTool)
     }
     EXPECT_EQ(red, 1);
     EXPECT_EQ(green, 2);
-    GLint depth = -1;
-    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
-    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(AttributeDepth(), m_StartDepth);
     GLfloat width = 0.0f;
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 1.0f);

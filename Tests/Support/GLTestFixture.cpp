@@ -13,6 +13,9 @@ struct SharedContext {
     std::unique_ptr<QOffscreenSurface> surface;
     std::unique_ptr<QOpenGLContext> context;
     bool ready = false;
+    // The fresh context's state is kept one level down the attribute stacks,
+    // so every test can start from it again.
+    bool freshStatePushed = false;
 
     SharedContext()
     {
@@ -54,6 +57,39 @@ SharedContext& Shared()
     return *slot;
 }
 
+// Gives the next test the state of a fresh context: the context is shared by
+// the whole program, and a test that left blending or a program on changed
+// what later tests drew, depending on which ran before them.
+void StartFromFreshState(SharedContext& shared)
+{
+    GLint depth = 0;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+    for (; depth > 1; --depth)
+        glPopAttrib();
+    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+    for (; depth > 1; --depth)
+        glPopClientAttrib();
+    if (shared.freshStatePushed) {
+        glPopAttrib();
+        glPopClientAttrib();
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    shared.freshStatePushed = true;
+
+    // What the attribute stacks do not hold.
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (const GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(mode);
+        glLoadIdentity();
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 }  // namespace
 
 void GLTestFixture::SetUp()
@@ -62,6 +98,7 @@ void GLTestFixture::SetUp()
     if (!shared.ready)
         GTEST_SKIP() << "no OpenGL context (run under xvfb-run)";
     shared.context->makeCurrent(shared.surface.get());
+    StartFromFreshState(shared);
 }
 
 bool GLTestFixture::HasContext()
