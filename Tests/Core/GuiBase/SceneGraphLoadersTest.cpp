@@ -49,6 +49,16 @@ QByteArray SceneLoadersGeometry(const char* id, int x)
            "<p>0 1 2</p></triangles></mesh></geometry>";
 }
 
+// A binary STL of one triangle whose record is all 0x01 bytes, so its three
+// corners are one point: no body to load.
+QByteArray SceneLoadersBinaryStl()
+{
+    QByteArray bytes(84, '\0');
+    bytes[80] = 1;
+    bytes += QByteArray(50, '\1');
+    return bytes;
+}
+
 QByteArray SceneLoadersDocument(const QByteArray& geometries, const QByteArray& nodes)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -273,9 +283,7 @@ TEST_F(SceneGraphLoadersTest, AReplacingAvatarLoadTellsTheWindowTheOldAvatarWent
     Library& library = Library::Instance();
     MainFrameBase* previous = library.GetMainFrame();
     library.SetMainFrame(&frame);
-    QByteArray binaryStl(84, '\0');
-    binaryStl[80] = 1;
-    binaryStl += QByteArray(50, '\1');
+    const QByteArray binaryStl = SceneLoadersBinaryStl();
     const struct {
         const char* name;
         QByteArray bytes;
@@ -367,9 +375,7 @@ TEST_F(SceneGraphLoadersTest, ARefusedMeshFileLeavesTheAvatarAsItWas)
     const QString body = Write(QStringLiteral("body.obj"), SceneLoadersObj());
     ASSERT_TRUE(LoadAvatar(body));
     const std::vector<uint32_t> rootIds = Library::Instance().GetAvatar().GetRootIds();
-    QByteArray binaryStl(84, '\0');
-    binaryStl[80] = 1;
-    binaryStl += QByteArray(50, '\1');
+    const QByteArray binaryStl = SceneLoadersBinaryStl();
     const struct {
         const char* name;
         QByteArray bytes;
@@ -387,10 +393,7 @@ TEST_F(SceneGraphLoadersTest, ARefusedMeshFileLeavesTheAvatarAsItWas)
 
 TEST_F(SceneGraphLoadersTest, BinaryStlAvatarShowsOnlyTheReadersMessage)
 {
-    QByteArray binary(84, '\0');
-    binary[80] = 1;
-    binary += QByteArray(50, '\1');
-    EXPECT_FALSE(LoadAvatar(Write(QStringLiteral("body.stl"), binary)));
+    EXPECT_FALSE(LoadAvatar(Write(QStringLiteral("body.stl"), SceneLoadersBinaryStl())));
     ASSERT_EQ(m_messages.Messages().size(), 1u);
     EXPECT_FALSE(m_messages.Messages().front().text.contains(QStringLiteral("Failed to Load Avatar")));
 }
