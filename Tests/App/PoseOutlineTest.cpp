@@ -2,6 +2,7 @@
 // pattern window as well: the avatar's outline there turns with the body.
 #include <GL/glew.h>
 
+#include "PoseFileText.h"
 #include "ShownMainWindowSuite.h"
 #include "ViewHost/View2DWidget.h"
 
@@ -57,26 +58,17 @@ protected:
         avatar.GetBindSkeleton()->CollectActiveNodes(bind);
         if (live.size() != bind.size() || avatar.GetRootJointIds().empty())
             return false;
-        const auto entry = [](const Tandrel::Transformer3D& node, const QString& name, const Tandrel::mat4& local) {
-            const Tandrel::Transformer* parent = node.GetParent();
-            QByteArray text = QByteArray::number(parent != nullptr ? parent->GetId() : 0) + " " +
-                QByteArray::number(node.GetId()) + " " + name.toUtf8() + "|^^|";
-            // Pose files hold their matrices row by row.
-            for (int i = 0; i < 16; ++i)
-                text += QByteArray::number(local(i / 4, i % 4), 'g', 9) + (i < 15 ? " " : "|^^|");
-            return text;
-        };
         QByteArray base;
         QByteArray current;
         for (std::size_t i = 0; i < live.size(); ++i) {
-            base += entry(*live[i], bind[i]->GetName(), bind[i]->GetLocalMatrix());
+            base += Tandrel::Test::PoseEntryText(*live[i], bind[i]->GetName(), bind[i]->GetLocalMatrix());
             const Tandrel::mat4 local = live[i]->GetLocalMatrix();
-            current += entry(*live[i], live[i]->GetName(), live[i] == &turned ? local * turn : local);
+            current +=
+                Tandrel::Test::PoseEntryText(*live[i], live[i]->GetName(), live[i] == &turned ? local * turn : local);
         }
         const uint32_t rootId = avatar.GetRootIds().empty() ? avatar.GetRoot()->GetId() : avatar.GetRootIds()[0];
-        const QByteArray bytes = "Version: 1.5|^^|JointCount: " + QByteArray::number(static_cast<int>(live.size())) +
-            "|^^|PelvisCount: 1|^^|BasePose:|^^|" + base + "CurrentPose:|^^|" + current + "RootId:|^^|" +
-            QByteArray::number(rootId) + "|^^|PelvisId:|^^|" + QByteArray::number(avatar.GetRootJointIds()[0]) + "|^^|";
+        const QByteArray bytes = Tandrel::Test::PoseFileText(static_cast<int>(live.size()), base, current, rootId,
+                                                             avatar.GetRootJointIds()[0]);
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }

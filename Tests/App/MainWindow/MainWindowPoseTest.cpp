@@ -9,6 +9,7 @@
 #include "LibraryBrowser/FinderView.h"
 #include "LibraryBrowser/ThumbnailExplorer.h"
 #include "MainWindowFixture.h"
+#include "PoseFileText.h"
 #include "TRWidget/TitleBar.h"
 #include "Support/RecordingMessageSink.h"
 
@@ -38,6 +39,8 @@ namespace MainWindowPoseTests {
 
 using Tandrel::Library;
 using Tandrel::Transformer3D;
+using Tandrel::Test::PoseEntryText;
+using Tandrel::Test::PoseFileText;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
 
@@ -237,20 +240,11 @@ protected:
         if (avatar.GetBindSkeleton() != nullptr)
             avatar.GetBindSkeleton()->CollectActiveNodes(bind);
         EXPECT_EQ(live.size(), bind.size());
-        const auto entry = [](const Transformer3D& node, const QString& name, const Tandrel::mat4& local) {
-            const Tandrel::Transformer* parent = node.GetParent();
-            QByteArray text = QByteArray::number(parent != nullptr ? parent->GetId() : 0) + " " +
-                QByteArray::number(node.GetId()) + " " + name.toUtf8() + "|^^|";
-            // Pose files hold their matrices row by row.
-            for (int i = 0; i < 16; ++i)
-                text += QByteArray::number(local(i / 4, i % 4), 'g', 9) + (i < 15 ? " " : "|^^|");
-            return text;
-        };
         QByteArray base;
         QByteArray current;
         for (std::size_t i = 0; i < live.size() && i < bind.size(); ++i) {
             const Transformer3D& node = *live[i];
-            base += entry(node, bind[i]->GetName(), bind[i]->GetLocalMatrix());
+            base += PoseEntryText(node, bind[i]->GetName(), bind[i]->GetLocalMatrix());
             Tandrel::mat4 larger = node.GetLocalMatrix();
             larger.SetTranslation(larger.GetTranslation() * kLarger);
             if (&node == &rotated) {
@@ -259,13 +253,12 @@ protected:
                 larger = larger * turn;
             }
             const bool renamed = i + 1 == live.size();
-            current += entry(node, renamed ? QStringLiteral("another_skeletons_joint") : node.GetName(), larger);
+            const QString name = renamed ? QStringLiteral("another_skeletons_joint") : node.GetName();
+            current += PoseEntryText(node, name, larger);
         }
         const uint32_t rootId = avatar.GetRootIds().empty() ? avatar.GetRoot()->GetId() : avatar.GetRootIds()[0];
         const uint32_t pelvisId = avatar.GetRootJointIds().empty() ? 0 : avatar.GetRootJointIds()[0];
-        const QByteArray bytes = "Version: 1.5|^^|JointCount: " + QByteArray::number(static_cast<int>(live.size())) +
-            "|^^|PelvisCount: 1|^^|BasePose:|^^|" + base + "CurrentPose:|^^|" + current + "RootId:|^^|" +
-            QByteArray::number(rootId) + "|^^|PelvisId:|^^|" + QByteArray::number(pelvisId) + "|^^|";
+        const QByteArray bytes = PoseFileText(static_cast<int>(live.size()), base, current, rootId, pelvisId);
         const QString path = folder.filePath(QStringLiteral("larger.pos"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
