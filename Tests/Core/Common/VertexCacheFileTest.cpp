@@ -7,8 +7,11 @@
 #include "Ingredient/Library/Library.h"
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"
+#include "Support/RecordingProgressDisplay.h"
+#include "Common/TRProgressManager.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -449,6 +452,69 @@ TEST_F(VertexCacheImportTest, EveryCompleteFrameReachesTheAnimation)
             for (uint32_t i = 0; i < 3; ++i)
                 EXPECT_EQ(frame[i], VertexCachePosition(2 + k, i)) << "frame " << k << " vertex " << i;
         }
+    }
+}
+
+// The progress of an import as the window shows it: the Maya cache's
+// description walked element by element, and a refused file ending as a
+// finished import does.
+TEST_F(VertexCacheImportTest, ImportsShowTheirProgressToTheEnd)
+{
+    const QString good = m_folder.filePath(QStringLiteral("walk.mc"));
+    ASSERT_TRUE(VertexCacheFile::WriteMayaCache(good, {QStringLiteral("a")}, VertexCacheJob(0, 2, 3)));
+    const QString still = m_folder.filePath(QStringLiteral("still.mc"));
+    ASSERT_TRUE(VertexCacheFile::WriteMayaCache(still, {QStringLiteral("a")}, VertexCacheJob(3, 3, 3)));
+    const QString bodyless = m_folder.filePath(QStringLiteral("bodyless.mc"));
+    ASSERT_TRUE(QFile::copy(VertexCacheFile::DescriptionPath(good), VertexCacheFile::DescriptionPath(bodyless)));
+    InteractiveMesh target;
+    MakeTarget(target, 3);
+    ::Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        QStringList start;
+        const char* last;
+    } cases[] = {
+        // The opening 5, then one report after each of the seven elements
+        // under the root: cacheType, time, cacheTimePerFrame, cacheVersion,
+        // two extra and one Channels.
+        {"maya cache", [&] { m_scene->ImportMayaCache(good, &target, 1.0f, 0, 1, 2, false, false, false, 1.0f); },
+         {"progress Import Maya Cache 5", "progress Import Maya Cache 5", "progress Import Maya Cache 6",
+          "progress Import Maya Cache 7",
+          "progress Import Maya Cache 9", "progress Import Maya Cache 10", "progress Import Maya Cache 12",
+          "progress Import Maya Cache 13", "progress Import Maya Cache 15"},
+         "progress Complete 100"},
+        {"same start and end", [&] { m_scene->ImportMayaCache(still, &target, 1.0f, 0, 1, 2, false, false, false, 1.0f); },
+         {}, "progress Complete 100"},
+        {"no body", [&] { m_scene->ImportMayaCache(bodyless, &target, 1.0f, 0, 1, 2, false, false, false, 1.0f); },
+         {}, "progress Complete 100"},
+        {"no description",
+         [&] {
+             m_scene->ImportMayaCache(m_folder.filePath(QStringLiteral("none.mc")), &target, 1.0f, 0, 1, 2, false,
+                                      false, false, 1.0f);
+         },
+         {}, "progress Complete 100"},
+        {"no point cache",
+         [&] {
+             m_scene->ImportPointCache2(m_folder.filePath(QStringLiteral("none.pc2")), &target, 1.0f, 0, 1, 2, false,
+                                        false, false, 30.0f);
+         },
+         {}, "progress Complete 100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        displays.ClearLog();
+        library.GetProgressManager()->Begin(false);
+        c.run();
+        library.GetProgressManager()->End();
+        const QStringList shown = displays.Log().filter(QStringLiteral("progress "));
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.mid(0, c.start.size()).join(QLatin1Char('|')).toStdString(),
+                  c.start.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(shown.back().toStdString(), c.last) << shown.join(QLatin1Char('|')).toStdString();
     }
 }
 
