@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -473,7 +474,11 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, 
         int32_t nameLength = 0;
         int32_t count = 0;
         int32_t dataLength = 0;
-        const bool fixed = input.Tag("FOR4") && input.Big(groupLength) && input.Tag("MYCH") && input.Tag("TIME") &&
+        const bool opened = input.Tag("FOR4") && input.Big(groupLength);
+        // Where the group ends: a cache of several objects holds a channel
+        // for each after the first one, which alone is read.
+        const qint64 groupEnd = std::max<qint64>(input.Left() - std::max<qint64>(groupLength, 0), 0);
+        const bool fixed = opened && input.Tag("MYCH") && input.Tag("TIME") &&
                            input.Big(chunk) && chunk == 4 && input.Big(frameTick) && input.Tag("CHNM") &&
                            input.Big(nameLength) && nameLength > 0 &&
                            input.Skip(static_cast<qint64>(nameLength) + (4 - nameLength % 4) % 4) && input.Tag("SIZE") &&
@@ -491,6 +496,8 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, 
         Report(progress, static_cast<int>(std::floor(75.0 * static_cast<double>(frame - firstFrame) /
                                                          static_cast<double>(lastFrame - firstFrame) +
                                                      15.0)));
+        if (input.Left() > groupEnd && !input.Skip(input.Left() - groupEnd))
+            break;
     }
     return any ? ReadResult::kRead : ReadResult::kDamaged;
 }

@@ -151,6 +151,46 @@ TEST(VertexCacheFileTest, MayaCacheBodyMatchesItsLayout)
     EXPECT_FLOAT_EQ(read.times[2], 12.0f / 30.0f);
 }
 
+// A cache of two objects, as another package writes it: each frame group
+// holds a channel per object. The first object's channel is the one read,
+// frame after frame.
+TEST(VertexCacheFileTest, AMayaCacheOfSeveralObjectsReadsTheFirstChannelOfEveryFrame)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("pair.mc"));
+    ASSERT_TRUE(VertexCacheFile::WriteMayaCache(path, {QStringLiteral("a"), QStringLiteral("b")},
+                                                VertexCacheJob(10, 12, 3)));
+    const auto channel = [](const char* name, uint64_t k, uint32_t count) {
+        // "aShape" and a zero byte: seven bytes and one of padding.
+        QByteArray bytes = "CHNM" + VertexCacheBig(7) + QByteArray(name, 6) + QByteArray(2, '\0') + "SIZE" +
+                           VertexCacheBig(4) + VertexCacheBig(static_cast<int32_t>(count)) + "FVCA" +
+                           VertexCacheBig(static_cast<int32_t>(12 * count));
+        for (uint32_t i = 0; i < count; ++i) {
+            // The second object lies elsewhere.
+            const vec3 p = VertexCachePosition(k, i) + (name[0] == 'b' ? vec3(500, 500, 500) : vec3(0, 0, 0));
+            bytes += VertexCacheBigFloat(p.x) + VertexCacheBigFloat(p.y) + VertexCacheBigFloat(p.z);
+        }
+        return bytes;
+    };
+    QByteArray body = "FOR4" + VertexCacheBig(40) + "CACH" + "VRSN" + VertexCacheBig(4) + QByteArray("0.1\0", 4) +
+                      "STIM" + VertexCacheBig(4) + VertexCacheBig(2000) + "ETIM" + VertexCacheBig(4) +
+                      VertexCacheBig(2400);
+    for (uint64_t k = 10; k <= 12; ++k) {
+        const QByteArray group = "MYCH" + ("TIME" + VertexCacheBig(4) + VertexCacheBig(static_cast<int32_t>(200 * k))) +
+                                 channel("aShape", k, 3) + channel("bShape", k, 2);
+        body += "FOR4" + VertexCacheBig(static_cast<int32_t>(group.size())) + group;
+    }
+    VertexCacheWriteBytes(path, body);
+
+    VertexCacheFrames read;
+    ASSERT_EQ(VertexCacheFile::ReadMayaCache(path, {}, 1.0f, read), VertexCacheFile::ReadResult::kRead);
+    ASSERT_EQ(read.frames.size(), 3u);
+    ExpectFramesOfJob(read, 10, 3);
+    ASSERT_EQ(read.times.size(), 3u);
+    EXPECT_FLOAT_EQ(read.times[2], 12.0f / 30.0f);
+}
+
 TEST(VertexCacheFileTest, ElevenByteChannelNameHasNoPadding)
 {
     QTemporaryDir folder;
