@@ -321,8 +321,10 @@ public:
     void RefreshSkins();
     // World position of the bind skeleton's last active pelvis node.
     vec3 ComputeRootPosition() const;
-    // Whether the last motion was loaded behind a transition.
-    bool HasMotionTransition() const { return m_motionTransition; }
+    // Whether the last motion was loaded behind a transition: the motion
+    // flag of the Library's animation import record, which a project's
+    // manifest carries so that opening it makes the transition again.
+    bool HasMotionTransition() const;
 
     // ---- Skins leaving the scene ----
     // The main skin is chosen again among the avatar's skins when it is one
@@ -330,8 +332,6 @@ public:
     void ForgetRemovedSkins(const std::vector<SkinController*>& removed);
 
 private:
-    bool m_motionTransition = false;
-
     // Frame value and sample value of one lookup.
     template <typename FrameValue, typename SampleValue>
     Cell LookUp(float frameTarget, float sampleTarget, FrameValue frameValue, SampleValue sampleValue,

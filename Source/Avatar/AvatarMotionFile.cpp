@@ -183,6 +183,11 @@ bool Avatar::SaveMotionFile(const QString& path, bool all)
     return true;
 }
 
+bool Avatar::HasMotionTransition() const
+{
+    return Library::Instance().GetImportSettings().m_motion;
+}
+
 void Avatar::LoadMotionFile(const QString& path, bool transition)
 {
     if (m_root == nullptr)
@@ -289,7 +294,7 @@ void Avatar::LoadMotionFile(const QString& path, bool transition, int loadType)
     }
     controller.SetCurrentTimeValue(controller.GetStartTime());
     library.GetRecentFileInfo(Library::kRecentMotion).SetFile(path);
-    m_motionTransition = transition;
+    library.GetImportSettings().m_motion = transition;
     if (library.GetApplicationMode() == kSimulationMode)
         controller.SetActive(true);
 }
@@ -323,7 +328,7 @@ void Avatar::LoadBvhFile(const QString& path, bool transition, float scale, int 
     }
     controller.SetCurrentTimeValue(controller.GetStartTime());
     library.GetRecentFileInfo(Library::kRecentMotion).SetFile(path);
-    m_motionTransition = transition;
+    library.GetImportSettings().m_motion = transition;
 }
 
 }  // namespace Tandrel

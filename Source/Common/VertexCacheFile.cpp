@@ -6,10 +6,12 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Tandrel {
 
@@ -218,17 +220,27 @@ struct MayaDescription {
     int32_t ticksPerFrame = 0;
 };
 
-bool ReadDescription(QFile& file, MayaDescription& out)
+bool ReadDescription(QFile& file, MayaDescription& out, const VertexCacheFile::Progress& progress)
 {
+    // The whole description parses before its elements count: a file that
+    // breaks off is no description at all.
     QXmlStreamReader xml(&file);
     if (!xml.readNextStartElement())
+        return false;
+    std::vector<std::pair<QString, QXmlStreamAttributes>> children;
+    while (xml.readNextStartElement()) {
+        children.emplace_back(xml.name().toString(), xml.attributes());
+        xml.skipCurrentElement();
+    }
+    if (xml.hasError())
         return false;
     bool haveRange = false;
     bool haveRate = false;
     bool valid = true;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == QLatin1String("time")) {
-            const QStringList parts = xml.attributes().value(QLatin1String("Range")).toString().split(QLatin1Char('-'));
+    for (size_t i = 0; i < children.size(); ++i) {
+        const auto& [name, attributes] = children[i];
+        if (name == QLatin1String("time")) {
+            const QStringList parts = attributes.value(QLatin1String("Range")).toString().split(QLatin1Char('-'));
             if (parts.size() != 2) {
                 valid = false;
             } else {
@@ -240,16 +252,16 @@ bool ReadDescription(QFile& file, MayaDescription& out)
                     valid = false;
                 haveRange = true;
             }
-        } else if (xml.name() == QLatin1String("cacheTimePerFrame")) {
+        } else if (name == QLatin1String("cacheTimePerFrame")) {
             bool ok = false;
-            out.ticksPerFrame = xml.attributes().value(QLatin1String("TimePerFrame")).toString().toInt(&ok);
+            out.ticksPerFrame = attributes.value(QLatin1String("TimePerFrame")).toString().toInt(&ok);
             valid = valid && ok;
             haveRate = true;
         }
-        xml.skipCurrentElement();
+        Report(progress, static_cast<int>(std::floor(10.0 * static_cast<double>(i) /
+                                                         static_cast<double>(children.size()) +
+                                                     5.0)));
     }
-    if (xml.hasError())
-        return false;
     return valid && haveRange && haveRate && out.ticksPerFrame > 0;
 }
 
@@ -432,7 +444,7 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, 
     if (!description.open(QIODevice::ReadOnly | QIODevice::Text))
         return ReadResult::kDescriptionMissing;
     MayaDescription range;
-    if (!ReadDescription(description, range))
+    if (!ReadDescription(description, range, progress))
         return ReadResult::kDescriptionInvalid;
     const int32_t firstFrame = range.firstTick / range.ticksPerFrame;
     const int32_t lastFrame = range.lastTick / range.ticksPerFrame;
@@ -462,7 +474,11 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, 
         int32_t nameLength = 0;
         int32_t count = 0;
         int32_t dataLength = 0;
-        const bool fixed = input.Tag("FOR4") && input.Big(groupLength) && input.Tag("MYCH") && input.Tag("TIME") &&
+        const bool opened = input.Tag("FOR4") && input.Big(groupLength);
+        // Where the group ends: a cache of several objects holds a channel
+        // for each after the first one, which alone is read.
+        const qint64 groupEnd = std::max<qint64>(input.Left() - std::max<qint64>(groupLength, 0), 0);
+        const bool fixed = opened && input.Tag("MYCH") && input.Tag("TIME") &&
                            input.Big(chunk) && chunk == 4 && input.Big(frameTick) && input.Tag("CHNM") &&
                            input.Big(nameLength) && nameLength > 0 &&
                            input.Skip(static_cast<qint64>(nameLength) + (4 - nameLength % 4) % 4) && input.Tag("SIZE") &&
@@ -480,6 +496,8 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMayaCache(const QString& path, 
         Report(progress, static_cast<int>(std::floor(75.0 * static_cast<double>(frame - firstFrame) /
                                                          static_cast<double>(lastFrame - firstFrame) +
                                                      15.0)));
+        if (input.Left() > groupEnd && !input.Skip(input.Left() - groupEnd))
+            break;
     }
     return any ? ReadResult::kRead : ReadResult::kDamaged;
 }

@@ -68,7 +68,8 @@ public:
                 bool byFrameRate, float rateOrTimeScale, const char* title)
     {
         Library& library = Library::Instance();
-        const VertexCacheFile::Progress progress = CacheProgress(title);
+        // A refused file ends the progress as a finished import does.
+        const VertexCacheFile::Progress complete = CacheProgress("Complete");
         switch (result) {
         case VertexCacheFile::ReadResult::kRead:
             break;
@@ -77,17 +78,17 @@ public:
             [[fallthrough]];
         case VertexCacheFile::ReadResult::kDescriptionInvalid:
             ShowInformationMessage(CacheText("No XML file found!"));
-            progress(100);
+            complete(100);
             return;
         case VertexCacheFile::ReadResult::kSameStartEnd:
             ShowInformationMessage(
                 CacheText("Failed to load cache data because it has the same start and end frame."));
-            progress(100);
+            complete(100);
             return;
         case VertexCacheFile::ReadResult::kOpenFailed:
         case VertexCacheFile::ReadResult::kDamaged:
             ShowInformationMessage(CacheText("Failed to load file"));
-            progress(100);
+            complete(100);
             return;
         }
 
@@ -98,7 +99,7 @@ public:
             motion.SetCurrentTimeValue(motion.GetStartTime());
             if (camera != nullptr)
                 camera->SetFrontView(3000.0f);
-            progress(95);
+            CacheProgress(title)(95);
         } else {
             ShowInformationMessage(CacheText("Failed to load - different vertex count. Please check if the vertex "
                                              "counts of Object and Vertex Cache are same."));
@@ -113,7 +114,7 @@ public:
             settings.m_frameRate = rateOrTimeScale;
         else
             settings.m_timeScale = rateOrTimeScale;
-        CacheProgress("Complete")(100);
+        complete(100);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "PatternEditor/Drawing/ClothShape.h"
 
 #include "Common/TRAssert.h"
+#include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 #include "PatternEditor/Sewing/StitchShape2D.h"
@@ -67,6 +68,11 @@ void ClothShape::FinishBuild(const Geometry& geometry)
     m_secondListCounts = geometry.m_secondListCounts;
     if (geometry.m_normals.size() != geometry.m_positions.size())
         ComputeNormals(true, true);
+}
+
+bool ClothShape::IsBackFaceCulled() const
+{
+    return m_singleSided && dynamic_cast<const CurvedPattern*>(m_sourceMesh) == nullptr;
 }
 
 PrintTexture* ClothShape::GetSourcePrintTexture() const

@@ -42,8 +42,9 @@ public:
     const std::vector<int32_t>& GetListCounts() const { return m_listCounts; }
     const std::vector<int32_t>& GetSecondListCounts() const { return m_secondListCounts; }
 
-    // The single-sided flag.
-    bool IsBackFaceCulled() const override { return m_singleSided; }
+    // The single-sided flag, except for a curved piece: its one layer is
+    // seen from both sides.
+    bool IsBackFaceCulled() const override;
     // Casts of the source mesh.
     PrintTexture* GetSourcePrintTexture() const override;
     Pattern* GetSourcePattern() const override;

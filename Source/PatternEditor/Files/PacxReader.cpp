@@ -4,6 +4,8 @@
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/XmlNodeTree.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Library/Library.h"
 #include "PatternEditor/Files/PacxDocument.h"
 #include "PatternEditor/Model/Line.h"
 
@@ -125,6 +127,8 @@ bool PacxReader::Read(const QString& path)
         ShowInformationMessage(Tr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
         return false;
     }
+    // The garment in the file is draped on a body that holds still.
+    Library::Instance().GetMotionController().SetActive(false);
     XmlNodeTree tree(TreeLimits());
     const bool parsed = tree.Read(file);
     file.close();

@@ -2,6 +2,7 @@
 #include "Core/AvatarTestScene.h"
 #include "Common/FileHeader.h"
 #include "Common/PathUtility.h"
+#include "Common/ProjectManifest.h"
 #include "Common/TRProgressManager.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Animation/AnimationController.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <limits>
 #include <zlib.h>
 
@@ -62,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        Library::Instance().GetImportSettings().m_motion = false;
         Controller().Clear();
         Avatar& avatar = Library::Instance().GetAvatar();
         avatar.SetRoot(nullptr);
@@ -304,6 +307,28 @@ TEST_F(MotionFileTest, TransitionComesFirst)
     EXPECT_FLOAT_EQ(Controller().GetStartTime(), 0.0f);
     EXPECT_FLOAT_EQ(Controller().GetEndTime(), 2.4999999f);
     EXPECT_TRUE(TheAvatar().HasMotionTransition());
+}
+
+TEST_F(MotionFileTest, AProjectSavedAfterAMotionLoadAsksForTheSameTransition)
+{
+    AddSpineMotion();
+    const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
+    ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
+    const QString manifestPath = m_folder.filePath(QStringLiteral("look.pwf"));
+    for (const bool transition : {true, false, true}) {
+        Controller().Clear();
+        TheAvatar().LoadMotionFile(path, transition, 0);
+        ASSERT_EQ(Controller().GetAnimationCount(), transition ? 2u : 1u);
+        ASSERT_TRUE(WriteProjectRecords(manifestPath, QStringLiteral("NULL"), QStringLiteral("NULL"), path,
+                                        QStringLiteral("NULL")));
+        FILE* file = std::fopen(QFile::encodeName(manifestPath).constData(), "r");
+        ASSERT_NE(file, nullptr);
+        ProjectManifest manifest;
+        ASSERT_TRUE(ReadProjectManifest(file, manifestPath, manifest));
+        EXPECT_EQ(manifest.m_animation, QStringLiteral("bend.mtn"));
+        // The flag the project load hands back to the motion reader.
+        EXPECT_EQ(manifest.m_animationParameters.m_motion, transition) << "transition " << transition;
+    }
 }
 
 TEST_F(MotionFileTest, TextVersionsLoadAndOldOnesWarn)

@@ -7,8 +7,11 @@
 #include "Ingredient/Library/Library.h"
 #include "Support/BitFlips.h"
 #include "Support/RecordingMessageSink.h"
+#include "Support/RecordingProgressDisplay.h"
+#include "Common/TRProgressManager.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -145,6 +148,46 @@ TEST(VertexCacheFileTest, MayaCacheBodyMatchesItsLayout)
     ASSERT_EQ(read.frames.size(), 3u);
     ExpectFramesOfJob(read, 10, 2);
     EXPECT_FLOAT_EQ(read.times[0], 10.0f / 30.0f);
+    EXPECT_FLOAT_EQ(read.times[2], 12.0f / 30.0f);
+}
+
+// A cache of two objects, as another package writes it: each frame group
+// holds a channel per object. The first object's channel is the one read,
+// frame after frame.
+TEST(VertexCacheFileTest, AMayaCacheOfSeveralObjectsReadsTheFirstChannelOfEveryFrame)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("pair.mc"));
+    ASSERT_TRUE(VertexCacheFile::WriteMayaCache(path, {QStringLiteral("a"), QStringLiteral("b")},
+                                                VertexCacheJob(10, 12, 3)));
+    const auto channel = [](const char* name, uint64_t k, uint32_t count) {
+        // "aShape" and a zero byte: seven bytes and one of padding.
+        QByteArray bytes = "CHNM" + VertexCacheBig(7) + QByteArray(name, 6) + QByteArray(2, '\0') + "SIZE" +
+                           VertexCacheBig(4) + VertexCacheBig(static_cast<int32_t>(count)) + "FVCA" +
+                           VertexCacheBig(static_cast<int32_t>(12 * count));
+        for (uint32_t i = 0; i < count; ++i) {
+            // The second object lies elsewhere.
+            const vec3 p = VertexCachePosition(k, i) + (name[0] == 'b' ? vec3(500, 500, 500) : vec3(0, 0, 0));
+            bytes += VertexCacheBigFloat(p.x) + VertexCacheBigFloat(p.y) + VertexCacheBigFloat(p.z);
+        }
+        return bytes;
+    };
+    QByteArray body = "FOR4" + VertexCacheBig(40) + "CACH" + "VRSN" + VertexCacheBig(4) + QByteArray("0.1\0", 4) +
+                      "STIM" + VertexCacheBig(4) + VertexCacheBig(2000) + "ETIM" + VertexCacheBig(4) +
+                      VertexCacheBig(2400);
+    for (uint64_t k = 10; k <= 12; ++k) {
+        const QByteArray group = "MYCH" + ("TIME" + VertexCacheBig(4) + VertexCacheBig(static_cast<int32_t>(200 * k))) +
+                                 channel("aShape", k, 3) + channel("bShape", k, 2);
+        body += "FOR4" + VertexCacheBig(static_cast<int32_t>(group.size())) + group;
+    }
+    VertexCacheWriteBytes(path, body);
+
+    VertexCacheFrames read;
+    ASSERT_EQ(VertexCacheFile::ReadMayaCache(path, {}, 1.0f, read), VertexCacheFile::ReadResult::kRead);
+    ASSERT_EQ(read.frames.size(), 3u);
+    ExpectFramesOfJob(read, 10, 3);
+    ASSERT_EQ(read.times.size(), 3u);
     EXPECT_FLOAT_EQ(read.times[2], 12.0f / 30.0f);
 }
 
@@ -449,6 +492,69 @@ TEST_F(VertexCacheImportTest, EveryCompleteFrameReachesTheAnimation)
             for (uint32_t i = 0; i < 3; ++i)
                 EXPECT_EQ(frame[i], VertexCachePosition(2 + k, i)) << "frame " << k << " vertex " << i;
         }
+    }
+}
+
+// The progress of an import as the window shows it: the Maya cache's
+// description walked element by element, and a refused file ending as a
+// finished import does.
+TEST_F(VertexCacheImportTest, ImportsShowTheirProgressToTheEnd)
+{
+    const QString good = m_folder.filePath(QStringLiteral("walk.mc"));
+    ASSERT_TRUE(VertexCacheFile::WriteMayaCache(good, {QStringLiteral("a")}, VertexCacheJob(0, 2, 3)));
+    const QString still = m_folder.filePath(QStringLiteral("still.mc"));
+    ASSERT_TRUE(VertexCacheFile::WriteMayaCache(still, {QStringLiteral("a")}, VertexCacheJob(3, 3, 3)));
+    const QString bodyless = m_folder.filePath(QStringLiteral("bodyless.mc"));
+    ASSERT_TRUE(QFile::copy(VertexCacheFile::DescriptionPath(good), VertexCacheFile::DescriptionPath(bodyless)));
+    InteractiveMesh target;
+    MakeTarget(target, 3);
+    ::Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        QStringList start;
+        const char* last;
+    } cases[] = {
+        // The opening 5, then one report after each of the seven elements
+        // under the root: cacheType, time, cacheTimePerFrame, cacheVersion,
+        // two extra and one Channels.
+        {"maya cache", [&] { m_scene->ImportMayaCache(good, &target, 1.0f, 0, 1, 2, false, false, false, 1.0f); },
+         {"progress Import Maya Cache 5", "progress Import Maya Cache 5", "progress Import Maya Cache 6",
+          "progress Import Maya Cache 7",
+          "progress Import Maya Cache 9", "progress Import Maya Cache 10", "progress Import Maya Cache 12",
+          "progress Import Maya Cache 13", "progress Import Maya Cache 15"},
+         "progress Complete 100"},
+        {"same start and end", [&] { m_scene->ImportMayaCache(still, &target, 1.0f, 0, 1, 2, false, false, false, 1.0f); },
+         {}, "progress Complete 100"},
+        {"no body", [&] { m_scene->ImportMayaCache(bodyless, &target, 1.0f, 0, 1, 2, false, false, false, 1.0f); },
+         {}, "progress Complete 100"},
+        {"no description",
+         [&] {
+             m_scene->ImportMayaCache(m_folder.filePath(QStringLiteral("none.mc")), &target, 1.0f, 0, 1, 2, false,
+                                      false, false, 1.0f);
+         },
+         {}, "progress Complete 100"},
+        {"no point cache",
+         [&] {
+             m_scene->ImportPointCache2(m_folder.filePath(QStringLiteral("none.pc2")), &target, 1.0f, 0, 1, 2, false,
+                                        false, false, 30.0f);
+         },
+         {}, "progress Complete 100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        displays.ClearLog();
+        library.GetProgressManager()->Begin(false);
+        c.run();
+        library.GetProgressManager()->End();
+        const QStringList shown = displays.Log().filter(QStringLiteral("progress "));
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.mid(0, c.start.size()).join(QLatin1Char('|')).toStdString(),
+                  c.start.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(shown.back().toStdString(), c.last) << shown.join(QLatin1Char('|')).toStdString();
     }
 }
 

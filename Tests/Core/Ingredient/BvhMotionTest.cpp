@@ -278,6 +278,7 @@ protected:
     }
     void TearDown() override
     {
+        Library::Instance().GetImportSettings().m_motion = false;
         Library::Instance().GetMotionController().Clear();
         Avatar& avatar = Library::Instance().GetAvatar();
         avatar.SetRoot(nullptr);

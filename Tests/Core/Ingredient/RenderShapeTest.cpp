@@ -5,6 +5,7 @@
 #include "Ingredient/Shape.h"
 #include "Ingredient/Source.h"
 #include "Core/ModelTestSupport.h"
+#include "PatternEditor/Model/CurvedPattern.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Fabric/PrintTexture.h"
 
@@ -178,6 +179,29 @@ TEST(RenderShapeTest, OverlayShapeAnswersItsPrintTextureAndNoPattern)
     const ClothShape pieceShape(geometry, {}, {}, {}, &piece);
     EXPECT_EQ(pieceShape.GetSourcePattern(), &piece);
     EXPECT_EQ(pieceShape.GetSourcePrintTexture(), nullptr);
+}
+
+TEST(RenderShapeTest, OnlyAFlatPieceDrawnSingleSidedCullsItsBackFaces)
+{
+    Pattern flat(std::vector<vec2>{vec2(0, 0), vec2(100, 0), vec2(100, 100), vec2(0, 100)});
+    CurvedPattern curved(kRenderShapeSquare, {0, 1, 2, 0, 2, 3});
+    ClothShape::Geometry geometry;
+    geometry.m_positions = kRenderShapeSquare;
+    geometry.m_lists = {{0, 1, 2, 0, 2, 3}};
+    const struct {
+        Mesh2D* source;
+        bool singleSided;
+        bool culled;
+    } cases[] = {
+        {&flat, false, false}, {&flat, true, true}, {&curved, false, false}, {&curved, true, false}, {nullptr, true, true},
+    };
+    for (const auto& c : cases) {
+        ClothShape shape(geometry, {}, {}, {}, c.source);
+        shape.SetSingleSided(c.singleSided);
+        EXPECT_EQ(shape.IsBackFaceCulled(), c.culled)
+            << (c.source == &curved ? "curved" : c.source == &flat ? "flat" : "none") << " single sided "
+            << c.singleSided;
+    }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "Common/PathUtility.h"
 #include "Core/PacxFixtures.h"
+#include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Library/Library.h"
 #include "PatternEditor/Files/PacxDocument.h"
 #include "PatternEditor/Files/PacxReader.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -529,6 +531,38 @@ TEST(PacxReader, FileProblemsAreReportedBeforeAnyParse)
     EXPECT_FALSE(noVersion.ReadData("<Pacx/>"));
     EXPECT_EQ(PacxTexts(sink),
               std::vector<QString>{QStringLiteral("Unknown Attribute - Version, GID = 0, Element = Pacx")});
+}
+
+TEST(PacxReader, ReadingAFileHoldsThePlayingMotion)
+{
+    RecordingMessageSink sink;
+    QTemporaryDir folder;
+    const auto write = [&folder](const char* name, const QByteArray& bytes) {
+        const QString path = folder.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const struct {
+        QString path;
+        bool read;
+        bool motionActive;
+    } cases[] = {
+        {write("graded.pacx", PacxBytes(Tandrel::Test::kPacxGradedSizes)), true, false},
+        {write("broken.pacx", "<Pacx Version=\"2\">\n<Pattern>\n</Pacx>\n"), false, false},
+        {folder.filePath(QStringLiteral("missing.pacx")), false, true},
+        {QString(), false, true},
+    };
+    AnimationController& motion = Library::Instance().GetMotionController();
+    const bool wasActive = motion.IsActive();
+    for (const auto& c : cases) {
+        motion.SetActive(true);
+        PacxDocument document;
+        EXPECT_EQ(document.Read(c.path), c.read) << c.path.toStdString();
+        EXPECT_EQ(motion.IsActive(), c.motionActive) << c.path.toStdString();
+    }
+    motion.SetActive(wasActive);
 }
 
 TEST(PacxReader, AvatarChoice)
