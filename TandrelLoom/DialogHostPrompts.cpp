@@ -11,6 +11,8 @@
 
 #include "Ingredient/Library/Library.h"
 
+#include <QFileDialog>
+
 #include <cstdio>
 
 DialogHostPrompts::~DialogHostPrompts() = default;
@@ -119,4 +121,15 @@ bool DialogHostPrompts::AskMemoText(QString& text)
         return false;
     text = dialog.plainTextEdit->toPlainText();
     return true;
+}
+
+QString DialogHostPrompts::AskOpenImageFile(QWidget* parent, const QString& caption, const QString& folder,
+                                            const QString& filter)
+{
+    if (AppMessageUnattendedSink::IsUnattended()) {
+        std::fprintf(stderr, "Dialog: %s: declined\n", qPrintable(caption));
+        std::fflush(stderr);
+        return QString();
+    }
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }

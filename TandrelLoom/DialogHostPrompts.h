@@ -1,7 +1,7 @@
 #pragma once
 // The main window's answers to the window hosts' prompts: each one runs the
 // program's dialog for it. An unattended run opens none of them: sizes are
-// taken as offered, a memo text is declined.
+// taken as offered, a memo text and an image file are declined.
 #include "HostPrompts.h"
 
 class QDialog;
@@ -22,6 +22,8 @@ public:
     bool AskDistance(QWidget* parent, float length, float& distance, int mode, bool shiftHeld) override;
     bool AskSeamLength(QWidget* parent, float& length, float distance, int mode, bool& shiftHeld) override;
     bool AskMemoText(QString& text) override;
+    QString AskOpenImageFile(QWidget* parent, const QString& caption, const QString& folder,
+                             const QString& filter) override;
 
 private:
     // exec, or in an unattended run the given answer, told on stderr.

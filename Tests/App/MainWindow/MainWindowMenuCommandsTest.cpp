@@ -1,9 +1,12 @@
 // Menu commands of the 3D window as a user meets them: "Zoom to Selected"
 // (F) zooms the window that holds the focus to what is selected there,
-// "Edit 3D Pattern" starts the 3D window's pattern editing, and "Refresh
-// Textures" shows pictures replaced on disk.
+// "Edit 3D Pattern" starts the 3D window's pattern editing, "Refresh
+// Textures" shows pictures replaced on disk, and "Create Print Overlay"
+// asks for its picture in a file dialog.
 #include <GL/glew.h>
 
+#include "AnswerShown.h"
+#include "AppMessageUnattendedSink.h"
 #include "DummyMainFrame.h"
 #include "HostEvents.h"
 #include "ViewHost/QtView2D.h"
@@ -28,6 +31,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
@@ -244,4 +248,49 @@ TEST_F(MainWindowMenuCommands, RefreshTexturesShowsAFabricPictureReplacedOnDisk)
     std::erase(library.GetFabricLibrary(), fabric);
     std::erase(library.GetFabricList(), fabric);
     delete fabric;
+}
+
+TEST_F(MainWindowMenuCommands, CreatePrintOverlayAsksForItsPictureInAFileDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("Logo.png"));
+    MenuCommandsWritePicture(picture, QColor(200, 20, 20), QDateTime::currentDateTime());
+    QAction* create = Window().FindAction(QStringLiteral("action_InsertPrintTexture"));
+    ASSERT_NE(create, nullptr);
+    QMenu* menu = Window().FindMenu(QStringLiteral("menu_Texture"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions().contains(create));
+    struct Case {
+        const char* answer;
+        bool unattended;
+        bool chosen;
+    };
+    // An unattended run opens no dialog and waits for no click: the command
+    // is declined.
+    for (const Case& c :
+         {Case{"cancelled", false, false}, Case{"chosen", false, true}, Case{"unattended", true, false}}) {
+        SCOPED_TRACE(c.answer);
+        Editor()->SetEditMode(Tandrel::PatternEditor::ModeEditPattern);
+        if (c.unattended)
+            qputenv(AppMessageUnattendedSink::kVariable, "1");
+        const auto answer = [&](QFileDialog& dialog) {
+            if (!c.chosen) {
+                dialog.reject();
+                return;
+            }
+            dialog.selectFile(picture);
+            // Its own accept, as its Open button.
+            static_cast<QDialog&>(dialog).accept();
+        };
+        const bool asked = TandrelAppTest::AnswerModal<QFileDialog>([&] { create->trigger(); }, answer);
+        qunsetenv(AppMessageUnattendedSink::kVariable);
+        EXPECT_EQ(asked, !c.unattended);
+        // A chosen picture arms the print tool; the next press on a piece places it.
+        EXPECT_EQ(Editor()->GetEditMode(), c.chosen ? Tandrel::PatternEditor::ModeInsertPrintTexture
+                                                    : Tandrel::PatternEditor::ModeEditPattern);
+        if (c.chosen)
+            EXPECT_EQ(Editor()->GetPrintTextureImagePath(), picture);
+    }
+    Editor()->SetEditMode(Tandrel::PatternEditor::ModeEditPattern);
 }
