@@ -178,6 +178,9 @@ struct Options {
     int m_WarmUp = 1;
     float m_TimeStep = 1.0f / 30.0f;
     int m_CgIterations = 50;
+    // Search-and-answer passes of the self-collision phase a step (the
+    // "Complete" quality runs two).
+    int m_SelfCollisionPasses = 1;
     // Each solve stops by its residual at this ratio, the program's own
     // setting; negative: after m_CgIterations iterations.
     float m_CgResidual = DeforTandrelProperties().m_CgResidual;
@@ -225,6 +228,7 @@ void PrintUsage()
                  "  --dt SECONDS                     time step (default 1/30)\n"
                  "  --cg-residual R                  stop each solve at residual ratio R (default 1e-4)\n"
                  "  --cg-iterations K                stop each solve after K iterations instead\n"
+                 "  --self-passes N                  self-collision passes a step, 1 to 5 (default 1)\n"
                  "  --converged-ratio R              residual ratio a converged solve ends below (default 1e-4)\n"
                  "  --cloth-obj FILE                 cloth mesh of the obj scene (flat sheet)\n"
                  "  --collider-obj FILE              collider mesh of the obj scene (a skin)\n"
@@ -322,6 +326,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_CgIterations = static_cast<int>(std::clamp(parsed, 1.0, 1001.0));
             options.m_CgResidual = -1.0f;
         }
+        else if (name == "--self-passes")
+            options.m_SelfCollisionPasses = static_cast<int>(std::clamp(parsed, 1.0, 5.0));
         else if (name == "--cg-residual")
             options.m_CgResidual = static_cast<float>(std::clamp(parsed, 1e-6, 1.0));
         else if (name == "--fixed-team")
@@ -743,6 +749,7 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     DeforTandrelProperties properties;
     properties.m_TimeStep = options.m_TimeStep;
     properties.m_CgIterationCount = options.m_CgIterations;
+    properties.m_SelfCollisionIterationCount = options.m_SelfCollisionPasses;
     properties.m_CgFinishCondition = options.m_CgResidual > 0.0f ? 1 : 0;
     if (options.m_CgResidual > 0.0f)
         properties.m_CgResidual = options.m_CgResidual;

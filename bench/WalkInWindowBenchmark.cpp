@@ -17,7 +17,8 @@
 // solver's team, the cloth's mean height at the end (cloth_height, mm: on
 // the hips), the window's paints and its size; the phases of the frame's
 // last solver step (phases_step_ms: a frame of two substeps runs two such
-// steps) and the skinning (skin_ms), in ms a frame.
+// steps; P_ms ... S_ms by phase, solve_iterations its linear solve's
+// iterations) and the skinning (skin_ms), in ms a frame.
 // BM_PlaybackFrame: the recorded walk played back, one frame's tick and its
 // paint up to the frame on the screen (tick_ms, paint_ms), against
 // BM_OnePaint: a redraw of the same window for the same scene, nothing
@@ -113,6 +114,8 @@ void AcceptTheLoadTypeQuestion()
 // What the frames of a run cost by part, summed over its ticks.
 struct TickParts {
     double phases = 0.0;  // the phases of each tick's last solver step
+    std::array<double, 5> phase = {0.0, 0.0, 0.0, 0.0, 0.0};  // the same, by phase
+    double solveIterations = 0.0;  // of each tick's last linear solve
     double skin = 0.0;    // the avatar's skinning
     uint64_t ticks = 0;
 
@@ -121,6 +124,9 @@ struct TickParts {
         if (const ClothController* cloth = Library::Instance().GetClothController()) {
             const std::array<double, 5>& times = cloth->GetPhaseTimes();
             phases += std::accumulate(times.begin(), times.end(), 0.0);
+            for (std::size_t i = 0; i < phase.size(); ++i)
+                phase[i] += times[i];
+            solveIterations += cloth->GetLastIterationCount();
         }
         skin += Library::Instance().GetSkinStepTime();
         ++ticks;
@@ -248,6 +254,12 @@ void ReportFrames(benchmark::State& state, double seconds, double cpuMs, uint64_
     if (parts.ticks > 0) {
         state.counters["phases_step_ms"] = 1000.0 * parts.phases / static_cast<double>(parts.ticks);
         state.counters["skin_ms"] = 1000.0 * parts.skin / static_cast<double>(parts.ticks);
+        // The solver's own phase letters: proximity, forces, the implicit
+        // solve, the colliders, self-collision.
+        constexpr const char* kPhaseCounters[] = {"P_ms", "F_ms", "I_ms", "O_ms", "S_ms"};
+        for (std::size_t i = 0; i < parts.phase.size(); ++i)
+            state.counters[kPhaseCounters[i]] = 1000.0 * parts.phase[i] / static_cast<double>(parts.ticks);
+        state.counters["solve_iterations"] = parts.solveIterations / static_cast<double>(parts.ticks);
     }
     state.counters["width"] = w.scene->GetViewportWidth();
     state.counters["height"] = w.scene->GetViewportHeight();

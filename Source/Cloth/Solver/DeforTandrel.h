@@ -350,6 +350,9 @@ public:
     vec3 GetEdgeNormal(std::uint32_t edge) const;
     // One continuous search pass over the moves of the step.
     void DetectSelfCollisions();
+    // Whether the last search pass found an element that meets another
+    // within the step.
+    bool FoundSelfCollisionWithinStep() const;
     // Moves the colliding elements of the last pass back to the time of
     // impact, separates them and keeps their sliding motion.
     void RespondSelfCollisions();

@@ -36,6 +36,15 @@ void DeforTandrel::DetectSelfCollisions()
     }
 }
 
+bool DeforTandrel::FoundSelfCollisionWithinStep() const
+{
+    const auto within = [](const auto& records) {
+        return std::any_of(records.begin(), records.end(),
+                           [](const auto& record) { return record.m_SelfCollision.m_Time <= 1.0f; });
+    };
+    return within(m_VertexRecords) || within(m_TriangleRecords) || within(m_EdgeRecords);
+}
+
 void DeforTandrel::ReleasePushedContacts()
 {
     // A collider contact that the cloth itself pushes off its surface no

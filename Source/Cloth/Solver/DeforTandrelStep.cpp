@@ -486,8 +486,13 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
         if (m_SelfCollisionTriangleVertex || m_SelfCollisionEdgeEdge) {
             for (std::int32_t pass = 0; pass < m_SelfCollisionIterationCount; ++pass) {
                 DetectSelfCollisions();
+                const bool found = FoundSelfCollisionWithinStep();
                 MarkIgnoredCollisions();
                 RespondSelfCollisions();
+                // A pass that met nothing moved nothing, so every further
+                // pass would search the same positions and meet nothing.
+                if (!found)
+                    break;
             }
         }
         if (m_IntersectionRelaxation)
