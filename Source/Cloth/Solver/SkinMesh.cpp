@@ -26,6 +26,11 @@ constexpr float kHeldTriangleTime = 1e-7f;
 constexpr float kSunkenTime = 1.000001f;
 constexpr float kPreparationStep = 0.0333f;
 constexpr std::int32_t kGridGrowth = 40;
+// The most cells of a cloth box (and of a skin triangle's box) whose walk
+// order the listed search reproduces, and the most contacts it holds back
+// for one cloth triangle; beyond them that triangle walks the grid.
+constexpr std::int64_t kMostOrderedCells = 64;
+constexpr std::size_t kMostHeldOffers = 32;
 
 // Coordinates (s, t) of x along the two edges from origin, in their plane;
 // false for a degenerate triangle.
@@ -83,6 +88,7 @@ SkinMesh::~SkinMesh() = default;
 
 bool SkinMesh::Init(std::span<const vec3> positions, std::span<const std::uint32_t> triangles)
 {
+    m_Candidates.Forget();
     m_EnableValues.clear();
     m_OffsetPositions.clear();
     m_PreviousOffsetPositions.clear();
@@ -117,6 +123,9 @@ void SkinMesh::AllocateCollisionData()
 {
     m_OffsetPositions.assign(GetMeshVertexCount(), vec3());
     m_PreviousOffsetPositions.assign(GetMeshVertexCount(), vec3());
+    // A new grid: what was listed from the old one no longer holds.
+    m_Candidates.Forget();
+    ++m_GridBuilds;
     m_VertexGrid.Clear();
     m_VertexGrid.Init(static_cast<std::int32_t>(std::min<std::size_t>(2 * std::size_t{GetTriangleCount()}, INT32_MAX)),
                       kGridGrowth);
@@ -207,6 +216,10 @@ void SkinMesh::RebuildGrid()
             value = 1;
     }
     m_VertexGrid.BuildTriangles(m_TriangleRecords, m_EnableValues, GetSearchTeam(), &m_TeamCounts);
+    m_GridMembers.resize(m_EnableValues.size());
+    for (std::size_t t = 0; t < m_EnableValues.size(); ++t)
+        m_GridMembers[t] = m_EnableValues[t] > 0 ? 1 : 0;
+    ++m_GridBuilds;
 
     vec3 low(FLT_MAX, FLT_MAX, FLT_MAX);
     vec3 high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
@@ -273,6 +286,103 @@ VertexSolidTriangleCollision SkinMesh::VertexContact(std::uint32_t triangle, flo
     return record;
 }
 
+std::uint32_t SkinMesh::WalkPosition(const std::array<std::int32_t, 3>& low, const std::array<std::int32_t, 3>& high,
+                                     std::uint32_t k) const
+{
+    const std::uint32_t table = m_VertexGrid.GetTableSize();
+    const std::int64_t cells = (std::int64_t{high[0]} - low[0] + 1) * (std::int64_t{high[1]} - low[1] + 1)
+        * (std::int64_t{high[2]} - low[2] + 1);
+    if (table == 0 || cells <= 0 || cells > kMostOrderedCells)
+        return kNoWalkPosition;
+    // The buckets the grid build entered k into: the cells of its box.
+    const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
+    std::array<std::int64_t, 3> kLow;
+    std::array<std::int64_t, 3> kHigh;
+    std::int64_t own = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        kLow[axis] = m_VertexGrid.GetCellCoordinate(skinTriangle.m_BoxMin[axis], axis);
+        kHigh[axis] = m_VertexGrid.GetCellCoordinate(skinTriangle.m_BoxMax[axis], axis);
+        own *= std::max<std::int64_t>(0, kHigh[axis] - kLow[axis] + 1);
+    }
+    if (own > kMostOrderedCells)
+        return kNoWalkPosition;
+    std::array<std::uint32_t, kMostOrderedCells> ownBuckets;
+    std::size_t ownCount = 0;
+    for (std::int64_t x = kLow[0]; x <= kHigh[0]; ++x) {
+        for (std::int64_t y = kLow[1]; y <= kHigh[1]; ++y) {
+            for (std::int64_t z = kLow[2]; z <= kHigh[2]; ++z) {
+                ownBuckets[ownCount++] = Voxel::CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                                          static_cast<std::int32_t>(z))
+                    % table;
+            }
+        }
+    }
+    // The walk meets k first in the earliest cell whose bucket holds it,
+    // whether through one of k's own cells or another cell hashed there.
+    std::uint32_t position = 0;
+    for (std::int64_t x = low[0]; x <= high[0]; ++x) {
+        for (std::int64_t y = low[1]; y <= high[1]; ++y) {
+            for (std::int64_t z = low[2]; z <= high[2]; ++z, ++position) {
+                const std::uint32_t bucket = Voxel::CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                                              static_cast<std::int32_t>(z))
+                    % table;
+                if (std::find(ownBuckets.begin(), ownBuckets.begin() + ownCount, bucket) != ownBuckets.begin() + ownCount)
+                    return position;
+            }
+        }
+    }
+    return kNoWalkPosition;
+}
+
+void SkinMesh::ListCandidates(const DeforTandrel& cloth, std::int64_t activeTriangles, int threads)
+{
+    const std::span<const InteractiveTriangle> clothTriangles = cloth.GetTriangleRecords();
+    const float skin = m_Candidates.PlanSkin(m_VertexGrid.GetCellSize());
+    m_Candidates.BeginListing(&cloth, clothTriangles, activeTriangles, m_TriangleRecords, m_GridMembers, m_GridBuilds,
+                              skin);
+    const vec3 grow(skin, skin, skin);
+#pragma omp parallel num_threads(threads)
+    {
+        std::span<std::int32_t> stamps = GetStampBuffer(static_cast<std::uint32_t>(omp_get_thread_num()));
+        // The skin triangles whose boxes overlap cloth triangle b's grown
+        // box, each once.
+        const auto forEachNear = [&](std::int64_t b, auto&& take) {
+            const vec3 min = clothTriangles[b].m_BoxMin - grow;
+            const vec3 max = clothTriangles[b].m_BoxMax + grow;
+            std::array<std::int32_t, 3> low;
+            std::array<std::int32_t, 3> high;
+            if (!GridCells(min, max, low, high))
+                return;
+            ForEachGridTriangle(low, high, [&](std::uint32_t k) {
+                if (stamps[k] >= b)
+                    return;
+                stamps[k] = static_cast<std::int32_t>(b);
+                if (BoxesOverlap3D(m_TriangleRecords[k].m_BoxMin, m_TriangleRecords[k].m_BoxMax, min, max))
+                    take(k);
+            });
+        };
+#pragma omp for schedule(monotonic : dynamic, kSearchChunk)
+        for (std::int64_t b = 0; b < activeTriangles; ++b) {
+            std::uint32_t count = 0;
+            forEachNear(b, [&](std::uint32_t) { ++count; });
+            m_Candidates.SetCount(static_cast<std::size_t>(b), count);
+        }
+        std::fill(stamps.begin(), stamps.end(), -1);
+#pragma omp single
+        m_Candidates.PlaceCandidates();
+#pragma omp for schedule(monotonic : dynamic, kSearchChunk)
+        for (std::int64_t b = 0; b < activeTriangles; ++b) {
+            const std::span<std::uint32_t> slots = m_Candidates.GetSlots(static_cast<std::size_t>(b));
+            std::size_t filled = 0;
+            forEachNear(b, [&](std::uint32_t k) {
+                if (filled < slots.size())
+                    slots[filled++] = k;
+            });
+        }
+        std::fill(stamps.begin(), stamps.end(), -1);
+    }
+}
+
 void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool vertexTriangle, bool initial)
 {
     if (cloth.GetTriangleCount() == 0 || cloth.GetMeshVertexCount() == 0 || GetTriangleCount() == 0
@@ -298,11 +408,154 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
         std::clamp<std::int64_t>(cloth.GetActiveTriangleCount(), 0, static_cast<std::int64_t>(clothTriangles.size()));
     const int threads = std::max(1, std::min(omp_get_max_threads(), static_cast<int>(GetStampBufferCount())));
 
-#pragma omp parallel num_threads(threads)
+    // The listing serves the cloth triangles whose boxes, together with the
+    // skin's, moved less than its skin since it was made; the others walk
+    // the grid as before.
+    const auto matches = [&] {
+        return m_Candidates.Matches(&cloth, clothTriangles.size(), activeTriangles, m_TriangleRecords.size());
+    };
+    const auto skinMotion = [&] {
+        return matches() ? m_Candidates.ColliderMotion(m_TriangleRecords, m_GridMembers, m_GridBuilds, threads)
+                         : INFINITY;
+    };
+    if (m_Candidates.ShouldList(matches(), skinMotion()))
+        ListCandidates(cloth, activeTriangles, threads);
+    const bool listed = matches();
+    const float colliderMotion = skinMotion();
+    const float budget = m_Candidates.ClothBudget(colliderMotion);
+    std::int64_t walked = 0;
+    float nearMotion = 0.0f;
+
+#pragma omp parallel num_threads(threads) reduction(+ : walked) reduction(max : nearMotion)
     {
         // Short runs of triangles as the threads finish, in increasing order
         // for the stamp test.
         std::span<std::int32_t> stamps = GetStampBuffer(static_cast<std::uint32_t>(omp_get_thread_num()));
+        // Cloth triangle b against skin triangle k, whose boxes overlap; the
+        // contacts go to toVertex(vertex record, contact) and
+        // toTriangle(contact).
+        const auto testPair = [&](std::uint32_t clothTriangle, const InteractiveTriangle& box, std::uint32_t k,
+                                  auto&& toVertex, auto&& toTriangle) {
+            const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
+            if (triangleVertex) {
+                for (int c = 0; c < 3; ++c) {
+                    if (!box.m_OwnsVertex[c])
+                        continue;
+                    const std::uint32_t v = cloth.GetCorner(clothTriangle, c);
+                    if (kinds[v] & DeforTandrel::kExcludedBit)
+                        continue;
+                    InteractiveVertex& vertex = clothVertices[v];
+                    if (!BoxesOverlap3D(vertex.m_BoxMin, vertex.m_BoxMax, skinTriangle.m_BoxMin, skinTriangle.m_BoxMax))
+                        continue;
+                    const bool held = initial || kinds[v] != DeforTandrel::kFree;
+                    float s = 0.0f;
+                    float t = 0.0f;
+                    float time = 0.0f;
+                    if (!TestVertexTriangle(k, positions[v], startPositions[v], held, vertex.m_Thickness, s, t, time))
+                        continue;
+                    toVertex(vertex, VertexContact(k, s, t, time));
+                }
+            }
+            if (vertexTriangle) {
+                const std::array<std::uint32_t, 3> corners = {cloth.GetCorner(clothTriangle, 0),
+                                                              cloth.GetCorner(clothTriangle, 1),
+                                                              cloth.GetCorner(clothTriangle, 2)};
+                const std::array<vec3, 3> now = {positions[corners[0]], positions[corners[1]], positions[corners[2]]};
+                const std::array<vec3, 3> start = {startPositions[corners[0]], startPositions[corners[1]],
+                                                   startPositions[corners[2]]};
+                const bool held = initial || solverTriangles[clothTriangle].m_AllCornersConstrained;
+                for (int c = 0; c < 3; ++c) {
+                    if (!skinTriangle.m_OwnsVertex[c])
+                        continue;
+                    const std::uint32_t j = GetCorner(k, c);
+                    const InteractiveVertex& skinVertex = m_VertexRecords[j];
+                    if (!BoxesOverlap3D(skinVertex.m_BoxMin, skinVertex.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
+                        continue;
+                    float s = 0.0f;
+                    float t = 0.0f;
+                    float time = 0.0f;
+                    if (!TestTriangleVertex(j, now, start, held, box.m_Thickness, s, t, time))
+                        continue;
+                    TriangleSolidVertexCollision record;
+                    record.m_Vertex = j;
+                    record.m_Weights = vec3(1.0f - s - t, s, t);
+                    record.m_Time = time;
+                    record.m_Direction = m_VertexNormals[j];
+                    record.m_Collider = this;
+                    toTriangle(record);
+                }
+            }
+        };
+        // The contacts of one cloth triangle's listed skin triangles, kept
+        // back until they can be offered in the order of the walk.
+        std::array<HeldOffer, kMostHeldOffers> held;
+        // The listed skin triangles of cloth triangle b that its box
+        // overlaps, with the contacts offered as the grid walk would offer
+        // them; false, offering none, when they do not fit the room kept.
+        const auto testListed = [&](std::uint32_t clothTriangle, const InteractiveTriangle& box,
+                                    std::span<const std::uint32_t> candidates, const std::array<std::int32_t, 3>& low,
+                                    const std::array<std::int32_t, 3>& high) {
+            std::size_t count = 0;
+            std::size_t sources = 0;
+            bool fits = true;
+            for (const std::uint32_t k : candidates) {
+                const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
+                if (!BoxesOverlap3D(skinTriangle.m_BoxMin, skinTriangle.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
+                    continue;
+                const std::size_t before = count;
+                testPair(
+                    clothTriangle, box, k,
+                    [&](InteractiveVertex& vertex, const VertexSolidTriangleCollision& contact) {
+                        if (count == held.size()) {
+                            fits = false;
+                            return;
+                        }
+                        held[count++] = {k, 0, &vertex, contact, {}};
+                    },
+                    [&](const TriangleSolidVertexCollision& contact) {
+                        if (count == held.size()) {
+                            fits = false;
+                            return;
+                        }
+                        held[count++] = {k, 0, nullptr, {}, contact};
+                    });
+                if (!fits)
+                    return false;
+                sources += count > before ? 1 : 0;
+            }
+            // The walk meets the skin triangles cell by cell, those of one
+            // bucket in index order; contacts of a single skin triangle have
+            // no order to keep.
+            if (sources > 1) {
+                for (std::size_t h = 0; h < count; ++h) {
+                    const bool sameSource = h > 0 && held[h].m_SkinTriangle == held[h - 1].m_SkinTriangle;
+                    held[h].m_WalkPosition =
+                        sameSource ? held[h - 1].m_WalkPosition : WalkPosition(low, high, held[h].m_SkinTriangle);
+                    if (held[h].m_WalkPosition == kNoWalkPosition)
+                        return false;
+                }
+                // Insertion, so the contacts of one skin triangle keep their
+                // order.
+                const auto before = [](const HeldOffer& a, const HeldOffer& b) {
+                    return a.m_WalkPosition < b.m_WalkPosition
+                        || (a.m_WalkPosition == b.m_WalkPosition && a.m_SkinTriangle < b.m_SkinTriangle);
+                };
+                for (std::size_t h = 1; h < count; ++h) {
+                    const HeldOffer moving = held[h];
+                    std::size_t place = h;
+                    for (; place > 0 && before(moving, held[place - 1]); --place)
+                        held[place] = held[place - 1];
+                    held[place] = moving;
+                }
+            }
+            for (std::size_t h = 0; h < count; ++h) {
+                if (held[h].m_Vertex != nullptr)
+                    OfferContact(held[h].m_Vertex->m_Contacts, held[h].m_VertexContact);
+                else
+                    OfferContact(clothTriangleRecords[clothTriangle].m_Contacts, held[h].m_TriangleContact);
+            }
+            return true;
+        };
 #pragma omp for schedule(monotonic : dynamic, kSearchChunk) nowait
         for (std::int64_t b = 0; b < activeTriangles; ++b) {
             const std::uint32_t clothTriangle = static_cast<std::uint32_t>(b);
@@ -311,6 +564,15 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
             std::array<std::int32_t, 3> high;
             if (!GridCells(box.m_BoxMin, box.m_BoxMax, low, high))
                 continue;
+            if (listed) {
+                const std::span<const std::uint32_t> candidates = m_Candidates.GetCandidates(clothTriangle);
+                const float moved = m_Candidates.ClothMotion(clothTriangle, box.m_BoxMin, box.m_BoxMax);
+                if (!candidates.empty())
+                    nearMotion = std::max(nearMotion, moved);
+                if (moved <= budget && testListed(clothTriangle, box, candidates, low, high))
+                    continue;
+            }
+            ++walked;
             ForEachGridTriangle(low, high, [&](std::uint32_t k) {
                 if (stamps[k] >= b)
                     return;
@@ -318,64 +580,22 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                 const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
                 if (!BoxesOverlap3D(skinTriangle.m_BoxMin, skinTriangle.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
                     return;
-                if (triangleVertex) {
-                    for (int c = 0; c < 3; ++c) {
-                        if (!box.m_OwnsVertex[c])
-                            continue;
-                        const std::uint32_t v = cloth.GetCorner(clothTriangle, c);
-                        if (kinds[v] & DeforTandrel::kExcludedBit)
-                            continue;
-                        InteractiveVertex& vertex = clothVertices[v];
-                        if (!BoxesOverlap3D(vertex.m_BoxMin, vertex.m_BoxMax, skinTriangle.m_BoxMin,
-                                          skinTriangle.m_BoxMax))
-                            continue;
-                        const bool held = initial || kinds[v] != DeforTandrel::kFree;
-                        float s = 0.0f;
-                        float t = 0.0f;
-                        float time = 0.0f;
-                        if (!TestVertexTriangle(k, positions[v], startPositions[v], held, vertex.m_Thickness, s, t,
-                                                time))
-                            continue;
-                        // Only the thread of the vertex's owning triangle gets
-                        // here, so the list needs no lock, and its order does
-                        // not depend on the threads' timing.
-                        OfferContact(vertex.m_Contacts, VertexContact(k, s, t, time));
-                    }
-                }
-                if (vertexTriangle) {
-                    const std::array<std::uint32_t, 3> corners = {cloth.GetCorner(clothTriangle, 0),
-                                                                  cloth.GetCorner(clothTriangle, 1),
-                                                                  cloth.GetCorner(clothTriangle, 2)};
-                    const std::array<vec3, 3> now = {positions[corners[0]], positions[corners[1]],
-                                                     positions[corners[2]]};
-                    const std::array<vec3, 3> start = {startPositions[corners[0]], startPositions[corners[1]],
-                                                       startPositions[corners[2]]};
-                    const bool held = initial || solverTriangles[clothTriangle].m_AllCornersConstrained;
-                    for (int c = 0; c < 3; ++c) {
-                        if (!skinTriangle.m_OwnsVertex[c])
-                            continue;
-                        const std::uint32_t j = GetCorner(k, c);
-                        const InteractiveVertex& skinVertex = m_VertexRecords[j];
-                        if (!BoxesOverlap3D(skinVertex.m_BoxMin, skinVertex.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
-                            continue;
-                        float s = 0.0f;
-                        float t = 0.0f;
-                        float time = 0.0f;
-                        if (!TestTriangleVertex(j, now, start, held, box.m_Thickness, s, t, time))
-                            continue;
-                        TriangleSolidVertexCollision record;
-                        record.m_Vertex = j;
-                        record.m_Weights = vec3(1.0f - s - t, s, t);
-                        record.m_Time = time;
-                        record.m_Direction = m_VertexNormals[j];
-                        record.m_Collider = this;
-                        // The cloth triangle is this thread's alone.
-                        OfferContact(clothTriangleRecords[clothTriangle].m_Contacts, record);
-                    }
-                }
+                // Only the thread of a vertex's owning triangle offers it
+                // contacts, and the cloth triangle is this thread's alone,
+                // so the lists need no lock, and their order does not
+                // depend on the threads' timing.
+                testPair(
+                    clothTriangle, box, k,
+                    [](InteractiveVertex& vertex, const VertexSolidTriangleCollision& contact) {
+                        OfferContact(vertex.m_Contacts, contact);
+                    },
+                    [&](const TriangleSolidVertexCollision& contact) {
+                        OfferContact(clothTriangleRecords[clothTriangle].m_Contacts, contact);
+                    });
             });
         }
     }
+    m_Candidates.EndSearch(walked, nearMotion, colliderMotion);
 }
 
 void SkinMesh::TestVertexContact(std::uint32_t clothVertex, const vec3& position, const vec3& startPosition,

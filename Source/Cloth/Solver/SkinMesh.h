@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cloth/Solver/ColliderCandidates.h"
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Math/vec3.h"
 
@@ -57,6 +58,11 @@ public:
     void UpdateOffsetSurface(bool reset, float timeStep);
     void ComputeOffsetSurface(bool reset, float timeStep);
     void RebuildGrid();
+    // The contact search's listing of skin triangles per cloth triangle.
+    const ColliderCandidates& GetCandidates() const { return m_Candidates; }
+    // The next contact search lists them anew, as it must after the skin's
+    // boxes changed other than through a grid build.
+    void ForgetCandidates() { m_Candidates.Forget(); }
 
     // A cloth vertex (now at x, at x0 at the start of the step) against skin
     // triangle k; (s, t) are the contact point's weights of corners 1 and 2
@@ -83,6 +89,25 @@ private:
     void ForEachGridTriangle(const std::array<std::int32_t, 3>& low, const std::array<std::int32_t, 3>& high,
                              Visit&& visit) const;
     VertexSolidTriangleCollision VertexContact(std::uint32_t triangle, float s, float t, float time);
+    // Lists, for each of the cloth's active triangles, the skin triangles
+    // whose boxes overlap its box grown by the skin of the listing.
+    void ListCandidates(const DeforTandrel& cloth, std::int64_t activeTriangles, int threads);
+    // Where in the walk of the cells low to high (x outer, z inner) the
+    // walk first meets skin triangle k: kNoWalkPosition when the cells or
+    // k's own are more than the search orders.
+    static constexpr std::uint32_t kNoWalkPosition = UINT32_MAX;
+    std::uint32_t WalkPosition(const std::array<std::int32_t, 3>& low, const std::array<std::int32_t, 3>& high,
+                               std::uint32_t k) const;
+    // A contact of a listed skin triangle, held back for the order of the walk.
+    struct HeldOffer {
+        std::uint32_t m_SkinTriangle = 0;
+        std::uint32_t m_WalkPosition = 0;
+        // The cloth vertex of a vertex contact; null for a contact of the
+        // cloth triangle.
+        InteractiveVertex* m_Vertex = nullptr;
+        VertexSolidTriangleCollision m_VertexContact;
+        TriangleSolidVertexCollision m_TriangleContact;
+    };
 
     std::vector<std::int32_t> m_EnableValues;
     std::vector<vec3> m_OffsetPositions;
@@ -91,6 +116,11 @@ private:
     // Cells occupied by the last grid build; empty when low > high.
     std::array<std::int32_t, 3> m_GridLow = {1, 1, 1};
     std::array<std::int32_t, 3> m_GridHigh = {0, 0, 0};
+    // Which triangles the last grid build entered, and how many builds
+    // there were.
+    std::vector<std::uint8_t> m_GridMembers;
+    std::uint64_t m_GridBuilds = 0;
+    ColliderCandidates m_Candidates;
 };
 
 }  // namespace Tandrel

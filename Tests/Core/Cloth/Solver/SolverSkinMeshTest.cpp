@@ -4,6 +4,7 @@
 #include "Core/SolverTestSupport.h"
 #include "Support/ClothScenes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -325,4 +326,82 @@ TEST(SolverSkinMesh, ContactListsDoNotDependOnTheThreadCount)
     const std::vector<Contact> one = contactsOf(1);
     EXPECT_GT(one.size(), 20u);
     EXPECT_EQ(one, contactsOf(4));
+}
+
+TEST(SolverSkinMesh, KeptCandidatesFindWhatAFreshListingFindsWhileClothAndSkinMove)
+{
+    // A sphere that rises slowly into a cloth held still above it, without
+    // gravity, and stops: twice, once with the skin's candidate listing kept
+    // from step to step and once listed anew before every step. A listing
+    // kept past the motion of the skin (or of the cloth, once pushed) would
+    // miss contacts, and the two would part.
+    constexpr float kStep = 1.0f / 150.0f;
+    constexpr int kSteps = 80;
+    constexpr int kMovingSteps = 60;
+    constexpr float kRise = 0.3f;  // mm a step
+    const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), 60.0f, 24, 12);
+    struct Run {
+        SkinMesh m_Skin;
+        DeforTandrel m_Cloth;
+    };
+    std::array<Run, 2> runs;
+    for (Run& run : runs) {
+        ASSERT_TRUE(run.m_Skin.Init(sphere.m_Positions, sphere.m_Triangles));
+        run.m_Skin.PrepareCollision(true);
+        Mesh* colliders[] = {&run.m_Skin};
+        DeforTandrelProperties properties = SkinOnlyProperties(true, true);
+        properties.m_TimeStep = kStep;
+        ASSERT_TRUE(ClothScenes::SetupCloth(run.m_Cloth, ClothScenes::MakeHorizontalGrid(16, 4.0f, vec3(-30, 70, 30)),
+                                            properties, colliders));
+        run.m_Cloth.PrepareContacts();
+    }
+    using Contact = std::tuple<std::uint32_t, std::uint32_t, float>;
+    const auto contactsOf = [](const DeforTandrel& cloth) {
+        std::vector<Contact> contacts;
+        const auto vertices = cloth.GetVertexRecords();
+        for (std::uint32_t v = 0; v < vertices.size(); ++v) {
+            for (const VertexSolidTriangleCollision& c : vertices[v].m_Contacts)
+                contacts.emplace_back(v, c.m_Triangle, c.m_Time);
+        }
+        const auto triangles = cloth.GetTriangleRecords();
+        for (std::uint32_t t = 0; t < triangles.size(); ++t) {
+            for (const TriangleSolidVertexCollision& c : triangles[t].m_Contacts)
+                contacts.emplace_back(t + 100000, c.m_Vertex, c.m_Time);
+        }
+        return contacts;
+    };
+    std::size_t touching = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        runs[1].m_Skin.ForgetCandidates();
+        for (Run& run : runs) {
+            SkinMesh& skin = run.m_Skin;
+            skin.ClearModified();
+            const bool moving = step < kMovingSteps;
+            if (moving)
+                skin.SetCommittedModified(true);
+            skin.SavePreviousState();
+            if (moving) {
+                const float risen = kRise * static_cast<float>(step + 1);
+                const std::span<vec3> positions = skin.GetPositions();
+                for (std::size_t i = 0; i < positions.size(); ++i)
+                    positions[i] = sphere.m_Positions[i] + vec3(0, risen, 0);
+                skin.ComputeNormals();
+                skin.SetModified(true);
+            }
+            skin.Advance(kStep);
+            run.m_Cloth.Step(0);
+            skin.CommitModified();
+        }
+        SCOPED_TRACE(step);
+        const std::vector<Contact> kept = contactsOf(runs[0].m_Cloth);
+        ASSERT_EQ(kept, contactsOf(runs[1].m_Cloth));
+        touching = std::max(touching, kept.size());
+        const auto keptPositions = std::as_const(runs[0].m_Cloth).GetPositions();
+        const auto freshPositions = std::as_const(runs[1].m_Cloth).GetPositions();
+        ASSERT_TRUE(std::equal(keptPositions.begin(), keptPositions.end(), freshPositions.begin(),
+                               freshPositions.end()));
+    }
+    EXPECT_GE(touching, 4u);  // the sphere reached the cloth
+    // The kept run listed far fewer times than it searched.
+    EXPECT_LT(runs[0].m_Skin.GetCandidates().GetListingCount(), static_cast<std::size_t>(kSteps) / 2);
 }
