@@ -9,6 +9,7 @@
 #include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/UndoScene/UnReChangeFabric.h"
+#include "TRWidget/ElidingComboBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -46,7 +47,9 @@ FabricSelectorWidget::FabricSelectorWidget(QWidget* parent) : PropertyEditorUtil
     m_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_label);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_combo = new QComboBox(this);
+    // A fabric name longer than the fixed field ends in "..." rather than
+    // in half a letter.
+    m_combo = new Tandrel::ElidingComboBox(this);
     m_combo->setObjectName(QStringLiteral("comboBoxFabricList"));
     m_combo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_combo->setFixedSize(106, 25);

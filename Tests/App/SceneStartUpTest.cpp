@@ -7,12 +7,15 @@
 #include "MainWindowFixture.h"
 #include "GuiBase/View3DBase.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/ElementType.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Transformer3D.h"
+#include "SelectTreeCtrl.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QTreeWidgetItem>
 #include <algorithm>
 #include <vector>
 #include <gtest/gtest.h>
@@ -72,6 +75,66 @@ TEST(SceneStartUp, TheSceneRootHangsUnderTheDocumentRootWhileTheWindowLives)
         documentRoot.CollectSubtree(nodes);
         for (const Tandrel::Transformer* node : nodes)
             EXPECT_NE(node->GetId(), 0u);
+    }
+}
+
+// The rows named "Light" under the item and its descendants.
+int LightRows(const QTreeWidgetItem* item)
+{
+    int rows = item->text(0) == QStringLiteral("Light") ? 1 : 0;
+    for (int i = 0; i < item->childCount(); ++i)
+        rows += LightRows(item->child(i));
+    return rows;
+}
+
+long LightsUnder(const Tandrel::Transformer& root)
+{
+    const Tandrel::Transformer::ChildList& children = root.GetChildren();
+    return std::count_if(children.begin(), children.end(), [](const Tandrel::Transformer* child) {
+        return child != nullptr && child->GetType() == Tandrel::kElementTypeLight;
+    });
+}
+
+// The scene holds the two default lights from the start on, and the scene
+// tab of the object browser lists each of them once, after the start-up and
+// after every project or avatar the user opens.
+TEST(SceneStartUp, TheSceneTreeListsEachOfTheTwoLightsOnce)
+{
+    ScopedSettingsFolder settings;
+    Tandrel::Test::RecordingMessageSink sink;
+    WindowInFrame<> built;
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString project = program + QStringLiteral("/Tandrel.RAze");
+    OpenProgramSettings("Path").setValue(QStringLiteral("projectFilePath"), project);
+    Tandrel::View3DBase* scene = built.window->GetScene3D();
+    ASSERT_NE(scene, nullptr);
+    SelectTreeCtrl* tree = built.window->GetSceneTree();
+    ASSERT_NE(tree, nullptr);
+
+    built.window->InitializeScene();
+    EXPECT_EQ(LightsUnder(*scene->GetRoot()), 2);
+    EXPECT_EQ(LightRows(tree->invisibleRootItem()), 2) << "after the start-up";
+
+    struct Step {
+        const char* what;
+        QString path;
+        const char* body;  // the avatar the scene then shows
+    };
+    const Step steps[] = {
+        {"a library avatar", program + QStringLiteral("/Model/Avatar/AVT/man_east_V0_1_8.avt"), "man_east"},
+        {"the project", project, "woman_west"},
+        {"the project again", project, "woman_west"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        built.window->OpenFileByPath(step.path);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Tandrel::Library::Instance()
+                        .GetRecentFileInfo(Tandrel::Library::kRecentAvatar)
+                        .GetFilePath()
+                        .contains(QLatin1String(step.body)));
+        EXPECT_EQ(LightsUnder(*scene->GetRoot()), 2);
+        EXPECT_EQ(LightRows(tree->invisibleRootItem()), 2);
     }
 }
 

@@ -49,6 +49,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -691,6 +693,96 @@ TEST_F(FabricList, TheSelectorAssignsTheChosenFabricToThePatternsThatLackIt)
     Editor()->Undo();
     EXPECT_EQ(pieces[0]->GetFabric(), fabrics[0]);
     EXPECT_EQ(pieces[2]->GetFabric(), fabrics[2]);
+}
+
+// How many dots the selector's text ends in as drawn, counted from its right
+// end up to the first column that holds more than a dot (a dot: a mark at
+// most 3 pixels wide and high in the lower half of the text); -1 when no
+// text is drawn. Ink is whatever stands out from the field's grey. A text
+// cut at the field's edge loses its last dot or ends in part of a letter.
+int DotsAtTheEnd(QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QImage drawn = combo->grab().toImage();
+    const int background = QColor(QStringLiteral("#515153")).lightness();
+    const auto ink = [&](int x, int y) { return std::abs(drawn.pixelColor(x, y).lightness() - background) > 50; };
+    // The swatch stands at the field's left; the right half holds text only.
+    const int left = field.left() + field.width() / 2;
+    int top = field.bottom() + 1;
+    int bottom = field.top() - 1;
+    int last = -1;
+    for (int x = left; x <= field.right(); ++x) {
+        for (int y = field.top(); y <= field.bottom(); ++y) {
+            if (ink(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                last = x;
+            }
+        }
+    }
+    if (last < 0)
+        return -1;
+    int dots = 0;
+    int dotWidth = 0;
+    for (int x = last; x >= left; --x) {
+        int rows = 0;
+        int highest = bottom + 1;
+        for (int y = top; y <= bottom; ++y) {
+            if (ink(x, y)) {
+                ++rows;
+                highest = std::min(highest, y);
+            }
+        }
+        if (rows == 0) {
+            dotWidth = 0;
+            continue;
+        }
+        if (rows > 3 || highest < (top + bottom) / 2)
+            break;
+        if (dotWidth == 0)
+            ++dots;
+        if (++dotWidth > 3) {
+            --dots;  // a low stroke, as of "_", is no dot
+            break;
+        }
+    }
+    return dots;
+}
+
+// The fabric field of the pattern page has a fixed width: a name too long
+// for it ends in "..." inside the field instead of being cut in a letter at
+// its edge; a short one is shown whole. The entry keeps the whole name.
+TEST_F(FabricList, TheSelectorShowsALongFabricNameCutShortWithDots)
+{
+    struct Case {
+        const char* name;
+        bool cutShort;
+    };
+    for (const Case& c : {Case{"BASIC_FABRIC", true}, Case{"Heavyweight_Cotton_Twill", true}, Case{"Denim", false}}) {
+        SCOPED_TRACE(c.name);
+        Fabric* fabric = m_scope->Make(c.name);
+        m_list->Rebuild();
+        Pattern* piece = AddPiece();
+        piece->SetFabric(fabric);
+        Library::Instance().UnselectAll();
+        piece->Select();
+        s_built->window->ChangePropertyWidget({piece}, false);
+        auto* page = qobject_cast<PatternPropertyWidget*>(s_built->window->GetPropertyStack()->currentWidget());
+        ASSERT_NE(page, nullptr);
+        auto* selector = page->findChild<FabricSelectorWidget*>();
+        ASSERT_NE(selector, nullptr);
+        QComboBox* combo = selector->GetCombo();
+        QApplication::processEvents();
+        ASSERT_TRUE(combo->isVisible());
+        EXPECT_EQ(combo->currentText(), QStringLiteral(" ") + QLatin1String(c.name));
+
+        EXPECT_EQ(DotsAtTheEnd(combo), c.cutShort ? 3 : 0);
+        Editor()->ClearAll();
+    }
 }
 
 // Whether some pixel of the widget, as drawn, is the colour (within a few
