@@ -38,6 +38,8 @@ public:
     FabricTestScope()
     {
         Library::Instance().CopyFabricList(m_savedList);
+        for (Fabric* fabric : m_savedList)
+            m_savedHandles.emplace_back(fabric);
         Library::Instance().ClearFabricList();
     }
     ~FabricTestScope()
@@ -52,6 +54,13 @@ public:
             std::erase(library.GetFabricList(), fabric);
             delete fabric;
         }
+        // A listed fabric nothing used may have been purged meanwhile (the
+        // test's editor clearing its pieces does that): it is not put back.
+        std::erase_if(m_savedList, [this](Fabric* fabric) {
+            return std::none_of(m_savedHandles.begin(), m_savedHandles.end(), [fabric](const ElementHandle& handle) {
+                return handle.Get() == fabric;
+            });
+        });
         library.SetFabricList(m_savedList);
         m_savedList.SetOwnsElements(false);
         library.DeleteUnreferencedMaterials();
@@ -80,6 +89,7 @@ public:
 
 private:
     ElementVector<Fabric*> m_savedList;
+    std::vector<ElementHandle> m_savedHandles;  // null once their fabric is gone
     std::vector<ElementHandle> m_handles;
 };
 
