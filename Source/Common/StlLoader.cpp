@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 namespace Tandrel {
@@ -18,6 +19,21 @@ namespace Tandrel {
 namespace {
 
 constexpr int kStlKeywordsPerProgress = 100;
+// A binary STL file: an 80-byte header, a little-endian facet count, then 50
+// bytes per facet.
+constexpr std::size_t kBinaryStlHeaderSize = 80;
+constexpr std::size_t kBinaryStlFacetSize = 50;
+
+bool HasBinaryStlLayout(std::string_view bytes)
+{
+    constexpr std::size_t countSize = sizeof(uint32_t);
+    if (bytes.size() < kBinaryStlHeaderSize + countSize)
+        return false;
+    uint64_t facets = 0;
+    for (std::size_t i = 0; i < countSize; ++i)
+        facets |= uint64_t{static_cast<unsigned char>(bytes[kBinaryStlHeaderSize + i])} << (8 * i);
+    return bytes.size() == kBinaryStlHeaderSize + countSize + facets * kBinaryStlFacetSize;
+}
 
 // Exact coordinates as the welding key; -0 is folded onto 0 so both weld.
 struct StlWeldKey {
@@ -64,6 +80,12 @@ StlLoader::StlLoader(const QString& path, float scale, bool autoUnits, int axisX
     const int axis[3] = {axisX, axisY, axisZ};
     const bool negate[3] = {negateX, negateY, negateZ};
     const Damage damage = Read(scanner, autoUnits ? 1.0f : scale, axis, negate);
+    const bool noFacet = m_positions.empty() || m_meshes.front().m_facetCornerCounts.empty();
+    // An "f" in a binary file's header sends the keyword search hunting for
+    // "facet" through the data to its end, past the bytes that would have
+    // told it binary; the file's length still does.
+    if (!m_binary && damage == Damage::kNone && noFacet && HasBinaryStlLayout(scanner.GetText()))
+        m_binary = true;
     if (m_binary) {
         ShowInformationMessage(QCoreApplication::translate("StlLoader", "Failed to Load - Binary STL is not supported."));
         return;
@@ -75,7 +97,7 @@ StlLoader::StlLoader(const QString& path, float scale, bool autoUnits, int axisX
         refusal = "The file ends inside a facet.";
     else if (damage == Damage::kNotANumber)
         refusal = "A vertex position is not a finite number.";
-    else if (m_positions.empty() || m_meshes.front().m_facetCornerCounts.empty())
+    else if (noFacet)
         refusal = "The file holds no facet.";
     if (refusal != nullptr) {
         ShowInformationMessage(QCoreApplication::translate("StlLoader", "Failed to load the STL file %1: %2")

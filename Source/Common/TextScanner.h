@@ -28,6 +28,8 @@ public:
     int Get() { return AtEnd() ? -1 : static_cast<unsigned char>(m_text[m_position++]); }
     std::size_t GetPosition() const { return m_position; }
     std::size_t GetSize() const { return m_text.size(); }
+    // The whole text, whatever has been read of it.
+    std::string_view GetText() const { return m_text; }
 
     static bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }

@@ -351,6 +351,8 @@ void View3DBase::SetSimulationOn(bool on, bool synchronize)
     }
     UpdatePickedPoint();
     m_runner->Stop();
+    // The step finished above moved the cloth after the last frame was drawn.
+    RequestRedraw();
 }
 
 // --- end simulation tick ---

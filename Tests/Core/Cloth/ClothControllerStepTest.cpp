@@ -209,6 +209,39 @@ TEST(ClothControllerStep, SwitchingOffDuringFoldingRestoresTheActivation)
     EXPECT_TRUE(seam.IsSewn());
 }
 
+// Switching the simulation off finishes the step it stands in, which moves
+// the cloth after the last frame was drawn: the window must draw it again.
+TEST(ClothControllerStep, SwitchingOffHalfwayThroughAStepRedrawsTheCloth)
+{
+    class RedrawCountingView : public View3DBase {
+    public:
+        void RequestRedraw() override { ++m_redraws; }
+        int m_redraws = 0;
+    };
+    constexpr int kTickLimit = 200;
+    ClothStepSceneSettings settings;
+    ClothSceneGarment garment;
+    Pattern& p = garment.AddGrid(2, 2, 10.0f, vec3(0, 100, 0));
+    ClothController& cloth = garment.Register();
+    RedrawCountingView view;
+    view.SetSimulationOn(true);
+    ASSERT_TRUE(cloth.IsActive());
+    for (int tick = 0; tick < kTickLimit && view.IsStartUpRunning(); ++tick)
+        view.SimulationTick();
+    view.SetStepCutting(true);
+    view.SetFrameBudget(0.0);
+    for (int tick = 0; tick < kTickLimit && !cloth.IsClothStepUnderway(); ++tick)
+        view.SimulationTick();
+    ASSERT_TRUE(cloth.IsClothStepUnderway());
+    const std::vector<vec3> drawn = p.GetPositions3D();
+    const int redraws = view.m_redraws;
+
+    view.SetSimulationOn(false);
+    EXPECT_FALSE(cloth.IsClothStepUnderway());
+    EXPECT_NE(p.GetPositions3D(), drawn);  // the finished step moved the piece
+    EXPECT_GT(view.m_redraws, redraws);
+}
+
 TEST(ClothControllerStep, SewingActivationAndFreezing)
 {
     ClothSceneGarment garment;

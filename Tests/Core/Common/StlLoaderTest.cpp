@@ -120,8 +120,12 @@ TEST(StlLoaderRead, BinaryAndUnreadableInputIsRefusedOnce)
 {
     QByteArray binary(80, '\0');
     binary += QByteArray("\x01\x00\x00\x00", 4) + QByteArray(50, '\x3f');
+    // The "f" of "from" starts a hunt for "facet" that runs through the data.
+    QByteArray exported = QByteArray("Exported from a modeller").leftJustified(80, ' ');
+    exported += QByteArray("\x02\x00\x00\x00", 4) + QByteArray(100, '\x80');
     const QByteArray cases[] = {
         binary,
+        exported,
         "solid \xc3\xa9t\xc3\xa9\nendsolid\n",  // UTF-8: a high byte after a high byte
         "solid\nendsolid part1",           // ends inside a run of digits
         "solid\n  facet normal 0 0\n",     // a normal without three numbers
