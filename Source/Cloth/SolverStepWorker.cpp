@@ -35,6 +35,12 @@ void SolverStepWorker::Wait()
     m_changed.wait(lock, [this] { return !m_busy; });
 }
 
+bool SolverStepWorker::IsBusy() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_busy;
+}
+
 std::exception_ptr SolverStepWorker::TakeFailure()
 {
     const std::lock_guard lock(m_mutex);

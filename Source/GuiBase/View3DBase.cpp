@@ -154,6 +154,12 @@ void View3DBase::JoinSolverStep()
         cloth->JoinSolverStep();
 }
 
+bool View3DBase::IsStepBesideRunning() const
+{
+    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
+    return cloth != nullptr && cloth->IsStepBesideRunning();
+}
+
 void View3DBase::RearmFirstTick()
 {
     s_firstTickPending = true;

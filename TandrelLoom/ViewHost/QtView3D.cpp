@@ -1,5 +1,6 @@
 #include "QtView3D.h"
 
+#include "ClothStepJoinFilter.h"
 #include "HostWindow.h"
 #include "PopupPriority.h"
 #include "View3DWidget.h"
@@ -18,6 +19,7 @@
 #include "PatternEditor/Model/Pattern.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
@@ -37,6 +39,10 @@ QtView3D::QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader,
     SetMainFrame(frame);
     Library::Instance().SetMainFrame(frame);
     m_window = window;
+    // The frame loop's step runs on between ticks; input that needs the
+    // cloth ends it first.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(new ClothStepJoinFilter(this));
     // A frame left to the rasteriser has cost its paint when it shows. The
     // solver's slices since the paint was handed over ran beside its
     // drawing and count towards the time it leaves the solver.
@@ -82,6 +88,8 @@ void QtView3D::SetTimerActive(bool active)
         return;
     }
     m_frameTimer->stop();
+    // A stopped frame loop leaves no step running.
+    JoinSolverStep();
     // A frame's paint that waited for the next turn of the timer is asked
     // of Qt instead.
     if (std::exchange(m_redrawAfterTick, false))
@@ -111,6 +119,10 @@ void QtView3D::RunFrameTick()
         return;
     if (m_popupPriority != nullptr && m_popupPriority->IsPopupOpening())
         return;
+    // The step the last paint left running goes on beside the event loop;
+    // the frame loop waits for its end instead of waiting in it.
+    if (IsStepBesideRunning())
+        return;
     // A slice of the simulation and a paint take turns on the timer, each one
     // pass of the event loop: a click waits for one of them at most, and a
     // popup it opens paints before the next one. A paint left to Qt would
@@ -118,8 +130,8 @@ void QtView3D::RunFrameTick()
     if (m_redrawAfterTick && IsFramePaintDue()) {
         m_redrawAfterTick = false;
         // While the cloth simulates, the solver goes on with its step beside
-        // the paint; the step ends here, at the paint's end, before the event
-        // loop serves anything that could edit the cloth.
+        // the paint and the event loop after it. The step ends at a later
+        // tick, or before input that needs the cloth (ClothStepJoinFilter).
         bool beside = false;
         if (SliceSimulated()) {
             m_inFrameTick = true;
@@ -141,10 +153,8 @@ void QtView3D::RunFrameTick()
             if (m_viewWidget->IsPresentPending())
                 m_drawnFrameStart = start;
         }
-        if (beside) {
-            JoinSolverStep();
+        if (beside)
             ++m_paintsBesideSteps;
-        }
         return;
     }
     m_inFrameTick = true;
