@@ -62,6 +62,11 @@ void View3DBase::RequestViewRedraw()
     RequestRedraw();
 }
 
+void View3DBase::RequestRedrawWithNextFrame()
+{
+    RequestRedraw();
+}
+
 bool View3DBase::IsTimerActive() const
 {
     return m_timerActive;

@@ -40,6 +40,11 @@ public:
     // moved): what the scene's light sees, its shadow map, stays. A plain
     // redraw in this base.
     virtual void RequestViewRedraw();
+    // Asks for a repaint after a change another window made and answered
+    // (the pattern window's selection): while the frame loop drapes, the
+    // next frame shows it instead of a paint before the other window's
+    // answer. A plain redraw in this base.
+    virtual void RequestRedrawWithNextFrame();
 
     // Whether the frame timer runs; starting or stopping it.
     virtual bool IsTimerActive() const;

@@ -96,6 +96,9 @@ bool ClothStepJoinFilter::NeedsCloth(const QObject* receiver, const QEvent& even
 
 bool ClothStepJoinFilter::eventFilter(QObject* receiver, QEvent* event)
 {
+    if (IsUserInput(event->type()) &&
+        (event->type() != QEvent::MouseMove || static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton))
+        m_input = true;
     Tandrel::GarmentCloth* cloth = Tandrel::Library::Instance().GetGarmentCloth();
     if (cloth != nullptr && cloth->IsStepBeside() && NeedsCloth(receiver, *event))
         cloth->JoinSolverStep();

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <utility>
+
 class QEvent;
 
 // The frame loop leaves the solver's step running beside the event loop
@@ -18,7 +20,12 @@ public:
 
     // Whether the event, sent to the receiver, waits for the step's end.
     static bool NeedsCloth(const QObject* receiver, const QEvent& event);
+    // Whether input (a key, a button, a drag) came since the last call.
+    bool TakeInput() { return std::exchange(m_input, false); }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
+
+private:
+    bool m_input = false;
 };

@@ -42,7 +42,7 @@ QtView3D::QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader,
     // The frame loop's step runs on between ticks; input that needs the
     // cloth ends it first.
     if (QCoreApplication* application = QCoreApplication::instance())
-        application->installEventFilter(new ClothStepJoinFilter(this));
+        application->installEventFilter(m_stepJoin = new ClothStepJoinFilter(this));
     // A frame left to the rasteriser has cost its paint when it shows. The
     // solver's slices since the paint was handed over ran beside its
     // drawing and count towards the time it leaves the solver.
@@ -119,6 +119,10 @@ void QtView3D::RunFrameTick()
         return;
     if (m_popupPriority != nullptr && m_popupPriority->IsPopupOpening())
         return;
+    // What the user's input changed paints before the frame's work: Qt asks
+    // for that paint after every other posted event, the frame ticks too.
+    if (m_stepJoin != nullptr && m_stepJoin->TakeInput())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     // The step the last paint left running goes on beside the event loop;
     // the frame loop waits for its end instead of waiting in it.
     if (IsStepBesideRunning())
@@ -194,6 +198,18 @@ void QtView3D::RequestViewRedraw()
     }
     // Qt merges the requests of a pass into one paint.
     update(QRectF());
+}
+
+void QtView3D::RequestRedrawWithNextFrame()
+{
+    if (!IsTimerActive() || !SliceSimulated()) {
+        RequestRedraw();
+        return;
+    }
+    // A paint now would wait for the frame still being drawn and then draw
+    // a whole frame before the other window's answer shows.
+    InvalidateShadowMap();
+    m_redrawAfterTick = true;
 }
 
 QWidget* QtView3D::GetViewWidget() const
