@@ -181,7 +181,6 @@ public:
     // to the worker instead, as IsStepBeside tells.
     void SetStepHandOff(bool on) { m_handOffSteps = on; }
     bool IsStepBeside() const override { return m_stepBeside; }
-    bool IsStepBesideRunning() const override { return m_stepBeside && m_stepWorker.IsBusy(); }
     void JoinSolverStep() override;
     // Called once when the underway step ends, by whichever call ends it;
     // dropped with the step when the cloth is emptied under it.

@@ -2,32 +2,7 @@
 
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace Tandrel {
-
-namespace {
-
-// The step runs beside the window's paint and its answers to input, which
-// the user waits for; the step's end is waited for only by the next frame.
-// On cores that both cannot serve at once the window goes first. The
-// OpenMP team the thread leads is made by it and shares its priority.
-constexpr int kBesideNiceness = 5;
-
-void YieldToTheWindow()
-{
-#if defined(__linux__)
-    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-    const int own = getpriority(PRIO_PROCESS, thread);
-    setpriority(PRIO_PROCESS, thread, own + kBesideNiceness);
-#endif
-}
-
-}  // namespace
 
 SolverStepWorker::~SolverStepWorker()
 {
@@ -60,12 +35,6 @@ void SolverStepWorker::Wait()
     m_changed.wait(lock, [this] { return !m_busy; });
 }
 
-bool SolverStepWorker::IsBusy() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_busy;
-}
-
 std::exception_ptr SolverStepWorker::TakeFailure()
 {
     const std::lock_guard lock(m_mutex);
@@ -74,7 +43,6 @@ std::exception_ptr SolverStepWorker::TakeFailure()
 
 void SolverStepWorker::Serve()
 {
-    YieldToTheWindow();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return m_ending || m_busy; });

@@ -25,8 +25,6 @@ public:
     void Start(std::function<void()> job);
     // Returns when no job is underway.
     void Wait();
-    // Whether a job is still running, without waiting for it.
-    bool IsBusy() const;
     // What the last job threw, for the caller's thread to throw; null when
     // it ended well or was asked already.
     std::exception_ptr TakeFailure();
@@ -34,7 +32,7 @@ public:
 private:
     void Serve();
 
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_changed;
     std::function<void()> m_job;
     std::exception_ptr m_failure;

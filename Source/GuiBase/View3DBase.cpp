@@ -62,11 +62,6 @@ void View3DBase::RequestViewRedraw()
     RequestRedraw();
 }
 
-void View3DBase::RequestRedrawWithNextFrame()
-{
-    RequestRedraw();
-}
-
 bool View3DBase::IsTimerActive() const
 {
     return m_timerActive;
@@ -157,12 +152,6 @@ void View3DBase::JoinSolverStep()
 {
     if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth())
         cloth->JoinSolverStep();
-}
-
-bool View3DBase::IsStepBesideRunning() const
-{
-    const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
-    return cloth != nullptr && cloth->IsStepBesideRunning();
 }
 
 void View3DBase::RearmFirstTick()

@@ -40,11 +40,6 @@ public:
     // moved): what the scene's light sees, its shadow map, stays. A plain
     // redraw in this base.
     virtual void RequestViewRedraw();
-    // Asks for a repaint after a change another window made and answered
-    // (the pattern window's selection): while the frame loop drapes, the
-    // next frame shows it instead of a paint before the other window's
-    // answer. A plain redraw in this base.
-    virtual void RequestRedrawWithNextFrame();
 
     // Whether the frame timer runs; starting or stopping it.
     virtual bool IsTimerActive() const;
@@ -72,14 +67,12 @@ public:
     bool SliceSimulated() const { return m_sliceSimulated; }
     // A tick of the frame timer that hands the solver part of the step it
     // begins or goes on with to the cloth's worker, to run beside the
-    // caller's paint; true when a step runs there now. It runs on after
-    // the paint until a later tick or whatever needs the cloth joins it.
+    // caller's paint; true when a step runs there now. The caller joins it
+    // when the paint is done.
     bool OnTimerTickBeside();
     // Ends the step that ran beside the paint, on this thread, as the tick
     // that ran its last phase would have.
     void JoinSolverStep();
-    // Whether that step is still running: joining it would wait.
-    bool IsStepBesideRunning() const;
 
     // --- simulation tick ---
     // One tick of the running simulation: the cloth is built when missing;

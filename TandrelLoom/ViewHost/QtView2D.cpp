@@ -206,7 +206,7 @@ void QtView2D::RedrawBoth()
     RequestRedraw();
     View3DBase* scene = GetMainFrame() != nullptr ? GetMainFrame()->GetScene3D() : nullptr;
     if (scene != nullptr)
-        scene->RequestRedrawWithNextFrame();
+        scene->RequestRedraw();
 }
 
 // --- drops ---

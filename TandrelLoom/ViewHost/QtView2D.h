@@ -16,7 +16,6 @@
 
 class HostPrompts;
 class HostWindow;
-class QEvent;
 class QWidget;
 
 namespace Tandrel {
@@ -31,11 +30,6 @@ class Shape2D;
 class QtView2D : public QGraphicsScene, public Tandrel::View2DBase {
     Q_OBJECT
 public:
-    // Whether the window answers the event (one of its view's input
-    // events) by selecting or showing alone, without the cloth: the frame
-    // loop's solver step may go on meanwhile. A drag of a piece moves its
-    // preview only; the cloth meets the piece when the release applies it.
-    bool AnswersWithoutCloth(const QEvent& event) const;
     explicit QtView2D(HostWindow* window);
     ~QtView2D() override;
 

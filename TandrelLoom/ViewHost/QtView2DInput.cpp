@@ -24,7 +24,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 #include <cmath>
 #include <utility>
@@ -562,45 +561,4 @@ void QtView2D::keyReleaseEvent(QKeyEvent* event)
         event->accept();
     }
     UpdateCursor();
-}
-
-bool QtView2D::AnswersWithoutCloth(const QEvent& event) const
-{
-    const PatternEditor* editor = GetEditor();
-    if (editor == nullptr)
-        return false;
-    const int mode = editor->GetEditMode();
-    // The selection tools pick, select and drag previews; what they change
-    // reaches the cloth when the release applies it.
-    const bool selecting = mode == PatternEditor::ModeEditPattern || mode == PatternEditor::ModeTransformShape;
-    // The cloth-vertex tools hear the pointer and the keys, and pick the
-    // cloth's own vertices.
-    if (ClothVertexTool() != nullptr)
-        return event.type() == QEvent::Wheel;
-    switch (event.type()) {
-    case QEvent::Wheel:
-        return true;
-    case QEvent::MouseMove:
-        return selecting || static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton;
-    case QEvent::MouseButtonPress: {
-        const auto& press = static_cast<const QMouseEvent&>(event);
-        return selecting && press.button() == Qt::LeftButton && press.buttons() == Qt::LeftButton &&
-               !editor->IsDragInProgress();
-    }
-    case QEvent::MouseButtonRelease:
-        // The selection box's end selects what it holds.
-        return selecting && static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton &&
-               editor->IsRubberBandActive();
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        const auto& key = static_cast<const QKeyEvent&>(event);
-        const Qt::KeyboardModifiers modifiers =
-            key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-        // Select All, and the modifiers held before a key or a drag.
-        return (key.key() == Qt::Key_A && modifiers == Qt::ControlModifier) || key.key() == Qt::Key_Control ||
-               key.key() == Qt::Key_Shift;
-    }
-    default:
-        return false;
-    }
 }

@@ -1,6 +1,5 @@
 #include "QtView3D.h"
 
-#include "ClothStepJoinFilter.h"
 #include "HostWindow.h"
 #include "PopupPriority.h"
 #include "View3DWidget.h"
@@ -19,7 +18,6 @@
 #include "PatternEditor/Model/Pattern.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
@@ -39,10 +37,6 @@ QtView3D::QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader,
     SetMainFrame(frame);
     Library::Instance().SetMainFrame(frame);
     m_window = window;
-    // The frame loop's step runs on between ticks; input that needs the
-    // cloth ends it first.
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->installEventFilter(m_stepJoin = new ClothStepJoinFilter(this));
     // A frame left to the rasteriser has cost its paint when it shows. The
     // solver's slices since the paint was handed over ran beside its
     // drawing and count towards the time it leaves the solver.
@@ -88,8 +82,6 @@ void QtView3D::SetTimerActive(bool active)
         return;
     }
     m_frameTimer->stop();
-    // A stopped frame loop leaves no step running.
-    JoinSolverStep();
     // A frame's paint that waited for the next turn of the timer is asked
     // of Qt instead.
     if (std::exchange(m_redrawAfterTick, false))
@@ -119,14 +111,6 @@ void QtView3D::RunFrameTick()
         return;
     if (m_popupPriority != nullptr && m_popupPriority->IsPopupOpening())
         return;
-    // What the user's input changed paints before the frame's work: Qt asks
-    // for that paint after every other posted event, the frame ticks too.
-    if (m_stepJoin != nullptr && m_stepJoin->TakeInput())
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    // The step the last paint left running goes on beside the event loop;
-    // the frame loop waits for its end instead of waiting in it.
-    if (IsStepBesideRunning())
-        return;
     // A slice of the simulation and a paint take turns on the timer, each one
     // pass of the event loop: a click waits for one of them at most, and a
     // popup it opens paints before the next one. A paint left to Qt would
@@ -134,8 +118,8 @@ void QtView3D::RunFrameTick()
     if (m_redrawAfterTick && IsFramePaintDue()) {
         m_redrawAfterTick = false;
         // While the cloth simulates, the solver goes on with its step beside
-        // the paint and the event loop after it. The step ends at a later
-        // tick, or before input that needs the cloth (ClothStepJoinFilter).
+        // the paint; the step ends here, at the paint's end, before the event
+        // loop serves anything that could edit the cloth.
         bool beside = false;
         if (SliceSimulated()) {
             m_inFrameTick = true;
@@ -157,8 +141,10 @@ void QtView3D::RunFrameTick()
             if (m_viewWidget->IsPresentPending())
                 m_drawnFrameStart = start;
         }
-        if (beside)
+        if (beside) {
+            JoinSolverStep();
             ++m_paintsBesideSteps;
+        }
         return;
     }
     m_inFrameTick = true;
@@ -198,18 +184,6 @@ void QtView3D::RequestViewRedraw()
     }
     // Qt merges the requests of a pass into one paint.
     update(QRectF());
-}
-
-void QtView3D::RequestRedrawWithNextFrame()
-{
-    if (!IsTimerActive() || !SliceSimulated()) {
-        RequestRedraw();
-        return;
-    }
-    // A paint now would wait for the frame still being drawn and then draw
-    // a whole frame before the other window's answer shows.
-    InvalidateShadowMap();
-    m_redrawAfterTick = true;
 }
 
 QWidget* QtView3D::GetViewWidget() const

@@ -14,7 +14,6 @@
 #include <optional>
 
 class CheckIconPanel;
-class ClothStepJoinFilter;
 class GroupIconPanel;
 class PopupPriority;
 class HostWindow;
@@ -56,7 +55,6 @@ public:
     bool IsTimerActive() const override;
     void RequestRedraw() override;
     void RequestViewRedraw() override;
-    void RequestRedrawWithNextFrame() override;
     virtual QWidget* GetViewWidget() const;
     void MakeViewContextCurrent() override;
 
@@ -288,8 +286,6 @@ private:
     QTimer* m_frameTimer = nullptr;
     // Made with the frame timer: a popup that opens is painted first.
     PopupPriority* m_popupPriority = nullptr;
-    // Ends the frame loop's step before input that needs the cloth.
-    ClothStepJoinFilter* m_stepJoin = nullptr;
     // A frame's redraw is painted at the frame's end, not requested.
     bool m_inFrameTick = false;
     bool m_redrawAfterTick = false;

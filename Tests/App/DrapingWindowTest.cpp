@@ -9,9 +9,6 @@
 #include "ProgramProgress.h"
 
 #include "AnimationEditor.h"
-#include "PatternWindowMouse.h"
-#include "ViewHost/GraphicsView.h"
-#include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
 #include "Avatar/Avatar.h"
@@ -24,7 +21,6 @@
 #include "Ingredient/Library/ApplicationMode.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/SimulationProperties.h"
-#include "PatternEditor/Model/Pattern.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -34,7 +30,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -216,23 +211,15 @@ TEST_F(DrapingWindow, KeysMeetTheClothBetweenTwoSteps)
         Qt::KeyboardModifiers modifiers;
         QString answer;  // the file dialog's
         bool inStartUp;
-        // The key comes while the solver runs on with the step it began
-        // beside the last paint, not inside a step a slice cut.
-        bool beside = false;
     };
     const Case cases[] = {
         {"undo in the start-up", Qt::Key_Z, Qt::ControlModifier, {}, true},
         {"undo after the start-up", Qt::Key_Z, Qt::ControlModifier, {}, false},
-        {"undo beside the loop", Qt::Key_Z, Qt::ControlModifier, {}, false, true},
         {"save in the start-up", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, PathOf("saved.zpac"), true},
         {"save after the start-up", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, PathOf("saved.zpac"), false},
-        {"save beside the loop", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, PathOf("beside.zpac"), false,
-         true},
         {"a new garment in the start-up", Qt::Key_N, Qt::ControlModifier, {}, true},
         {"open after the start-up", Qt::Key_O, Qt::ControlModifier, other, false},
-        {"open beside the loop", Qt::Key_O, Qt::ControlModifier, other, false, true},
         {"a pose after the start-up", Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier, pose, false},
-        {"a pose beside the loop", Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier, pose, false, true},
         {"an avatar after the start-up", Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, avatar, false},
     };
     const ProgramProgress progress(&Window());
@@ -245,9 +232,7 @@ TEST_F(DrapingWindow, KeysMeetTheClothBetweenTwoSteps)
         ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= there; }));
         ASSERT_EQ(Scene3D()->IsStartUpRunning(), c.inStartUp);
         Scene3D()->SetFrameBudget(0.0);
-        ASSERT_TRUE(RunFrameTimerUntil([&] {
-            return c.beside ? cloth->IsStepBeside() : cloth->IsClothStepUnderway() && !cloth->IsStepBeside();
-        }));
+        ASSERT_TRUE(RunFrameTimerUntil([&] { return cloth->IsClothStepUnderway(); }));
         const int undoBefore = Editor()->GetCurrentStackPosition();
         const uint32_t clothId = cloth->GetId();
         if (!c.answer.isEmpty())
@@ -304,90 +289,6 @@ TEST_F(DrapingWindow, KeysMeetTheClothBetweenTwoSteps)
             StartOver();
         }
     }
-}
-
-// The solver runs on with the step it began beside a paint while the event
-// loop answers the pattern window's selection: Select All and a selection
-// box leave it running, and a piece's drag moves the piece's preview until
-// the release, which meets the cloth between two steps and moves the piece.
-TEST_F(DrapingWindow, ThePatternWindowSelectsWhileTheStepRunsOn)
-{
-    ClothController* cloth = DrawAndPlay();
-    ASSERT_NE(cloth, nullptr);
-    const uint64_t first = Frames();
-    ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= kWeldedFrames; }));
-    const uint32_t clothId = cloth->GetId();
-    const Tandrel::Test::PatternWindowMouse mouse(Window().GetView2DWidget(), Editor());
-    QWidget* patterns = Window().GetView2DWidget();
-    const auto selected = [] {
-        const std::vector<Tandrel::Pattern*> pieces = Editor()->CollectPatterns();
-        return std::count_if(pieces.begin(), pieces.end(), [](const Tandrel::Pattern* piece) { return piece->IsSelected(); });
-    };
-    const auto stepBeside = [&] {
-        Library::Instance().UnselectAll();
-        return RunFrameTimerUntil([&] { return cloth->IsStepBeside(); });
-    };
-    // Below the two panels, on the empty ground.
-    const Tandrel::vec2 boxFrom(-300.0f, 700.0f);
-    const Tandrel::vec2 boxTo(-100.0f, 600.0f);
-    struct Case {
-        const char* name;
-        std::function<void()> input;
-        std::function<bool()> answered;
-    };
-    Window().GetView2DWidget()->GetGraphicsView()->setFocus();
-    const Case cases[] = {
-        {"Select All", [patterns] { QTest::keyClick(patterns, Qt::Key_A, Qt::ControlModifier); },
-         [&] { return selected() == 2; }},
-        {"a selection box",
-         [&] {
-             mouse.Hover(boxFrom);
-             Tandrel::Test::Press(patterns, mouse.Pixel(boxFrom));
-             Tandrel::Test::Move(patterns, mouse.Pixel(boxTo), Qt::LeftButton);
-         },
-         [] { return Editor()->IsRubberBandActive(); }},
-        {"the selection box's end", [&] { Tandrel::Test::Release(patterns, mouse.Pixel(boxTo)); },
-         [&] { return !Editor()->IsRubberBandActive() && selected() == 0; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The box's end comes where its start left it.
-        if (std::string_view(c.name) != "the selection box's end")
-            ASSERT_TRUE(stepBeside());
-        c.input();
-        ASSERT_EQ(Cloth(), cloth);
-        ASSERT_EQ(cloth->GetId(), clothId);
-        EXPECT_TRUE(cloth->IsStepBeside()) << "the input waited for the step";
-        EXPECT_TRUE(c.answered());
-    }
-
-    // The left panel, about 100 mm to the right.
-    const Tandrel::vec2 piece(-270.0f, 1250.0f);
-    const Tandrel::vec2 dragged(-170.0f, 1250.0f);
-    const auto leftPanelsCentre = [] {
-        float x = 1.0e9f;
-        for (Tandrel::Pattern* each : Editor()->CollectPatterns())
-            x = std::min(x, each->GetBoundingBoxCenter().x);
-        return x;
-    };
-    const float startX = leftPanelsCentre();
-    ASSERT_NEAR(startX, piece.x, 5.0f);
-    ASSERT_TRUE(stepBeside());
-    mouse.Hover(piece);
-    Tandrel::Test::Press(patterns, mouse.Pixel(piece));
-    Tandrel::Test::Move(patterns, mouse.Pixel((piece + dragged) * 0.5f), Qt::LeftButton);
-    Tandrel::Test::Move(patterns, mouse.Pixel(dragged), Qt::LeftButton);
-    EXPECT_TRUE(cloth->IsStepBeside()) << "the drag's preview waited for the step";
-    EXPECT_EQ(selected(), 1);
-    EXPECT_EQ(leftPanelsCentre(), startX) << "the piece moved before its release";
-    Tandrel::Test::Release(patterns, mouse.Pixel(dragged));
-    ASSERT_NE(Cloth(), nullptr);
-    EXPECT_FALSE(Cloth()->IsClothStepUnderway()) << "the release met the cloth inside a step";
-    // The move snaps to the other panel's edges on its way.
-    EXPECT_GT(leftPanelsCentre() - startX, (dragged.x - piece.x) / 2.0f) << "the release left the piece where it was";
-    const uint64_t after = Frames();
-    EXPECT_TRUE(RunFrameTimerUntil([&] { return Frames() > after + 1; })) << "the drape goes on";
-    StartOver();
 }
 
 // The start-up's progress shows while its steps are cut in the frame

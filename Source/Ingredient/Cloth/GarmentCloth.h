@@ -75,14 +75,9 @@ public:
     // A step the simulation handed off runs its solver part on a thread of
     // its own, beside the caller's paint, and stays underway. Until
     // JoinSolverStep, which ends it on the caller's thread as the tick that
-    // ran its last phase would, nothing but the paint (and input the
-    // window answers without the cloth, such as the pattern window's
-    // selection) may read the cloth; whatever edits it finishes the step
-    // first, which joins.
+    // ran its last phase would, nothing but the paint may read the cloth;
+    // whatever edits it finishes the step first, which joins.
     virtual bool IsStepBeside() const = 0;
-    // Whether the worker is still on the step beside: joining it now would
-    // wait. The frame loop leaves such a step alone until it has ended.
-    virtual bool IsStepBesideRunning() const = 0;
     virtual void JoinSolverStep() = 0;
     // Frees the solver cloth; the next tick builds it from the patterns.
     virtual void InvalidateCloth() = 0;

@@ -386,10 +386,6 @@ bool PatternEditor::Synchronize(bool skipQuestion, bool showProgress)
     Library& library = Library::Instance();
     MainFrameBase* frame = GetMainFrame();
     View3DBase* scene = frame != nullptr ? frame->GetScene3D() : nullptr;
-    // The pieces' changes reach the cloth between two steps: a step the
-    // frame loop left running ends first.
-    if (GarmentCloth* running = library.GetGarmentCloth(); running != nullptr && running->IsStepBeside())
-        running->JoinSolverStep();
 
     const int pending = MaxUpdateLevelTo(m_curStackPos);
     if (!skipQuestion && pending >= kUpdateNewCloth &&
