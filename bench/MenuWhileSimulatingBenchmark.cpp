@@ -16,9 +16,10 @@
 // were on the screen) and what the program was doing when the click came
 // (slow_in_slice, slow_in_paint: how many were in a solver slice, in the 3D
 // window's paint); the clicks that came during the start-up and the drapes
-// they covered; the particle count, the solver steps' median length with
-// the threads they ran on, and the 3D window's size. Run under an X server
-// of the user's size (xvfb-run -s "-screen 0 1920x1200x24").
+// they covered, and the median and 95th percentile without them; the
+// particle count, the solver steps' median length with the threads they ran
+// on, and the 3D window's size. Run under an X server of the user's size
+// (xvfb-run -s "-screen 0 1920x1200x24").
 // The drag run times another input the same way, to the first changed
 // pixels of its answer: a drag on the pattern window's empty ground (the
 // selection box shows). The key run types Ctrl+A in the pattern window,
@@ -183,6 +184,7 @@ struct ClickWait {
     double show = 0.0;
     double screen = 0.0;
     std::optional<ClickTimeline::Busy> busy;
+    bool inStartUp = false;
 };
 
 // The shown main window with the avatar and the simulating garment, made on
@@ -214,7 +216,12 @@ struct SimulatingWindow : BenchMainWindow {
     {
         scene->SetTimerActive(false);
         scene->SetSimulationOn(false, false);
-        const bool playing = BenchSolverGarment::Draw(*editor) && BenchSolverGarment::PressPlay(*window, *scene, *editor);
+        // TANDREL_BENCH_GARMENT names a garment file to drape instead, as the
+        // screen poll opens it (bench/ScreenPoll).
+        const QString garment = qEnvironmentVariable("TANDREL_BENCH_GARMENT");
+        const bool drawn = garment.isEmpty() ? BenchSolverGarment::Draw(*editor)
+                                             : (editor->ClearAll(), window->LoadGarment(garment, false, false, false, false));
+        const bool playing = drawn && BenchSolverGarment::PressPlay(*window, *scene, *editor);
         playFrame = scene->GetSimulationFramesRun();
         scene->CreateTimer();
         return playing;
@@ -366,7 +373,8 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
         state.SetIterationTime(total / 1000.0);
         waits.push_back({total, Milliseconds(sent, *timeline.taken),
                          Milliseconds(*timeline.taken, *timeline.answerPainted),
-                         Milliseconds(*timeline.answerPainted, *shown), timeline.BusyAt(sent)});
+                         Milliseconds(*timeline.answerPainted, *shown), timeline.BusyAt(sent),
+                         timeline.startUpAtPress});
         inStartUp += timeline.startUpAtPress ? 1 : 0;
         const ClothController* cloth = g_window->Cloth();
         const std::array<double, 5>& phases = cloth->GetPhaseTimes();
@@ -406,6 +414,15 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
         state.counters["slow_in_paint"] = inPaint;
     }
     state.counters["clicks_in_startup"] = inStartUp;
+    // The same without the clicks that met the draping start-up, as the
+    // screen poll samples after it.
+    std::vector<double> afterStartUp;
+    for (const ClickWait& wait : waits) {
+        if (!wait.inStartUp)
+            afterStartUp.push_back(wait.total);
+    }
+    state.counters["median_after_startup_ms"] = Percentile(afterStartUp, 0.5);
+    state.counters["p95_after_startup_ms"] = Percentile(afterStartUp, 0.95);
     state.counters["drapes"] = drape + 1;
     state.counters["step_ms"] = Percentile(steps, 0.5);
     state.counters["team"] = Percentile(teams, 0.5);

@@ -4,7 +4,8 @@
 // its pixels change, and prints how long that took and how long one read
 // took. Talks to the X server alone, never to the program it watches.
 //   ScreenPoll X Y WIDTH HEIGHT command [arguments...]
-// Prints "changed_ms=<ms> reads=<n> read_ms=<ms per read>", or
+// Prints "changed_ms=<ms> reads=<n> read_ms=<ms per read> command_ms=<ms>"
+// (command_ms: until the command ended, seen between two reads), or
 // "changed_ms=none" when nothing changed within the give-up time (exit 2).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -120,7 +121,13 @@ int main(int argc, char** argv)
     long reads = 0;
     Clock::duration reading{};
     std::optional<Clock::time_point> changed;
+    // When the command ended: xdotool's own start, connection and sending
+    // lie within it, an upper bound of its share of the wait.
+    std::optional<Clock::time_point> exited;
+    int status = 0;
     while (Clock::now() - sent < kGiveUp) {
+        if (!exited && waitpid(child, &status, WNOHANG) == child)
+            exited = Clock::now();
         const Clock::time_point start = Clock::now();
         const std::vector<uint32_t> now = Read(display.get(), rect);
         const Clock::time_point end = Clock::now();
@@ -132,13 +139,17 @@ int main(int argc, char** argv)
         }
         std::this_thread::sleep_for(kPollInterval);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
+    if (!exited) {
+        waitpid(child, &status, 0);
+        exited = Clock::now();
+    }
     const double readMs = reads > 0 ? Milliseconds(reading) / static_cast<double>(reads) : 0.0;
+    const double commandMs = Milliseconds(*exited - sent);
     if (!changed) {
-        std::printf("changed_ms=none reads=%ld read_ms=%.3f\n", reads, readMs);
+        std::printf("changed_ms=none reads=%ld read_ms=%.3f command_ms=%.2f\n", reads, readMs, commandMs);
         return kUnchangedExit;
     }
-    std::printf("changed_ms=%.2f reads=%ld read_ms=%.3f\n", Milliseconds(*changed - sent), reads, readMs);
+    std::printf("changed_ms=%.2f reads=%ld read_ms=%.3f command_ms=%.2f\n", Milliseconds(*changed - sent), reads,
+                readMs, commandMs);
     return EXIT_SUCCESS;
 }

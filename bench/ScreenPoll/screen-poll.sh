@@ -10,6 +10,9 @@
 #   bash bench/ScreenPoll/screen-poll.sh BUILD_BIN GARMENT [SAMPLES] [CORES]
 # e.g. bash bench/ScreenPoll/screen-poll.sh build/release/bin \
 #        Tests/Fixtures/HandDrawnGarment/two-panels-sewn.zpac 30 11-12
+# MenuWhileSimulatingBenchmark drapes the same file with
+# TANDREL_BENCH_GARMENT=<file>; its *_after_startup_ms figures leave out the
+# inputs that met the draping start-up, as SCREEN_POLL_SETTLE does here.
 # The places clicked are those of the maximised window on a 1920x1200
 # screen at a first start (the 3D window 638x1022 at 564,170 and the
 # pattern window beside it at 928,170).
@@ -67,8 +70,13 @@ sleep 2
 # one, as a window manager would; Space goes to it.
 xdotool mousemove 960 1160 click 1
 sleep 0.5
-xdotool key space
-sleep 1
+# SCREEN_POLL_IDLE=1 leaves the garment still: the samples then time
+# xdotool and the idle window's answers. SCREEN_POLL_SETTLE waits that many
+# seconds after Space before the first sample, past the draping start-up.
+if [[ ${SCREEN_POLL_IDLE:-0} != 1 ]]; then
+  xdotool key space
+  sleep "${SCREEN_POLL_SETTLE:-1}"
+fi
 # SCREEN_POLL_SHOT names a picture of the screen as the samples start.
 [[ -n ${SCREEN_POLL_SHOT:-} ]] && import -window root "$SCREEN_POLL_SHOT"
 
@@ -116,4 +124,7 @@ done | tee "$work/samples.txt"
 for kind in menu key drag; do
   grep "^$kind changed_ms=[0-9]" "$work/samples.txt" | sed 's/.*changed_ms=\([0-9.]*\).*/\1/' | sort -n |
     awk -v kind="$kind" '{v[NR]=$1} END {if (NR) printf "%s: %d samples, median %.1f ms, p95 %.1f ms\n", kind, NR, v[int(NR*0.5)+1], v[(int(NR*0.95)+1 > NR) ? NR : int(NR*0.95)+1]}'
+  # xdotool's own run, from its start to its end.
+  grep "^$kind changed_ms=[0-9]" "$work/samples.txt" | sed 's/.*command_ms=\([0-9.]*\).*/\1/' | sort -n |
+    awk -v kind="$kind" '{v[NR]=$1} END {if (NR) printf "%s: xdotool median %.1f ms, p95 %.1f ms\n", kind, v[int(NR*0.5)+1], v[(int(NR*0.95)+1 > NR) ? NR : int(NR*0.95)+1]}'
 done
