@@ -222,6 +222,9 @@ public:
     bool IsSolveUnderway() const { return m_Solve.m_Stage != SolveStage::kNone && m_Solve.m_Pass.m_Begun; }
     void DropStep();
     bool ComputeForces(bool withGravity);
+    // UpdateConstraintTargets then ComputeForces, in one pass over the
+    // vertices: each vertex's forces read only its own new place.
+    void SeedSolveAndComputeForces(bool withGravity);
     void AssembleImplicitSystem();
     // q = A x for the simulated vertices outside the excluded kinds.
     void MultiplySystem(std::span<const vec3> x);
@@ -393,6 +396,19 @@ private:
     std::int32_t FindLocalEdge(std::uint32_t triangle, std::uint32_t u, std::uint32_t v) const;
     template <class Setter>
     void SetTriangleValues(std::span<const std::uint32_t> triangles, Setter&& set);
+
+    // The vertices UpdateConstraintTargets places.
+    std::size_t SeededVertexCount() const;
+    // The vertex's part of UpdateConstraintTargets: its place on its target
+    // and its start of the solve.
+    void SeedVertexSolution(std::size_t vertex, float dt);
+    // Whether ComputeForces has the arrays it writes.
+    bool HasForceArrays() const;
+    // The vertex's part of ComputeForces: its external forces into the
+    // right-hand side and its mass block.
+    void ComputeVertexForce(std::size_t vertex, const vec3& gravity, float dt);
+    // Pressure pushes every corner with the whole triangle's force.
+    void AddPressureForces();
 
     bool IsExcluded(std::uint32_t vertex) const { return (m_ConstraintKinds[vertex] & kExcludedBit) != 0; }
     // Removes the component along the constraint direction of a sliding

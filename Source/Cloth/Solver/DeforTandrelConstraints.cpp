@@ -197,18 +197,26 @@ void DeforTandrel::UpdateConstraintTargets()
 {
     // Each vertex reads only its own records and the colliders, so the
     // vertices may be placed in any order.
-    const std::int64_t n = static_cast<std::int64_t>(
-        std::min({m_Positions.size(), m_ConstraintKinds.size(), m_Vertices.size(), m_Solution.size()}));
+    const std::int64_t n = static_cast<std::int64_t>(SeededVertexCount());
     const float dt = m_TimeStep;
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
-    for (std::int64_t i = 0; i < n; ++i) {
-        const std::int32_t kind = m_ConstraintKinds[i];
-        if (kind != kFree)
-            PlaceOnConstraintTarget(static_cast<std::size_t>(i));
-        m_Solution[i] = kind != kFree
-            ? m_Positions[i] - m_StartPositions[i]
-            : kPreviousDisplacementWeight * m_PreviousDisplacements[i] + (kTwoThirds * dt) * m_Velocities[i];
-    }
+    for (std::int64_t i = 0; i < n; ++i)
+        SeedVertexSolution(static_cast<std::size_t>(i), dt);
+}
+
+std::size_t DeforTandrel::SeededVertexCount() const
+{
+    return std::min({m_Positions.size(), m_ConstraintKinds.size(), m_Vertices.size(), m_Solution.size()});
+}
+
+void DeforTandrel::SeedVertexSolution(std::size_t i, float dt)
+{
+    const std::int32_t kind = m_ConstraintKinds[i];
+    if (kind != kFree)
+        PlaceOnConstraintTarget(i);
+    m_Solution[i] = kind != kFree
+        ? m_Positions[i] - m_StartPositions[i]
+        : kPreviousDisplacementWeight * m_PreviousDisplacements[i] + (kTwoThirds * dt) * m_Velocities[i];
 }
 
 bool DeforTandrel::HitEdgeWithRay(std::uint32_t edge, const vec3& origin, const vec3& direction, float& s,

@@ -439,8 +439,7 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
         return true;
     }
     case StepPhase::kForces: {
-        UpdateConstraintTargets();
-        ComputeForces(m_StepMode != kStepWithoutGravity);
+        SeedSolveAndComputeForces(m_StepMode != kStepWithoutGravity);
         AssembleImplicitSystem();
         m_PhaseTimes[kPhaseForces] += m_Timer.Lap();
         m_LastIterationCount = 0;
@@ -509,48 +508,81 @@ bool DeforTandrel::RunStepPhase(StepClock::time_point deadline)
     return true;
 }
 
-bool DeforTandrel::ComputeForces(bool withGravity)
+bool DeforTandrel::HasForceArrays() const
 {
     const std::size_t n = GetMeshVertexCount();
-    if (m_RightHandSide.size() != n || m_MassBlocks.size() != n || m_Masses.size() != n)
+    return m_RightHandSide.size() == n && m_MassBlocks.size() == n && m_Masses.size() == n;
+}
+
+bool DeforTandrel::ComputeForces(bool withGravity)
+{
+    if (!HasForceArrays())
         return false;
     const float dt = m_TimeStep;
     const vec3 gravity = withGravity ? m_Gravity : vec3();
-    const WindProperties& wind = m_Wind;
-    const float airDamping = m_AirDamping;
     const std::int64_t count = m_SimulatedCount;
 #pragma omp parallel for schedule(static) num_threads(TeamSize())
+    for (std::int64_t i = 0; i < count; ++i)
+        ComputeVertexForce(static_cast<std::size_t>(i), gravity, dt);
+    AddPressureForces();
+    return true;
+}
+
+void DeforTandrel::SeedSolveAndComputeForces(bool withGravity)
+{
+    const bool forces = HasForceArrays();
+    const float dt = m_TimeStep;
+    const vec3 gravity = withGravity ? m_Gravity : vec3();
+    const std::int64_t seeded = static_cast<std::int64_t>(SeededVertexCount());
+    const std::int64_t simulated = forces ? static_cast<std::int64_t>(m_SimulatedCount) : 0;
+    const std::int64_t count = std::max(seeded, simulated);
+#pragma omp parallel for schedule(static) num_threads(TeamSize())
     for (std::int64_t i = 0; i < count; ++i) {
-        const float m = m_Masses[i];
-        const vec3& normal = m_VertexNormals[i];
-        const vec3& v = m_Velocities[i];
-        vec3 b = m * gravity;
-        if (wind.m_Active) {
-            const vec3 u = m_Positions[i] - wind.m_Position;
-            vec3 unit = u;
-            const float distance = unit.Normalize();
-            vec3 direction;
-            float strength = 0.0f;
-            if (wind.m_Directional) {
-                direction = wind.m_CurrentDirection;
-                strength = wind.m_CurrentStrength
-                    / (1.0f + wind.m_Attenuation * 0.001f * std::fabs(Dot(unit, direction)));
-            } else {
-                direction = unit;
-                strength = wind.m_CurrentStrength / (1.0f + wind.m_Attenuation * 0.001f * distance);
-            }
-            b += strength * Dot(direction, normal) * normal;
-        }
-        b -= (airDamping * m * Dot(v, normal)) * normal;
-        mat3 massBlock = mat3::Zero();
-        AddDiagonal(massBlock, m);
-        AddOuter(massBlock, normal, kTwoThirds * dt * m * airDamping);
-        m_MassBlocks[i] = massBlock;
-        b += (kThreeQuarters / (dt * dt) * m) * m_PreviousDisplacements[i];
-        b += (0.5f / dt * m) * (4.0f * v - m_PreviousVelocities[i]);
-        m_RightHandSide[i] = b;
+        const std::size_t vertex = static_cast<std::size_t>(i);
+        if (i < seeded)
+            SeedVertexSolution(vertex, dt);
+        if (i < simulated)
+            ComputeVertexForce(vertex, gravity, dt);
     }
-    // Pressure pushes every corner with the whole triangle's force.
+    if (forces)
+        AddPressureForces();
+}
+
+void DeforTandrel::ComputeVertexForce(std::size_t i, const vec3& gravity, float dt)
+{
+    const WindProperties& wind = m_Wind;
+    const float airDamping = m_AirDamping;
+    const float m = m_Masses[i];
+    const vec3& normal = m_VertexNormals[i];
+    const vec3& v = m_Velocities[i];
+    vec3 b = m * gravity;
+    if (wind.m_Active) {
+        const vec3 u = m_Positions[i] - wind.m_Position;
+        vec3 unit = u;
+        const float distance = unit.Normalize();
+        vec3 direction;
+        float strength = 0.0f;
+        if (wind.m_Directional) {
+            direction = wind.m_CurrentDirection;
+            strength = wind.m_CurrentStrength / (1.0f + wind.m_Attenuation * 0.001f * std::fabs(Dot(unit, direction)));
+        } else {
+            direction = unit;
+            strength = wind.m_CurrentStrength / (1.0f + wind.m_Attenuation * 0.001f * distance);
+        }
+        b += strength * Dot(direction, normal) * normal;
+    }
+    b -= (airDamping * m * Dot(v, normal)) * normal;
+    mat3 massBlock = mat3::Zero();
+    AddDiagonal(massBlock, m);
+    AddOuter(massBlock, normal, kTwoThirds * dt * m * airDamping);
+    m_MassBlocks[i] = massBlock;
+    b += (kThreeQuarters / (dt * dt) * m) * m_PreviousDisplacements[i];
+    b += (0.5f / dt * m) * (4.0f * v - m_PreviousVelocities[i]);
+    m_RightHandSide[i] = b;
+}
+
+void DeforTandrel::AddPressureForces()
+{
     const auto pressed = [this](std::uint32_t t) { return m_Triangles[t].m_Pressure != 0.0f; };
     for (const std::uint32_t t : ListElementsWhere(m_ClothTriangleCount, pressed)) {
         const DeforTandrelTriangle& triangle = m_Triangles[t];
@@ -558,7 +590,6 @@ bool DeforTandrel::ComputeForces(bool withGravity)
         for (int k = 0; k < 3; ++k)
             m_RightHandSide[GetCorner(t, k)] += force;
     }
-    return true;
 }
 
 void DeforTandrel::AssembleSpringForces(std::size_t share)

@@ -433,6 +433,55 @@ void InteractiveMesh::UpdateNormalsAroundVertices(std::span<const std::uint32_t>
     }
 }
 
+void InteractiveMesh::ComputeNormals()
+{
+    const std::size_t triangles = GetTriangleCount();
+    const std::size_t vertices = m_VertexNormals.size();
+    // Alone, the scatter over the triangles is cheaper than gathering
+    // through the incident lists; records not made for these triangles and
+    // vertices have no lists to gather by.
+    if (omp_get_max_threads() == 1 || m_TriangleRecords.size() != triangles || m_VertexRecords.size() != vertices
+        || m_FaceNormals.size() != triangles) {
+        Mesh::ComputeNormals();
+        return;
+    }
+    const std::int64_t triangleCount = static_cast<std::int64_t>(triangles);
+    const std::int64_t vertexCount = static_cast<std::int64_t>(vertices);
+    const auto degenerate = [this](std::uint32_t t) {
+        const std::uint32_t a = GetCorner(t, 0);
+        const std::uint32_t b = GetCorner(t, 1);
+        const std::uint32_t c = GetCorner(t, 2);
+        return a == b || b == c || a == c;
+    };
+#pragma omp parallel
+    {
+        // Unnormalised first, so each triangle weighs with its area.
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < triangleCount; ++i) {
+            const std::uint32_t t = static_cast<std::uint32_t>(i);
+            if (degenerate(t)) {
+                m_FaceNormals[t] = vec3(0.0f, 0.0f, 1.0f);
+                continue;
+            }
+            const vec3& a = m_Positions[GetCorner(t, 0)];
+            m_FaceNormals[t] = Cross(m_Positions[GetCorner(t, 1)] - a, m_Positions[GetCorner(t, 2)] - a);
+        }
+#pragma omp for schedule(static)
+        for (std::int64_t v = 0; v < vertexCount; ++v) {
+            vec3 sum;
+            for (const std::uint32_t t : m_VertexRecords[v].m_IncidentTriangles)
+                sum += m_FaceNormals[t];
+            sum.Normalize();
+            m_VertexNormals[v] = sum;
+        }
+#pragma omp for schedule(static)
+        for (std::int64_t i = 0; i < triangleCount; ++i) {
+            if (!degenerate(static_cast<std::uint32_t>(i)))
+                m_FaceNormals[i].Normalize();
+        }
+    }
+}
+
 void InteractiveMesh::UpdateVertexBounds(float margin)
 {
     const std::int64_t count = static_cast<std::int64_t>(m_VertexRecords.size());

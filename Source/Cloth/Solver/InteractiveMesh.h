@@ -78,6 +78,11 @@ public:
     void UpdateNormalsAroundVertex(std::uint32_t vertex);
     // The same around every listed vertex, each face and corner once.
     void UpdateNormalsAroundVertices(std::span<const std::uint32_t> vertices);
+    // Mesh::ComputeNormals shared out among the team: each triangle its own
+    // normal, then each vertex the sum of its triangles' in increasing
+    // order, which is the order the one-thread pass over the triangles adds
+    // them in, so the normals come out bit for bit the same on any team.
+    void ComputeNormals();
 
     // Boxes for the broad phase; margins in mm. A static box covers the
     // element now, a swept box the element at the start of the step and now.
@@ -287,8 +292,10 @@ public:
     void DisableProximitiesAtIntersections();
     // Skips the self-collisions of elements that already cross each other.
     void MarkIgnoredCollisions();
-    // The serial intersection search of the intersection-only pass; the
-    // grid needs sizing (PrepareCollision) first.
+    // The intersection search of the intersection-only pass (the serial
+    // pass, apart from the step's proximity search), shared out among the
+    // team with the same crossings on any team; the grid needs sizing
+    // (PrepareCollision) first.
     void BuildIntersectionEdgeGrid();
     void FindIntersectionsSerial();
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <omp.h>
 #include <span>
 #include <utility>
 #include <vector>
@@ -502,28 +503,40 @@ void InteractiveMesh::FindIntersectionsSerial()
 {
     if (m_IntersectionEdgeGrid.GetKind() != Voxel::kEdges)
         return;
+    const std::size_t edgeCount = m_EdgeRecords.size();
+    if (GetStampBufferCount() == 0 || m_StampBuffers.front().size() < edgeCount)
+        InteractiveMesh::AllocateThreadBuffers();
     ResetEdgeContactIndices();
-    for (InteractiveTriangle& triangle : m_TriangleRecords)
-        triangle.m_Intersections.clear();
-    const std::uint32_t triangleCount = static_cast<std::uint32_t>(m_TriangleRecords.size());
-    for (std::uint32_t t = 0; t < triangleCount; ++t) {
-        InteractiveTriangle& triangle = m_TriangleRecords[t];
-        m_IntersectionEdgeGrid.ForEachCandidate3D(triangle.m_BoxMin, triangle.m_BoxMax, [&](std::uint32_t e) {
-            if (e >= m_EdgeRecords.size())
-                return;
-            InteractiveEdge& edge = m_EdgeRecords[e];
-            if (edge.m_Stamp >= static_cast<std::int32_t>(t))
-                return;
-            edge.m_Stamp = static_cast<std::int32_t>(t);
-            if (IsCornerOf(edge.m_VertexA, t) || IsCornerOf(edge.m_VertexB, t)
-                || edge.m_BoxMin.x > triangle.m_BoxMax.x || triangle.m_BoxMin.x > edge.m_BoxMax.x
-                || edge.m_BoxMin.y > triangle.m_BoxMax.y || triangle.m_BoxMin.y > edge.m_BoxMax.y
-                || edge.m_BoxMin.z > triangle.m_BoxMax.z || triangle.m_BoxMin.z > edge.m_BoxMax.z)
-                return;
-            TriangleEdgeIntersection crossing;
-            if (ComputeCrossing(e, t, false, crossing) && !edge.m_AdjacentTriangles.empty())
-                triangle.m_Intersections.push_back(crossing);
-        });
+    const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
+    // Each triangle's crossings are found by one member, in the grid's order
+    // on any team; an edge met twice for one triangle is stamped in the
+    // member's own buffer, and a member meets its triangles in increasing
+    // order (monotonic hand-out), which the stamps rely on.
+#pragma omp parallel num_threads(GetSearchTeam())
+    {
+#pragma omp for schedule(static)
+        for (std::int64_t t = 0; t < triangleCount; ++t)
+            m_TriangleRecords[t].m_Intersections.clear();
+        std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(omp_get_thread_num())];
+#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
+        for (std::int64_t i = 0; i < triangleCount; ++i) {
+            const std::uint32_t t = static_cast<std::uint32_t>(i);
+            InteractiveTriangle& triangle = m_TriangleRecords[t];
+            m_IntersectionEdgeGrid.ForEachCandidate3D(triangle.m_BoxMin, triangle.m_BoxMax, [&](std::uint32_t e) {
+                if (e >= edgeCount || stamps[e] >= static_cast<std::int32_t>(t))
+                    return;
+                stamps[e] = static_cast<std::int32_t>(t);
+                const InteractiveEdge& edge = m_EdgeRecords[e];
+                if (IsCornerOf(edge.m_VertexA, t) || IsCornerOf(edge.m_VertexB, t)
+                    || edge.m_BoxMin.x > triangle.m_BoxMax.x || triangle.m_BoxMin.x > edge.m_BoxMax.x
+                    || edge.m_BoxMin.y > triangle.m_BoxMax.y || triangle.m_BoxMin.y > edge.m_BoxMax.y
+                    || edge.m_BoxMin.z > triangle.m_BoxMax.z || triangle.m_BoxMin.z > edge.m_BoxMax.z)
+                    return;
+                TriangleEdgeIntersection crossing;
+                if (ComputeCrossing(e, t, false, crossing) && !edge.m_AdjacentTriangles.empty())
+                    triangle.m_Intersections.push_back(crossing);
+            });
+        }
     }
     BuildIntersectionPaths();
     AveragePathDirections();

@@ -37,6 +37,11 @@ public:
     static mat3 SweepBlock(mat3 diagonal, float rowSize);
     // The size of a block: its Frobenius norm.
     static float BlockSize(const mat3& block);
+    // Levels with fewer blocks than this run on one thread of the team while
+    // the others wait. A 16k cloth's first level has some 1,800 blocks, and
+    // its sweeps on one thread take longer than the barriers of sharing
+    // them out.
+    static constexpr std::size_t kParallelBlocks = 1024;
 
     // Groups the fine graph: count vertices, the neighbours of vertex v at
     // neighbours[starts[v]] to neighbours[starts[v + 1]]. No level is made
@@ -94,8 +99,6 @@ private:
     // Groups a level's graph into the next level's blocks and rows.
     static void Group(std::size_t count, std::span<const std::uint32_t> starts,
                       std::span<const std::uint32_t> neighbours, Level& next);
-    // Levels with fewer blocks than this run on one thread of the team.
-    static constexpr std::size_t kParallelBlocks = 4096;
     void CycleLevel(std::size_t level, int thread, int team, TeamBarrier& barrier);
     // Makes the blocks of rows [first, last) and their mirror images the
     // symmetric part of the two.

@@ -5,6 +5,7 @@
 #include "Support/ClothScenes.h"
 
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -215,4 +216,53 @@ TEST_F(SolverClothConstraint, WeightedMassesByKind)
     EXPECT_FLOAT_EQ(weighted[1], static_cast<float>(masses[1] * 1e9));
     EXPECT_FLOAT_EQ(weighted[2], static_cast<float>(masses[2] * 1e13));
     EXPECT_FLOAT_EQ(weighted[3], masses[3]);
+}
+
+// The step seeds its solve and gathers the vertex forces in one pass over
+// the vertices. A vertex pinned to the ground, which moved, must feel the
+// wind at its new place, the fixed vertex past the simulated ones is placed
+// but takes no force, and a free vertex starts from its motion: the one pass
+// leaves every array as placing all vertices and then forcing them does,
+// bit for bit.
+TEST(SolverClothStepStart, OnePassSeedsAndForcesAsPlacingAllThenForcingAllDoes)
+{
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_Wind.m_Active = true;
+    properties.m_Wind.m_Directional = false;
+    properties.m_Wind.m_Position = vec3(5, 40, -5);
+    properties.m_Wind.m_CurrentStrength = 500.0f;
+    properties.m_Wind.m_Attenuation = 30.0f;
+    properties.m_AirDamping = 0.5f;
+    const auto setUp = [&properties](DeforTandrel& cloth, GroundTriangle& ground) {
+        const ClothScenes::ClothMesh mesh = ClothScenes::MakeHorizontalGrid(3, 10.0f, vec3(0, 1, 0));
+        Mesh* colliders[] = {&ground};
+        if (!cloth.SetupCloth(8, mesh.m_Positions, mesh.m_RestPositions, 8, mesh.m_Triangles, mesh.m_Triangles, {},
+                              mesh.m_Hinges, {}, {}, {}, {}, colliders, properties))
+            return false;
+        cloth.AttachVertexToCollider(&ground, 4, 0, vec3(1.0f - 10.0f - 10.0f, 10.0f, 10.0f));
+        ground.SetHeight(-20.0f);
+        cloth.GetVelocities()[2] = vec3(30, -20, 10);
+        cloth.GetPreviousVelocities()[2] = vec3(10, 0, -5);
+        cloth.GetPreviousDisplacements()[2] = vec3(0.2f, -0.1f, 0);
+        return true;
+    };
+    GroundTriangle groundApart;
+    DeforTandrel apart;
+    ASSERT_TRUE(setUp(apart, groundApart));
+    apart.UpdateConstraintTargets();
+    ASSERT_TRUE(apart.ComputeForces(true));
+    GroundTriangle groundTogether;
+    DeforTandrel together;
+    ASSERT_TRUE(setUp(together, groundTogether));
+    together.SeedSolveAndComputeForces(true);
+
+    // The pin moved 21 mm down with the ground, and the wind is weaker there.
+    ASSERT_LT(together.GetPositions()[4].y, -15.0f);
+    const auto sameBits = [](auto a, auto b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+    };
+    EXPECT_TRUE(sameBits(together.GetPositions(), apart.GetPositions()));
+    EXPECT_TRUE(sameBits(together.GetSolution(), apart.GetSolution()));
+    EXPECT_TRUE(sameBits(together.GetRightHandSide(), apart.GetRightHandSide()));
+    EXPECT_TRUE(sameBits(together.GetMassBlocks(), apart.GetMassBlocks()));
 }

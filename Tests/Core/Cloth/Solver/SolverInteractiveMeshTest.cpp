@@ -2,9 +2,12 @@
 #include "Cloth/Solver/InteractiveMesh.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <omp.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -263,4 +266,59 @@ TEST(SolverInteractiveMeshText, RefusedGeometryLeavesAnEmptyMesh)
     const std::vector<float> positions = {0, 0, 0};
     EXPECT_FALSE(mesh.Setup(1, positions, 3, Indices{0, 0, 1}));
     EXPECT_EQ(mesh.GetMeshVertexCount(), 0u);
+}
+
+// The team shares the normals out, each vertex gathering its triangles'
+// unnormalised normals in increasing order: the sums the one-thread scatter
+// over the triangles makes, in its order, so the normals have the same bits
+// on any team. A flat grid crumpled after its set-up, with triangles of every
+// size and a degenerate one (it faces up, and its corners keep the normals
+// of their other triangles), shows a sum in another order, an unweighted
+// one, a normal left unnormalised or one not made again.
+TEST(SolverInteractiveMeshNormals, EveryTeamGivesTheNormalsOfTheOneThreadPass)
+{
+    constexpr std::uint32_t kSide = 24;
+    std::vector<float> flat;
+    std::vector<vec3> crumpled;
+    for (std::uint32_t j = 0; j < kSide; ++j) {
+        for (std::uint32_t i = 0; i < kSide; ++i) {
+            const float x = static_cast<float>(i) * (1.0f + 0.05f * static_cast<float>(j % 4));
+            const float y = static_cast<float>(j) * (1.0f + 0.1f * static_cast<float>(i % 3));
+            flat.insert(flat.end(), {x, y, 0.0f});
+            crumpled.push_back(vec3(x, y, 3.0f * std::sin(0.7f * x) * std::cos(0.45f * y)));
+        }
+    }
+    Indices corners;
+    for (std::uint32_t j = 0; j + 1 < kSide; ++j) {
+        for (std::uint32_t i = 0; i + 1 < kSide; ++i) {
+            const std::uint32_t v = j * kSide + i;
+            corners.insert(corners.end(), {v, v + 1, v + kSide, v + 1, v + kSide + 1, v + kSide});
+        }
+    }
+    corners.insert(corners.end(), {5, 5, 6});
+    const auto crumple = [&](InteractiveMesh& mesh) {
+        if (!mesh.Setup(kSide * kSide, flat, 3, corners))
+            return false;
+        for (std::uint32_t v = 0; v < kSide * kSide; ++v)
+            mesh.SetVertex(v, crumpled[v]);
+        return true;
+    };
+    InteractiveMesh alone;
+    ASSERT_TRUE(crumple(alone));
+    static_cast<Mesh&>(alone).ComputeNormals();
+    ASSERT_EQ(alone.GetFaceNormals().back().z, 1.0f);
+    const auto sameBits = [](std::span<const vec3> a, std::span<const vec3> b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+    };
+    for (const int team : {1, 2, 3, 4}) {
+        SCOPED_TRACE(team);
+        InteractiveMesh mesh;
+        ASSERT_TRUE(crumple(mesh));
+        const int previous = omp_get_max_threads();
+        omp_set_num_threads(team);
+        mesh.ComputeNormals();
+        omp_set_num_threads(previous);
+        EXPECT_TRUE(sameBits(mesh.GetFaceNormals(), alone.GetFaceNormals()));
+        EXPECT_TRUE(sameBits(mesh.GetVertexNormals(), alone.GetVertexNormals()));
+    }
 }

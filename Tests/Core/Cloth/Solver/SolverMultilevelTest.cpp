@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <vector>
 
 using namespace Tandrel;
@@ -39,6 +41,36 @@ Graph GridGraph(int side, int loose)
     for (int k = 0; k < loose; ++k)
         graph.m_Starts.push_back(static_cast<std::uint32_t>(graph.m_Neighbours.size()));
     return graph;
+}
+
+// A stiffness-like system on the first level's groups: uneven but
+// symmetric couplings and a little mass on the diagonal.
+void FillFirstLevel(MultilevelPreconditioner& levels)
+{
+    const std::size_t blocks = levels.GetBlockCount(0);
+    const auto starts = levels.GetRowStarts();
+    const auto columns = levels.GetColumns();
+    const auto diagonal = levels.GetDiagonal();
+    const auto offDiagonal = levels.GetOffDiagonal();
+    for (std::uint32_t g = 0; g < blocks; ++g) {
+        float rowSum = 0.0f;
+        for (std::uint32_t k = starts[g]; k < starts[g + 1]; ++k) {
+            const float weight = 1.0f + 0.3f * static_cast<float>((g + columns[k]) % 5);
+            offDiagonal[k] = mat3::Zero();
+            for (int axis = 0; axis < 3; ++axis)
+                offDiagonal[k](axis, axis) = -weight * (1.0f + 0.5f * static_cast<float>(axis));
+            rowSum += weight;
+        }
+        diagonal[g] = mat3::Zero();
+        for (int axis = 0; axis < 3; ++axis)
+            diagonal[g](axis, axis) = (rowSum + 0.01f) * (1.0f + 0.5f * static_cast<float>(axis));
+        diagonal[g](0, 1) = diagonal[g](1, 0) = 0.1f * rowSum;
+    }
+}
+
+vec3 FirstResidual(std::uint32_t g)
+{
+    return vec3(std::sin(0.37f * static_cast<float>(g)), 1.0f, std::cos(0.11f * static_cast<float>(g)));
 }
 
 // Every vertex lies in exactly one group, the group its members name; a
@@ -115,27 +147,8 @@ TEST(SolverMultilevel, CycleIsSymmetricAndPositive)
     levels.Build(40 * 40, grid.m_Starts, grid.m_Neighbours);
     ASSERT_TRUE(levels.IsBuilt());
     ASSERT_GE(levels.GetLevelCount(), 3u);
-    // A stiffness-like system on the groups: uneven but symmetric couplings
-    // and a little mass on the diagonal.
+    FillFirstLevel(levels);
     const std::size_t blocks = levels.GetBlockCount(0);
-    const auto starts = levels.GetRowStarts();
-    const auto columns = levels.GetColumns();
-    const auto diagonal = levels.GetDiagonal();
-    const auto offDiagonal = levels.GetOffDiagonal();
-    for (std::uint32_t g = 0; g < blocks; ++g) {
-        float rowSum = 0.0f;
-        for (std::uint32_t k = starts[g]; k < starts[g + 1]; ++k) {
-            const float weight = 1.0f + 0.3f * static_cast<float>((g + columns[k]) % 5);
-            offDiagonal[k] = mat3::Zero();
-            for (int axis = 0; axis < 3; ++axis)
-                offDiagonal[k](axis, axis) = -weight * (1.0f + 0.5f * static_cast<float>(axis));
-            rowSum += weight;
-        }
-        diagonal[g] = mat3::Zero();
-        for (int axis = 0; axis < 3; ++axis)
-            diagonal[g](axis, axis) = (rowSum + 0.01f) * (1.0f + 0.5f * static_cast<float>(axis));
-        diagonal[g](0, 1) = diagonal[g](1, 0) = 0.1f * rowSum;
-    }
     TeamBarrier barrier;
     levels.FinishAssembly(0, 1, barrier);
     const auto apply = [&](auto&& value) {
@@ -145,9 +158,7 @@ TEST(SolverMultilevel, CycleIsSymmetricAndPositive)
         levels.Cycle(0, 1, barrier);
         return std::vector<vec3>(levels.GetSolution().begin(), levels.GetSolution().end());
     };
-    const auto a = [](std::uint32_t g) {
-        return vec3(std::sin(0.37f * static_cast<float>(g)), 1.0f, std::cos(0.11f * static_cast<float>(g)));
-    };
+    const auto a = FirstResidual;
     const auto b = [](std::uint32_t g) {
         return vec3(static_cast<float>(g % 7) - 3.0f, std::sin(0.05f * static_cast<float>(g)), 0.5f);
     };
@@ -278,3 +289,52 @@ TEST(SolverMultilevel, ResidualSolveHandsOverToTheCycleOnlyWhenTheDiagonalBlocks
 }
 
 }  // namespace
+
+// A level of kParallelBlocks blocks or more is shared out among the team and
+// the smaller ones below it run on its first member; each block sums in a
+// fixed order either way, so the assembly of the levels and a cycle give the
+// same bits on any team. A lost barrier or a block left to the wrong member
+// shows as a difference, or as a member reading what another has not yet
+// written. The first level of a 100 x 100 grid is large enough to be shared.
+TEST(SolverMultilevel, ACycleGivesTheSameBitsOnEveryTeam)
+{
+    constexpr int kSide = 100;
+    const Graph grid = GridGraph(kSide, 0);
+    const auto cycle = [&grid](int team) {
+        const ThreadCount threads(team);
+        MultilevelPreconditioner levels;
+        levels.Build(kSide * kSide, grid.m_Starts, grid.m_Neighbours);
+        FillFirstLevel(levels);
+        const std::size_t blocks = levels.GetBlockCount(0);
+        TeamBarrier barrier;
+        int members = 0;
+#pragma omp parallel
+        {
+            const int thread = omp_get_thread_num();
+            const int size = omp_get_num_threads();
+#pragma omp single
+            {
+                barrier.Reset(size);
+                members = size;
+            }
+            levels.FinishAssembly(thread, size, barrier);
+#pragma omp single
+            {
+                for (std::uint32_t g = 0; g < blocks; ++g)
+                    levels.GetResidual()[g] = FirstResidual(static_cast<std::uint32_t>(g));
+            }
+            levels.Cycle(thread, size, barrier);
+        }
+        EXPECT_EQ(members, team);
+        EXPECT_GE(levels.GetBlockCount(0), MultilevelPreconditioner::kParallelBlocks);
+        EXPECT_LT(levels.GetBlockCount(1), MultilevelPreconditioner::kParallelBlocks);
+        return std::vector<vec3>(levels.GetSolution().begin(), levels.GetSolution().end());
+    };
+    const std::vector<vec3> alone = cycle(1);
+    for (const int team : {2, 3, 4}) {
+        SCOPED_TRACE(team);
+        const std::vector<vec3> shared = cycle(team);
+        ASSERT_EQ(shared.size(), alone.size());
+        EXPECT_EQ(std::memcmp(shared.data(), alone.data(), alone.size() * sizeof(vec3)), 0);
+    }
+}

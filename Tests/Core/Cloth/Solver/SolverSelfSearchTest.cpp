@@ -1,5 +1,6 @@
 #include "Cloth/Solver/InteractiveMesh.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
+#include "Cloth/Solver/TriangleEdgeIntersection.h"
 #include "Cloth/Solver/VertexTriangleCollision.h"
 #include "Core/SolverSearchScenes.h"
 
@@ -7,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -536,6 +539,59 @@ TEST(SolverSelfSearch, ElementListsAreInIndexOrderOnAnyTeam)
             const std::span<const std::uint32_t> listed = mesh.ListElementsWhere(size, kept);
             EXPECT_EQ(std::vector<std::uint32_t>(listed.begin(), listed.end()), expected)
                 << threads << " threads, " << size << " elements";
+        }
+    }
+}
+
+// The relaxation's search over the edge grid is shared out among the team:
+// each triangle's crossings are found by one member in the grid's order,
+// and every member stamps the edges it met in a buffer of its own. Two
+// plates pierced by a slanted third cross along three lines; every team
+// gives each triangle the crossings of one thread, in the same order and
+// with the same bits. A member reading another's stamps loses crossings or
+// finds one twice.
+TEST(SolverSelfSearch, EveryTeamFindsTheCrossingsOfOneThread)
+{
+    Soup soup;
+    soup.AddGrid(24, 24, 1.0f, vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0));
+    soup.AddGrid(24, 12, 1.0f, vec3(0.3f, 7.3f, -5.5f), vec3(1, 0, 0), vec3(0, 0, 1));
+    soup.AddGrid(16, 16, 1.1f, vec3(3.1f, 0.2f, -4.0f), vec3(0, 1, 0), vec3(0.6f, 0, 0.8f));
+    InteractiveMesh mesh;
+    ASSERT_TRUE(SearchScenes::Build(mesh, soup));
+    mesh.UpdateEdgeBounds(0.02f);
+    float mean = 0.0f;
+    mesh.UpdateTriangleBounds(0.02f, mean);
+    mesh.GetIntersectionEdgeGrid().Init(SearchScenes::GridSize(mesh.GetEdgeCount()), 40);
+    mesh.BuildIntersectionEdgeGrid();
+    struct Crossing {
+        std::uint32_t m_Triangle;
+        std::uint32_t m_Edge;
+        std::array<float, 5> m_Where;
+    };
+    const auto find = [&mesh](int team) {
+        const int previous = omp_get_max_threads();
+        omp_set_num_threads(team);
+        mesh.FindIntersectionsSerial();
+        omp_set_num_threads(previous);
+        std::vector<Crossing> found;
+        for (std::uint32_t t = 0; t < mesh.GetTriangleCount(); ++t) {
+            for (const TriangleEdgeIntersection& crossing : mesh.GetTriangleRecords()[t].m_Intersections) {
+                const vec3& w = crossing.m_Weights;
+                found.push_back({t, crossing.m_Edge, {w.x, w.y, w.z, crossing.m_T, crossing.m_Depth}});
+            }
+        }
+        return found;
+    };
+    const std::vector<Crossing> alone = find(1);
+    ASSERT_GT(alone.size(), 40u);
+    for (const int team : {2, 3, 4}) {
+        SCOPED_TRACE(team);
+        const std::vector<Crossing> shared = find(team);
+        ASSERT_EQ(shared.size(), alone.size());
+        for (std::size_t k = 0; k < alone.size(); ++k) {
+            ASSERT_EQ(shared[k].m_Triangle, alone[k].m_Triangle) << k;
+            ASSERT_EQ(shared[k].m_Edge, alone[k].m_Edge) << k;
+            EXPECT_EQ(std::memcmp(shared[k].m_Where.data(), alone[k].m_Where.data(), sizeof(alone[k].m_Where)), 0) << k;
         }
     }
 }
