@@ -85,7 +85,7 @@ inline PanelPlanes FindPanelPlanes(const DefaultAvatarBody& body)
 inline std::size_t CountTriangleIntersections(Tandrel::DeforTandrel& cloth)
 {
     cloth.BuildIntersectionEdgeGrid();
-    cloth.FindIntersectionsSerial();
+    cloth.FindIntersections();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     const auto triangles = cloth.GetTriangleRecords();
     const auto edges = cloth.GetEdgeRecords();

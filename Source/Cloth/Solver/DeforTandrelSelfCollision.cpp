@@ -416,7 +416,7 @@ void DeforTandrel::RelaxIntersections()
     const std::vector<vec3> rightHandSide = m_RightHandSide;
     ComputeNormals();
     BuildIntersectionEdgeGrid();
-    FindIntersectionsSerial();
+    FindIntersections();
     ResolveIntersections(0);
     StoreDisplacement();
     SolvePCG(kRelaxationIterations, 0.0f, 0);

@@ -292,12 +292,11 @@ public:
     void DisableProximitiesAtIntersections();
     // Skips the self-collisions of elements that already cross each other.
     void MarkIgnoredCollisions();
-    // The intersection search of the intersection-only pass (the serial
-    // pass, apart from the step's proximity search), shared out among the
-    // team with the same crossings on any team; the grid needs sizing
-    // (PrepareCollision) first.
+    // The intersection search of the intersection-only pass (apart from the
+    // step's proximity search), shared out among the team with the same
+    // crossings on any team; the grid needs sizing (PrepareCollision) first.
     void BuildIntersectionEdgeGrid();
-    void FindIntersectionsSerial();
+    void FindIntersections();
 
 private:
     bool IsCornerOf(std::uint32_t vertex, std::uint32_t triangle) const;

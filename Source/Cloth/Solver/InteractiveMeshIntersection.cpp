@@ -499,7 +499,7 @@ void InteractiveMesh::BuildIntersectionEdgeGrid()
     m_IntersectionEdgeGrid.BuildEdges(m_EdgeRecords, include, 1, &m_TeamCounts);
 }
 
-void InteractiveMesh::FindIntersectionsSerial()
+void InteractiveMesh::FindIntersections()
 {
     if (m_IntersectionEdgeGrid.GetKind() != Voxel::kEdges)
         return;

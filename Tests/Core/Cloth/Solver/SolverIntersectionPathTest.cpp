@@ -430,7 +430,7 @@ TEST(SolverIntersectionPath, TheSerialPassFindsCrossingsOnceTheClothIsPrepared)
 
     // Without sizing, the pass finds nothing and does not fail.
     cloth.BuildIntersectionEdgeGrid();
-    cloth.FindIntersectionsSerial();
+    cloth.FindIntersections();
     EXPECT_EQ(CrossingCount(cloth), 0u);
 
     cloth.PrepareCollision(true);
@@ -438,7 +438,7 @@ TEST(SolverIntersectionPath, TheSerialPassFindsCrossingsOnceTheClothIsPrepared)
     EXPECT_EQ(grid.GetTableSize(), NearestPrime(static_cast<std::int32_t>(2 * cloth.GetEdgeCount())));
     EXPECT_EQ(grid.GetGrowthStep(), 40u);
     cloth.BuildIntersectionEdgeGrid();
-    cloth.FindIntersectionsSerial();
+    cloth.FindIntersections();
     EXPECT_GT(CrossingCount(cloth), 0u);
     ASSERT_EQ(cloth.GetIntersectionPaths().size(), 2u);
     EXPECT_EQ(cloth.GetIntersectionPaths()[0].m_Intersections.size()

@@ -219,7 +219,7 @@ TEST(SolverSelfSearch, OnlyTheParallelSearchDropsEdgesAlongTheFace)
 
     mesh.GetIntersectionEdgeGrid().Init(SearchScenes::GridSize(mesh.GetEdgeCount()), 40);
     mesh.BuildIntersectionEdgeGrid();
-    mesh.FindIntersectionsSerial();
+    mesh.FindIntersections();
     ASSERT_EQ(mesh.GetTriangleRecords()[0].m_Intersections.size(), 1u);
     EXPECT_EQ(mesh.GetTriangleRecords()[0].m_Intersections[0].m_Edge, edge);
     EXPECT_NEAR(mesh.GetTriangleRecords()[0].m_Intersections[0].m_T, 0.5f, 1e-4f);
@@ -571,7 +571,7 @@ TEST(SolverSelfSearch, EveryTeamFindsTheCrossingsOfOneThread)
     const auto find = [&mesh](int team) {
         const int previous = omp_get_max_threads();
         omp_set_num_threads(team);
-        mesh.FindIntersectionsSerial();
+        mesh.FindIntersections();
         omp_set_num_threads(previous);
         std::vector<Crossing> found;
         for (std::uint32_t t = 0; t < mesh.GetTriangleCount(); ++t) {
