@@ -15,15 +15,24 @@
 
 #include <cstdio>
 
+namespace {
+
+// An unattended run says on stderr what it answered in the user's place.
+void TellUnattendedAnswer(const QString& title, bool accepted)
+{
+    std::fprintf(stderr, "Dialog: %s: %s\n", qPrintable(title), accepted ? "accepted as shown" : "declined");
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 DialogHostPrompts::~DialogHostPrompts() = default;
 
 bool DialogHostPrompts::Run(QDialog& dialog, bool unattendedAnswer)
 {
     if (!AppMessageUnattendedSink::IsUnattended())
         return dialog.exec() == QDialog::Accepted;
-    std::fprintf(stderr, "Dialog: %s: %s\n", qPrintable(dialog.windowTitle()),
-                 unattendedAnswer ? "accepted as shown" : "declined");
-    std::fflush(stderr);
+    TellUnattendedAnswer(dialog.windowTitle(), unattendedAnswer);
     return unattendedAnswer;
 }
 
@@ -127,8 +136,7 @@ QString DialogHostPrompts::AskOpenImageFile(QWidget* parent, const QString& capt
                                             const QString& filter)
 {
     if (AppMessageUnattendedSink::IsUnattended()) {
-        std::fprintf(stderr, "Dialog: %s: declined\n", qPrintable(caption));
-        std::fflush(stderr);
+        TellUnattendedAnswer(caption, false);
         return QString();
     }
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
