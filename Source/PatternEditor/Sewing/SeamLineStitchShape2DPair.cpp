@@ -31,14 +31,6 @@ float WrapOnce(float x)
 
 }  // namespace
 
-void SeamStitchSide::ClearSide()
-{
-    ParametricLine::Reset();
-    ClearGeometry();
-    Mesh2D::Reset();
-    m_Bindings.clear();
-}
-
 SeamLineStitchShape2DPair::SeamLineStitchShape2DPair()
 {
     InitPropertyDefaults();

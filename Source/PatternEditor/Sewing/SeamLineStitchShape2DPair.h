@@ -3,8 +3,8 @@
 #include "Ingredient/Element.h"
 #include "PatternEditor/Model/Mesh2D.h"
 #include "PatternEditor/Model/ParametricLine.h"
+#include "PatternEditor/Sewing/SeamStitchSide.h"
 #include "PatternEditor/Sewing/StitchProperty.h"
-#include "PatternEditor/Sewing/StitchShape2D.h"
 
 #include <QString>
 #include <array>
@@ -16,39 +16,6 @@ namespace Tandrel {
 
 class Material;
 class SeamLinePair;
-
-// One side of a seam topstitch: its span along a seam side and the strip
-// mesh cut from the pattern mesh there.
-class SeamStitchSide : public StitchShape2D {
-public:
-    SeamStitchSide() = default;
-    SeamStitchSide(const SeamStitchSide&) = delete;
-    SeamStitchSide& operator=(const SeamStitchSide&) = delete;
-    ~SeamStitchSide() override = default;
-
-    // The span, the path and the strip emptied.
-    void ClearSide();
-
-    StitchProperty* GetStitchProperty() override { return m_pProperty; }
-    void SetStitchProperty(StitchProperty* property) { m_pProperty = property; }
-
-    // The path of the side's span copied into the side with normals toward
-    // the shape's inside (outside a hole).
-    void TakePath(const std::vector<StitchPathEdge>& edges, const StitchPathPointList& points);
-    // One quad per path edge, h = thickness / 2 to either side of the path
-    // (centred) or only to the normal side.
-    void BuildSideSegments(float thickness, bool centred);
-    // Splits the quads and gives the side one run of whole repeats: each
-    // quad counts its two long sides over the period. The v coordinates
-    // run across the strip as the side and the centring ask.
-    void MapToTexture(float thickness, float period, size_t sideIndex);
-    // The length of the side's path: its span as built, on the outline.
-    float GetPathLength() const;
-
-private:
-    StitchProperty* m_pProperty = nullptr;
-    bool m_Centred = true;
-};
 
 // A topstitch laid along both sides of a seam ("Stitch_<id>", element type
 // 28): one stitch side on each seam side, over the same fraction [range
