@@ -22,7 +22,10 @@
 // BM_PlaybackFrame: the recorded walk played back, one frame's tick and its
 // paint up to the frame on the screen (tick_ms, paint_ms), against
 // BM_OnePaint: a redraw of the same window for the same scene, nothing
-// stepped. Medians of the frames. Run under an X server of 1920x1200
+// stepped, and BM_OneFullPaint: the same redraw drawing every shadow caster
+// anew, as a frame in which the avatar moved must (a still scene's redraw
+// copies the standing avatar's shadow depths back instead). Medians of the
+// frames. Run under an X server of 1920x1200
 // (xvfb-run -s "-screen 0 1920x1200x24"), pinned with taskset to compare
 // cores; BM_WalkRecorded/0 must run first (the others reuse its frame count
 // and its recording).
@@ -393,9 +396,17 @@ void StopPlayback()
         play->trigger();
 }
 
-void RunFrames(benchmark::State& state, bool step)
+enum class FrameKind { kPlayback, kRepaint, kFullRepaint };
+
+void RunFrames(benchmark::State& state, FrameKind kind)
 {
+    const bool step = kind == FrameKind::kPlayback;
     WalkWindow& w = Window();
+    // The window keeps still casters' shadows again whichever way the run ends.
+    const std::unique_ptr<QtView3D, void (*)(QtView3D*)> keeps(w.scene, [](QtView3D* scene) {
+        scene->SetKeepsStillShadows(true);
+    });
+    w.scene->SetKeepsStillShadows(kind != FrameKind::kFullRepaint);
     std::vector<double> frames;
     std::vector<double> actions;
     std::vector<double> paints;
@@ -447,15 +458,21 @@ void RunFrames(benchmark::State& state, bool step)
 
 void BM_PlaybackFrame(benchmark::State& state)
 {
-    RunFrames(state, true);
+    RunFrames(state, FrameKind::kPlayback);
 }
 BENCHMARK(BM_PlaybackFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_OnePaint(benchmark::State& state)
 {
-    RunFrames(state, false);
+    RunFrames(state, FrameKind::kRepaint);
 }
 BENCHMARK(BM_OnePaint)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_OneFullPaint(benchmark::State& state)
+{
+    RunFrames(state, FrameKind::kFullRepaint);
+}
+BENCHMARK(BM_OneFullPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
