@@ -23,6 +23,10 @@ namespace {
 // A record file is one line of short names; anything larger is not one.
 constexpr qint64 kMaxRecordFileBytes = 1 << 20;
 
+// Said for every style that cannot be unpacked or read, so that a damaged
+// file never looks as if it had opened.
+constexpr const char* kUnreadableStyle = "Failed to read the avatar style file.";
+
 QString StyleText(const char* text)
 {
     return QCoreApplication::translate("SceneGraph", text);
@@ -74,6 +78,7 @@ bool SceneGraph::LoadAvatarStyle(const QString& path, bool add, bool quietPose)
                 bodyFile.write(body) != body.size()) {
                 if (!bodyPath.isEmpty())
                     RemoveFolderTree(bodyPath);
+                ShowInformationMessage(StyleText(kUnreadableStyle));
                 cleanUp();
                 return false;
             }
@@ -96,6 +101,7 @@ bool SceneGraph::LoadAvatarStyle(const QString& path, bool add, bool quietPose)
                 RemoveFolderTree(folder);
             if (!bodyFolder.isEmpty())
                 RemoveFolderTree(bodyFolder);
+            ShowInformationMessage(StyleText(kUnreadableStyle));
             cleanUp();
             return false;
         }
@@ -109,7 +115,7 @@ bool SceneGraph::LoadAvatarStyle(const QString& path, bool add, bool quietPose)
         QFile recordFile(recordPath);
         if (!LocateFile(recordPath) || !recordFile.open(QIODevice::ReadOnly) ||
             recordFile.size() > kMaxRecordFileBytes) {
-            ShowInformationMessage(StyleText("Failed to read the avatar style file."));
+            ShowInformationMessage(StyleText(kUnreadableStyle));
             cleanUp();
             return false;
         }

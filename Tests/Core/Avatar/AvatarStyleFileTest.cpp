@@ -251,6 +251,36 @@ TEST_F(AvatarStyleFileTest, RefusedStyles)
     }
 }
 
+// A style cut short in its body or a broken archive says so, as every other
+// refused style does, and keeps the avatar.
+TEST_F(AvatarStyleFileTest, DamagedContainersAreRefusedWithAMessage)
+{
+    const QString model = LoadObjAvatar();
+    const QString style = m_folder.filePath(QStringLiteral("whole.avt"));
+    ASSERT_TRUE(SaveAvatarStyleFile(style));
+    QFile whole(style);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    ASSERT_GT(bytes.size(), 200);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"body-cut-in-half.avt", bytes.left(bytes.size() / 2)},
+        {"body-without-its-last-byte.avt", bytes.left(bytes.size() - 1)},
+        {"archive-signature-only.avt", QByteArray("PK\x03\x04 not an archive")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        EXPECT_FALSE(m_scene->LoadAvatarStyle(Write(QString::fromLatin1(c.name), c.bytes), false, true));
+        ASSERT_EQ(m_messages.Messages().size(), 1u);
+        EXPECT_EQ(m_messages.Messages().front().text, QStringLiteral("Failed to read the avatar style file."));
+        EXPECT_EQ(Library::Instance().GetRecentFileInfo(Library::kRecentAvatar).GetFilePath(), model);
+        EXPECT_TRUE(Library::Instance().GetAvatar().IsLoaded());
+    }
+}
+
 TEST_F(AvatarStyleFileTest, ShippedDefaultStyleLoadsTheMannequinWithItsParts)
 {
     const QString style = GetApplicationDirPath() + QStringLiteral("Model/Avatar/AVT/woman_west_V0_2_7.avt");
