@@ -270,9 +270,10 @@ public:
     bool LoadAvatar(const QString& path, float scale, bool autoUnit, int32_t axisX, int32_t axisY, int32_t axisZ,
                     bool negateX, bool negateY, bool negateZ, bool add);
     // Loads a .dae file under parent (in accessory mode its accessory node
-    // is hung on the avatar instead); the root of what was built, or null.
+    // is hung on the avatar instead); the root of what was built, or null,
+    // and then whether the user was told why (failureTold).
     Transformer3D* LoadColladaFile(Transformer3D* parent, const QString& path, bool avatarFlag, float scale,
-                                   bool accessoryMode);
+                                   bool accessoryMode, bool* failureTold = nullptr);
     void LoadAnimationFile(const QString& path, bool fitTimeRangeToCloth, bool showFirstFrame);
     // The animation record of a project, by the file's extension; point
     // caches are not reloaded.

@@ -1,6 +1,7 @@
 #include "GuiBase/SceneGraph.h"
 
 #include "Avatar/Avatar.h"
+#include "Avatar/Collada/ColladaLoader.h"
 #include "Avatar/SkinController.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/MessageBox.h"
@@ -216,8 +217,13 @@ Transformer3D* SceneGraph::LoadSceneProp(const QString& path, float scale, bool 
     auto prop = std::make_unique<Transformer3D>();
     prop->SetName(QStringLiteral("Scene Prop ") + QString::number(prop->GetId()));
     if (suffix == QLatin1String(".dae")) {
-        if (LoadColladaFile(prop.get(), path, false, scale, false) == nullptr) {
+        bool told = false;
+        if (LoadColladaFile(prop.get(), path, false, scale, false, &told) == nullptr) {
             prop->DeleteAllChildren();
+            // A file cut short or without a scene fails before the loader
+            // says anything: the prop that does not appear says why.
+            if (!told)
+                ColladaLoader::TellFailure();
             return nullptr;
         }
     } else if (suffix == QLatin1String(".obj")) {

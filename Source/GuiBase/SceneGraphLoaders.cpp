@@ -258,12 +258,14 @@ bool SceneGraph::LoadAvatar(const QString& path, float scale, bool autoUnit, int
 }
 
 Transformer3D* SceneGraph::LoadColladaFile(Transformer3D* parent, const QString& path, bool avatarFlag, float scale,
-                                           bool accessoryMode)
+                                           bool accessoryMode, bool* failureTold)
 {
     Transformer3D* loaded = nullptr;
     {
         ColladaLoader loader;
         loaded = loader.Load(path, avatarFlag, scale, accessoryMode);
+        if (failureTold != nullptr)
+            *failureTold = loaded == nullptr && loader.ToldFailure();
     }
     if (parent != nullptr && loaded != nullptr) {
         if (accessoryMode)

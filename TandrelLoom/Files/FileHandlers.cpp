@@ -90,16 +90,16 @@ bool LoadAvatarFromModel(FileDispatcher& files, const QString& path, const Impor
     return loaded;
 }
 
-void ImportMorphTarget(FileDispatcher& files, const QString& path, const ImportExportOptions& options)
+bool ImportMorphTarget(FileDispatcher& files, const QString& path, const ImportExportOptions& options)
 {
-    files.Scene()->ImportMorphTarget(path, options.Scale(), options.frameCount, options.autoUnit, options.axisX,
+    return files.Scene()->ImportMorphTarget(path, options.Scale(), options.frameCount, options.autoUnit, options.axisX,
                                      options.axisY, options.axisZ, options.negateX, options.negateY, options.negateZ);
 }
 
-void LoadSceneProp(FileDispatcher& files, const QString& path, const ImportExportOptions& options)
+bool LoadSceneProp(FileDispatcher& files, const QString& path, const ImportExportOptions& options)
 {
-    files.Scene()->LoadSceneProp(path, options.Scale(), options.autoUnit, options.axisX, options.axisY,
-                                 options.axisZ, options.negateX, options.negateY, options.negateZ);
+    return files.Scene()->LoadSceneProp(path, options.Scale(), options.autoUnit, options.axisX, options.axisY,
+                                 options.axisZ, options.negateX, options.negateY, options.negateZ) != nullptr;
 }
 
 void RefreshScene(FileDispatcher& files)
@@ -340,13 +340,15 @@ bool WindowFileActions::OpenModel(FileRequest& request)
     ImportExportOptions options;
     if (!RunImportOptions(m_files, collada ? ImportExportOptions::kLoadCollada : ImportExportOptions::kLoadObj, options))
         return true;
+    // The window takes the name of a model only when something of it
+    // loaded.
     bool loaded = true;
     if (options.objectType == ImportExportOptions::kAvatar) {
         loaded = LoadAvatarFromModel(m_files, request.path, options);
     } else if (collada || options.objectType == ImportExportOptions::kSceneProp) {
-        LoadSceneProp(m_files, request.path, options);
+        loaded = LoadSceneProp(m_files, request.path, options);
     } else {
-        ImportMorphTarget(m_files, request.path, options);
+        loaded = ImportMorphTarget(m_files, request.path, options);
     }
     request.RememberOpenFolder();
     RefreshScene(m_files);
@@ -375,9 +377,9 @@ bool WindowFileActions::OpenStl(FileRequest& request)
         if (options.objectType == ImportExportOptions::kAvatar)
             loaded = LoadAvatarFromModel(m_files, request.path, options);
         else if (options.objectType == ImportExportOptions::kSceneProp)
-            LoadSceneProp(m_files, request.path, options);
+            loaded = LoadSceneProp(m_files, request.path, options);
         else
-            ImportMorphTarget(m_files, request.path, options);
+            loaded = ImportMorphTarget(m_files, request.path, options);
     }
     RefreshScene(m_files);
     return loaded;

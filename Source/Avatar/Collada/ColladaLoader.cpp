@@ -106,6 +106,7 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
     m_unitScale = 1.0f;
     m_upAxis = 1;
     m_invalidData = false;
+    m_toldFailure = false;
     m_animation.reset();
     MarkLibraryLists();
     GetFolderOfFile(path, m_folder);
@@ -174,12 +175,8 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
     ClearMaps();
     if (m_root == nullptr) {
         UnregisterLoad();
-        QString message = Translate("Failed to load the COLLADA file. In order to solve this problem quickly, "
-                                    "please send us the file at");
-        const QString address = ProductInfo::Instance().GetSupportAddress();
-        if (!address.isEmpty())
-            message += QLatin1Char(' ') + address;
-        ShowMessageBox(message, kMessageWarning);
+        TellFailure();
+        m_toldFailure = true;
         return nullptr;
     }
     if (m_invalidData)
@@ -188,6 +185,16 @@ Transformer3D* ColladaLoader::Load(const QString& path, bool avatarFlag, float s
                        kMessageWarning);
     HandOverAnimation();
     return m_root;
+}
+
+void ColladaLoader::TellFailure()
+{
+    QString message = Translate("Failed to load the COLLADA file. In order to solve this problem quickly, "
+                                "please send us the file at");
+    const QString address = ProductInfo::Instance().GetSupportAddress();
+    if (!address.isEmpty())
+        message += QLatin1Char(' ') + address;
+    ShowMessageBox(message, kMessageWarning);
 }
 
 void ColladaLoader::ReadAsset()

@@ -62,6 +62,10 @@ public:
 
     // Whether the last load met data it had to drop as invalid.
     bool HadInvalidData() const { return m_invalidData; }
+    // Whether the last load that failed told the user so.
+    bool ToldFailure() const { return m_toldFailure; }
+    // The warning of a COLLADA file that could not be loaded.
+    static void TellFailure();
     float GetUnitScale() const { return m_unitScale; }
     int32_t GetUpAxis() const { return m_upAxis; }
 
@@ -128,6 +132,7 @@ private:
     int32_t m_upAxis = 1;
     int32_t m_fromSketchUp = 0;
     bool m_invalidData = false;
+    bool m_toldFailure = false;
     std::map<const ColladaDOM141::domSource*, int32_t> m_sourceIndexes;
     std::map<const ColladaDOM141::domGeometry*, Shape*> m_shapes;
     std::vector<BuiltNode> m_topNodes;

@@ -510,6 +510,36 @@ TEST_F(SceneGraphLoadersTest, TwoPropsFromOneFileGetTheirOwnNamesAndEntries)
     EXPECT_TRUE(m_messages.Messages().empty());
 }
 
+// A COLLADA prop that does not load says why once, whether the file fails
+// before the loader has a scene or after it found no nodes in it.
+TEST_F(SceneGraphLoadersTest, AColladaPropThatDoesNotLoadSaysSoOnce)
+{
+    ProductInfo::Instance().SetSupportAddress(QStringLiteral("help@example.org"));
+    const QByteArray whole = SceneLoadersAccessoryDae("chair");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut-short.dae", whole.left(whole.size() / 2)},
+        {"no-scene.dae", "<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+                         "version=\"1.4.1\"></COLLADA>\n"},
+        {"no-nodes.dae", SceneLoadersDocument(SceneLoadersGeometry("junk", 5), "")},
+    };
+    const std::size_t children = m_scene->GetRoot()->GetChildCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        EXPECT_EQ(m_scene->LoadSceneProp(Write(QString::fromLatin1(c.name), c.bytes), 1.0f, false, 0, 1, 2, false,
+                                         false, false),
+                  nullptr);
+        ASSERT_EQ(m_messages.Messages().size(), 1u);
+        EXPECT_EQ(m_messages.Messages().front().text,
+                  QStringLiteral("Failed to load the COLLADA file. In order to solve this problem quickly, please "
+                                 "send us the file at help@example.org"));
+        EXPECT_EQ(m_scene->GetRoot()->GetChildCount(), children);
+    }
+}
+
 // A scene goes with its window, or a prop goes from the browser, while the
 // document still lists what was loaded into it: the document must not keep
 // a prop entry, an avatar or an avatar animation pointing into the deleted
