@@ -37,6 +37,9 @@ namespace Tandrel {
 namespace {
 
 constexpr uint32_t kReleasePixels = 4;
+// A seam side's selection state for the whole span (its hit code inside the
+// span; 1 and 2 are its ends).
+constexpr int32_t kSeamSideSpan = 3;
 // A texture or grain drag shorter than this is a click.
 constexpr float kSmallestTextureDrag = 0.01f;
 
@@ -181,7 +184,8 @@ int32_t PatternEditor::ContextPick()
         size_t selectedPairs = 0;
         for (const SeamLinePair* pair : m_SeamLinePairs)
             selectedPairs += pair != nullptr && pair->IsSelected() ? 1 : 0;
-        if (selectedPairs <= 1 && patterns.empty())
+        const bool cleared = selectedPairs <= 1 && patterns.empty();
+        if (cleared)
             library.UnselectAll();
         const auto seamAt = [&](Shape2D* candidate) {
             Line* line = candidate != nullptr ? candidate->GetPickedLine() : nullptr;
@@ -199,6 +203,13 @@ int32_t PatternEditor::ContextPick()
         }
         m_RubberBandActive = false;
         if (hit) {
+            // The seam menu's commands act on the selected seams. With the
+            // selection just cleared, the seam the menu opens on is the one
+            // they are meant for, so it is selected whole, as a click on its
+            // span selects it.
+            SeamLine* side = m_SeamLinePairs.GetPickedSide();
+            if (cleared && side != nullptr)
+                side->m_SelectionState = kSeamSideSpan;
             result = kMenuSeam;
         } else {
             m_PickedShape = shape;

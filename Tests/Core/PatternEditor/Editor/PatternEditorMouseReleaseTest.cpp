@@ -245,6 +245,9 @@ TEST(PatternEditorMouseRelease, SeamToolContextClickTellsASeamFromAPlainLine)
     // On the sewn right line of the first square, on its unsewn top line,
     // and on empty space.
     EXPECT_EQ(garment.driver.Click(garment.At(100, 50), 0, PatternWindowDriver::kRight), PatternEditor::kMenuSeam);
+    // The seam menu's commands act on the selected seams: the seam under the
+    // click is one of them.
+    EXPECT_TRUE(garment.editor.GetSeamLinePairs()[0]->IsSelected());
     EXPECT_EQ(garment.driver.Click(garment.At(50, 100), 0, PatternWindowDriver::kRight),
               PatternEditor::kMenuConnectedSeams);
     EXPECT_NE(garment.editor.GetPickedShape(), nullptr);
