@@ -455,6 +455,6 @@ void TandrelLoom::PopupWindMenu(int x, int y)
 {
     QAction* activate = FindAction(QStringLiteral("actionActivate_Wind"));
     if (Tandrel::WindController* wind = Tandrel::Library::Instance().GetWindController(); wind && activate)
-        activate->setText(wind->IsActive() ? tr("Deactivate Wind") : tr("Activate Wind"));
+        activate->setText(wind->m_Active ? tr("Deactivate Wind") : tr("Activate Wind"));
     ShowContextMenu(GetContextMenu(QStringLiteral("PopupWindMenu")), x, y);
 }

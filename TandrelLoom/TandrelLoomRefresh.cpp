@@ -376,7 +376,7 @@ void TandrelLoom::UpdateMenu()
         SetActionChecked(find("actionCartoon_Rendering"), scene->IsCartoonShading());
     }
     if (Tandrel::WindController* wind = library.GetWindController()) {
-        SetActionChecked(find("actionActivate_Wind"), wind->IsActive());
+        SetActionChecked(find("actionActivate_Wind"), wind->m_Active);
         SetActionChecked(find("actionShow_Wind"), wind->IsVisible());
     }
     if (scene) {

@@ -333,7 +333,9 @@ bool SceneGraph::LoadStartupScene(const QString& path)
     m_root->AttachObject(&library.GetSimulationProperties());
     auto* wind = new WindController;
     library.AddController(wind);
-    m_root->AttachController(wind);
+    // Attached as an object, so that the scene's passes draw its marker;
+    // the Library's controller list steps it.
+    m_root->AttachObject(wind);
     bool opened = false;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         opened = LoadProjectFile(path, true);

@@ -1076,7 +1076,9 @@ void QtView3D::OnSetScaleGizmoMode()
 void QtView3D::OnActivateWind()
 {
     if (WindController* wind = Library::Instance().GetWindController()) {
-        wind->SetActive(IsChecked("actionActivate_Wind"));
+        // The wind's own switch, which the solver and the marker read; the
+        // controller part keeps stepping either way.
+        wind->m_Active = IsChecked("actionActivate_Wind");
         RequestRedraw();
     }
 }

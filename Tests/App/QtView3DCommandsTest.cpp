@@ -299,15 +299,18 @@ TEST(QtView3DCommands, WindSwitchesFollowTheirActions)
     auto* wind = new WindController;
     library.AddController(wind);
     ASSERT_EQ(library.GetWindController(), wind);
-    wind->SetActive(true);
+    wind->m_Active = true;
     wind->SetVisible(false);
-    // Each switch takes its action's state, whatever the source had.
+    // Each switch takes its action's state, whatever the source had: the
+    // activation is the wind's own switch (the one its page shows and the
+    // solver reads), while the controller part keeps stepping.
     for (const bool on : {false, true}) {
         activate->setChecked(on);
         show->setChecked(!on);
         scene->OnActivateWind();
         scene->OnShowWind();
-        EXPECT_EQ(wind->IsActive(), on);
+        EXPECT_EQ(wind->m_Active, on);
+        EXPECT_TRUE(wind->IsActive());
         EXPECT_EQ(wind->IsVisible(), !on);
     }
     library.RemoveController(wind);

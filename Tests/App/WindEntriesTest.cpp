@@ -1,0 +1,142 @@
+// The wind as a user meets it in the real main window: Environment > Wind >
+// "Show Wind" puts its marker in the 3D window, and "Activate Wind" switches
+// the wind itself on and off (the switch its page shows, the solver reads and
+// the marker's colour follows), and the menus show that switch again.
+#include <GL/glew.h>
+
+#include "HostTestWindow.h"
+#include "ShownMainWindowSuite.h"
+
+#include "ViewHost/GLWindowWidget.h"
+#include "ViewHost/QtView3D.h"
+
+#include "Ingredient/Camera.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/WindController.h"
+#include "Support/RecordingMessageSink.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <cmath>
+
+using namespace Tandrel;
+
+namespace {
+
+// The marker stands this far in front of the eye, in the window's middle;
+// a shown frame is waited for this long, polled this often.
+constexpr float kWindMarkerDistance = 1500.0f;
+constexpr int kWindFrameWaitMs = 20000;
+constexpr int kWindFramePollMs = 100;
+
+class WindEntries : public ShownMainWindowSuite<WindEntries> {
+protected:
+    static QtView3D* Scene3D() { return s_built->window->GetView3DWidget()->GetScene(); }
+
+    // Triggers the action as its menu entry does; a switch is turned on.
+    static void Trigger(const char* name, bool on)
+    {
+        QAction* action = s_built->window->FindAction(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isCheckable()) << name;
+        action->setChecked(!on);
+        action->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // What the 3D window shows on the screen once it has drawn the scene
+    // again, read back from the display server, as the user sees it.
+    QImage Grab() const
+    {
+        s_built->frame->raise();
+        const int drawn = Scene3D()->GetPaintCount();
+        QSignalSpy swapped(m_widget, &GLWindowWidget::frameSwapped);
+        Scene3D()->RequestRedraw();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (Scene3D()->GetPaintCount() == drawn) {
+                    swapped.clear();
+                    return false;
+                }
+                return !swapped.isEmpty() || swapped.wait(kWindFramePollMs);
+            },
+            kWindFrameWaitMs));
+        QCoreApplication::processEvents();
+        const QPoint at = m_widget->mapTo(m_widget->window(), QPoint(0, 0));
+        return m_widget->screen()
+            ->grabWindow(m_widget->window()->winId(), at.x(), at.y(), m_widget->width(), m_widget->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // The pixel is found after the draw, which sets the camera's viewport
+    // to the window's size.
+    QRgb PixelAt(const vec3& point) const
+    {
+        const QImage image = Grab();
+        const vec2 window = Scene3D()->GetCamera()->WorldToWindow(point);
+        return image.pixel(static_cast<int>(std::lround(window.x)),
+                           image.height() - 1 - static_cast<int>(std::lround(window.y)));
+    }
+};
+
+int WindBlueOverRed(QRgb pixel)
+{
+    return qBlue(pixel) - qRed(pixel);
+}
+
+TEST_F(WindEntries, ShowWindDrawsTheMarkerAndActivateWindSwitchesTheWindItself)
+{
+    // The document's graphics (the shapes the marker is drawn with) as the
+    // program's start makes them.
+    Tandrel::Test::HostTestWindow::InitializeLibraryOnce();
+    Library& library = Library::Instance();
+    if (library.GetWindController() == nullptr) {
+        // The start-up scene makes the wind; without a project it reports
+        // the missing one, which the sink takes.
+        Tandrel::Test::RecordingMessageSink sink;
+        s_built->window->InitializeScene();
+    }
+    WindController* wind = library.GetWindController();
+    ASSERT_NE(wind, nullptr);
+    ASSERT_FALSE(wind->m_Active);
+    ASSERT_TRUE(wind->IsActive()) << "the controller part steps";
+    (void)Grab();
+    const Camera& camera = *Scene3D()->GetCamera();
+    const vec3 place = camera.GetPosition() + camera.GetViewDirection() * kWindMarkerDistance;
+    wind->Translate(place - wind->GetPosition());
+
+    Trigger("actionShow_Wind", false);
+    const QRgb hidden = PixelAt(place);
+    Trigger("actionShow_Wind", true);
+    EXPECT_TRUE(wind->IsVisible());
+    const QRgb idle = PixelAt(place);
+    EXPECT_NE(idle, hidden) << "no marker drawn where the wind stands";
+
+    QAction* activate = s_built->window->FindAction(QStringLiteral("actionActivate_Wind"));
+    ASSERT_NE(activate, nullptr);
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "activated" : "deactivated");
+        Trigger("actionActivate_Wind", on);
+        EXPECT_EQ(wind->m_Active, on);
+        EXPECT_TRUE(wind->IsActive()) << "the controller part keeps stepping";
+        // The marker turns blue while the wind blows.
+        const QRgb shown = PixelAt(place);
+        if (on)
+            EXPECT_GT(WindBlueOverRed(shown), WindBlueOverRed(idle) + 40) << std::hex << shown << " " << idle;
+        else
+            EXPECT_EQ(shown, idle);
+        // Switched the other way on the wind's page, the menus' refresh
+        // shows the wind's switch, not the entry's last state.
+        wind->m_Active = !on;
+        s_built->window->UpdateMenu();
+        EXPECT_EQ(activate->isChecked(), !on);
+        wind->m_Active = on;
+    }
+    Trigger("actionShow_Wind", false);
+}
+
+}  // namespace
