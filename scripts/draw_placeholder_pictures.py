@@ -8,7 +8,8 @@ chosen by the file's state word, with a one-pixel edge so border-image slices
 have something to stretch. Existing files are left alone, so a picture drawn
 by hand replaces its placeholder for good. The progress digits are drawn as
 seven-segment figures so that each digit can be told apart, and the OK and
-cancel button icons as a tick and a cross. The build reads
+cancel button icons as a tick and a cross, and the size dialogs' proportion
+lock as a whole or a broken bracket. The build reads
 the same manifest.
 """
 import pathlib
@@ -85,7 +86,25 @@ def on_mark(x, y, width, height, mark):
     return short or long
 
 
-def png_bytes(width, height, body, edge, digit=None, mark=None):
+# The proportion lock of the size dialogs is drawn as a bracket that joins
+# the width and height rows: whole while they keep their ratio (img_ratio_1),
+# broken in the middle while they do not (img_ratio_2).
+LINK_NAME = re.compile(r"img_ratio_([12])\.png$")
+LINK_TONES = {"1": (0xFF, 0xC9, 0x54, 255), "2": (0x8C, 0x8C, 0x8E, 255)}
+
+
+def on_link(x, y, width, height, link):
+    """Whether pixel (x, y) lies on the two-pixel bracket of the lock."""
+    top, bottom = height // 4, height - 1 - height // 4
+    right = width - 5
+    arm = 2 <= x <= right and (top <= y <= top + 1 or bottom - 1 <= y <= bottom)
+    bar = right - 1 <= x <= right and top <= y <= bottom
+    if link == "2" and abs(y - height // 2) <= 3:
+        bar = False
+    return arm or bar
+
+
+def png_bytes(width, height, body, edge, digit=None, mark=None, link=None):
     rows = bytearray()
     lit = SEGMENTS.get(digit, "")
     for y in range(height):
@@ -96,6 +115,9 @@ def png_bytes(width, height, body, edge, digit=None, mark=None):
                 continue
             if mark is not None:
                 rows.extend(MARK_TONES[mark] if on_mark(x, y, width, height, mark) else (0, 0, 0, 0))
+                continue
+            if link is not None:
+                rows.extend(LINK_TONES[link] if on_link(x, y, width, height, link) else (0, 0, 0, 0))
                 continue
             on_edge = x in (0, width - 1) or y in (0, height - 1)
             rows.extend(edge if on_edge else body)
@@ -124,7 +146,9 @@ def main():
         match = DIGIT_NAME.search(name)
         digit = int(match.group(1) or match.group(2)) if match else None
         mark = MARK_NAME.search(name)
-        target.write_bytes(png_bytes(int(width), int(height), body, edge, digit, mark.group(1) if mark else None))
+        link = LINK_NAME.search(name)
+        target.write_bytes(png_bytes(int(width), int(height), body, edge, digit, mark.group(1) if mark else None,
+                                     link.group(1) if link else None))
         drawn += 1
     print(f"drew {drawn} pictures")
     return 0

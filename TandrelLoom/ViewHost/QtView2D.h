@@ -181,6 +181,9 @@ private:
     // Asks the window's prompts with the frame timer stopped; false when
     // declined or without a window.
     bool AskWithTimerStopped(const std::function<bool(HostPrompts&)>& ask);
+    // The same for a dialog that a press opens; the press ends with it.
+    bool AskAfterPress(const std::function<bool(HostPrompts&)>& ask);
+    void EndPressTakenByDialog();
     // The typed distance of a shape being dragged, when the context-menu
     // binding holds during the drag (a press, or F1 standing in for one).
     void TypedMoveOfDraggedShape();
@@ -208,6 +211,9 @@ private:
     HostWindow* m_window = nullptr;
     int m_pressButtons = 0;
     int m_heldButtons = 0;
+    // A dialog ended the last press: the releases of its buttons, should
+    // they still come, end nothing.
+    bool m_pressEndedByDialog = false;
     int m_paintCount = 0;
     QPointF m_lastMovePos{-1.0e30, -1.0e30};
 

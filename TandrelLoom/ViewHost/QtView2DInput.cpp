@@ -92,6 +92,29 @@ bool QtView2D::AskWithTimerStopped(const std::function<bool(HostPrompts&)>& ask)
     return accepted;
 }
 
+bool QtView2D::AskAfterPress(const std::function<bool(HostPrompts&)>& ask)
+{
+    const bool accepted = AskWithTimerStopped(ask);
+    EndPressTakenByDialog();
+    return accepted;
+}
+
+void QtView2D::EndPressTakenByDialog()
+{
+    // A modal dialog opened by a press takes the releases of its buttons:
+    // the window never sees them. The press ends here, or the editor would
+    // go on seeing a drag and refuse undo until the pointer next crossed
+    // the window. A release that still comes ends nothing more.
+    m_heldButtons = 0;
+    Library::Instance().SetCurrentMouseButtons(0);
+    if (PatternEditor* editor = GetEditor()) {
+        editor->SetSelectButtonDown(false);
+        editor->SetPanButtonDown(false);
+        editor->SetPopupButtonDown(false);
+    }
+    m_pressEndedByDialog = true;
+}
+
 void QtView2D::RecordPressState(const QGraphicsSceneMouseEvent& event)
 {
     m_heldButtons = ViewPointerState::ButtonBits(event.buttons());
@@ -107,6 +130,7 @@ void QtView2D::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if (event->isAccepted() || GetEditor() == nullptr)
         return;
     event->accept();
+    m_pressEndedByDialog = false;
     RecordPressState(*event);
     TypedMoveOfDraggedShape();
     const QPointF scenePos = event->scenePos();
@@ -130,7 +154,7 @@ void QtView2D::TypedMoveOfDraggedShape()
     float distance = dragged;
     const bool shift = (library.GetCurrentModifierKeys() & ViewControlSettings::kShiftMask) != 0;
     const int mode = editor->GetEditMode();
-    if (dragged > 0.0f && AskWithTimerStopped([&](HostPrompts& prompts) {
+    if (dragged > 0.0f && AskAfterPress([&](HostPrompts& prompts) {
             return prompts.AskDistance(DialogParent(), 0.0f, distance, mode, shift);
         }))
         editor->MoveSelectionByDistance(offset * (1.0f / dragged), distance, dragged);
@@ -220,7 +244,7 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
         if (shape == nullptr)
             return;
         QString text;
-        if (AskWithTimerStopped([&text](HostPrompts& prompts) { return prompts.AskMemoText(text); })) {
+        if (AskAfterPress([&text](HostPrompts& prompts) { return prompts.AskMemoText(text); })) {
             mat3 inverse;
             shape->GetInverseWorldMatrix(inverse);
             editor->AddMemo(shape, text, inverse.TransformPoint2D(world));
@@ -237,7 +261,7 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
         }
         // A press on one of the shape's points places no print.
         if (size.x > 0.0f && size.y > 0.0f && shape->GetPickedPoint() == nullptr &&
-            AskWithTimerStopped([&](HostPrompts& prompts) {
+            AskAfterPress([&](HostPrompts& prompts) {
                 return prompts.AskRectangleSize(DialogParent(), tr("Create Print Texture"), editor, nullptr, true,
                                                 size.x, size.y);
             }) &&
@@ -254,6 +278,7 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
             // lengths typed now.
             shape->GetSplitPositions().clear();
             SplitPickedLineWithPrompt(shape);
+            EndPressTakenByDialog();
         }
         editor->StartOverOperation();
     } else if (button == Qt::RightButton) {
@@ -272,7 +297,7 @@ void QtView2D::PressScaleDialogs()
         vec2 percent;
         vec2 size;
         editor->GetHandleScaleStatus(percent, size);
-        if (AskWithTimerStopped([&](HostPrompts& prompts) {
+        if (AskAfterPress([&](HostPrompts& prompts) {
                 return prompts.AskScalePercent(DialogParent(), editor, false, size, percent.x, percent.y);
             }))
             editor->ScaleSelection(handle, vec2(percent.x / 100.0f, percent.y / 100.0f));
@@ -285,7 +310,7 @@ void QtView2D::PressScaleDialogs()
         vec2 percent;
         vec2 size;
         editor->GetTextureScalePercent(owner, percent, size);
-        if (AskWithTimerStopped([&](HostPrompts& prompts) {
+        if (AskAfterPress([&](HostPrompts& prompts) {
                 return prompts.AskScalePercent(DialogParent(), editor, true, size, percent.x, percent.y);
             })) {
             editor->ScaleTexture(owner, vec2(percent.x / 100.0f, percent.y / 100.0f));
@@ -410,6 +435,11 @@ void QtView2D::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         return;
     event->accept();
     m_heldButtons = ViewPointerState::ButtonBits(event->buttons());
+    if (m_pressEndedByDialog) {
+        ViewPointerState::ClearReleased(event->button(), event->modifiers());
+        m_pressEndedByDialog = m_heldButtons != 0;
+        return;
+    }
     const vec2 world = ToWorld(event->scenePos(), true);
     const int mode = GetEditor()->GetEditMode();
     const int32_t code = GetEditor()->OnMouseRelease(world);

@@ -14,6 +14,7 @@
 #include "Dialog/Dialog_Create_Dart.h"
 #include "Dialog/InsertMemoDlg.h"
 #include "DialogHostPrompts.h"
+#include "TRWidget/ClickLabel.h"
 #include "ViewHost/QtView2D.h"
 #include "ViewHost/View2DWidget.h"
 
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -467,6 +469,95 @@ TEST_F(TransformDialog, TheToolsTypedScaleIsOneUndoStepAndCancelLeavesTheSelecti
         }
         Editor()->StartOverOperation();
         Editor()->ClearAll();
+    }
+}
+
+// A dialog opened by a press takes the releases of the buttons that opened
+// it: the window never sees them. Edit > Undo, chosen straight after OK,
+// still takes the typed scale back.
+TEST_F(TransformDialog, UndoTakesBackTheTypedScaleThoughTheDialogTookTheReleases)
+{
+    Editor()->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 100), vec2(0, 100)}, {0, 0, 0, 0});
+    Pattern* piece = Editor()->CollectPatterns().at(0);
+    Choose("action_TransformShape");
+    Click2D(vec2(100.0f, 50.0f));
+    ASSERT_TRUE(piece->IsSelected());
+    std::vector<Shape2D*> selected{piece};
+    Editor()->GetSelectionBounds().SetFromShapes(selected);
+    const QPoint corner =
+        Pixel2D(Editor()->GetSelectionBounds().GetHandlePositions(&Editor()->GetCamera())[kCornerHandleIndex]);
+    const int records = Editor()->GetCurrentStackPosition();
+    // The left drag of the handle and the right press; no release follows.
+    Move(Viewport2D(), corner);
+    Press(Viewport2D(), corner);
+    Move(Viewport2D(), corner + QPoint(5, 0), Qt::LeftButton);
+    Move(Viewport2D(), corner + QPoint(10, 0), Qt::LeftButton);
+    const bool shown = AnswerModal<DialogEditScale>(
+        [&] { Press(Viewport2D(), corner + QPoint(10, 0), Qt::RightButton, Qt::LeftButton); },
+        [](DialogEditScale& dialog) {
+            TypeInto(dialog.per_Width, QStringLiteral("50"));
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        });
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(Editor()->GetCurrentStackPosition(), records + 1);
+    EXPECT_NEAR(WorldExtent(*piece).Width(), 100.0f, 0.05f);
+    Choose("action_EditUndo");
+    EXPECT_EQ(Editor()->GetCurrentStackPosition(), records);
+    EXPECT_NEAR(WorldExtent(*piece).Width(), 200.0f, 0.05f);
+    EXPECT_NEAR(WorldExtent(*piece).Height(), 100.0f, 0.05f);
+    // A release that still comes ends nothing more.
+    Release(Viewport2D(), corner + QPoint(10, 0));
+    EXPECT_EQ(Editor()->GetCurrentStackPosition(), records);
+}
+
+// Pixels of the proportion lock drawn in its locked tone and in its
+// unlocked one.
+std::pair<int, int> LockTones(QWidget& lock)
+{
+    const QImage image = lock.grab().toImage();
+    const auto near = [](QRgb pixel, int r, int g, int b) {
+        return std::abs(qRed(pixel) - r) < 16 && std::abs(qGreen(pixel) - g) < 16 && std::abs(qBlue(pixel) - b) < 16;
+    };
+    std::pair<int, int> tones{0, 0};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            tones.first += near(pixel, 0xFF, 0xC9, 0x54) ? 1 : 0;
+            tones.second += near(pixel, 0x8C, 0x8C, 0x8E) ? 1 : 0;
+        }
+    }
+    return tones;
+}
+
+// The lock of the rectangle dialog and of both groups of the transform
+// dialog shows whether the sizes keep their ratio, and a click turns it.
+TEST_F(TransformDialog, TheProportionLockShowsWhetherItHoldsAndAClickTurnsIt)
+{
+    SelectRectangle(200.0f, 100.0f, kCornerHandleIndex);
+    DialogCreateRectangle rectangle(nullptr, QString(), nullptr, 200.0f, 100.0f, true, nullptr, false);
+    const auto transform = Open(100.0f, 100.0f, 200.0f, 100.0f);
+    struct Case {
+        const char* name;
+        QWidget* dialog;
+        ClickLabel* lock;
+    };
+    const Case cases[] = {{"rectangle", &rectangle, rectangle.constrainProportions},
+                          {"transform percentages", transform.get(), transform->per_constrainProportions},
+                          {"transform dimensions", transform.get(), transform->dim_constrainProportions}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.dialog));
+        const std::pair<int, int> locked = LockTones(*c.lock);
+        EXPECT_GT(locked.first, 20);
+        EXPECT_EQ(locked.second, 0);
+        QTest::mouseClick(c.lock, Qt::LeftButton);
+        const std::pair<int, int> unlocked = LockTones(*c.lock);
+        EXPECT_EQ(unlocked.first, 0);
+        EXPECT_GT(unlocked.second, 20);
+        QTest::mouseClick(c.lock, Qt::LeftButton);
+        EXPECT_EQ(LockTones(*c.lock), locked);
+        c.dialog->hide();
     }
 }
 
