@@ -974,6 +974,8 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
     if (scene.m_Skin)
         std::printf("  vertices inside the collider %zu  minimum clearance %.3f mm\n", quality.m_VerticesInside,
                     quality.m_MinimumClearance);
+    if (scene.m_Skin)
+        std::printf("  collider contact listings %zu\n", skin.GetCandidates().GetListingCount());
     if (scene.m_Moving)
         std::printf("  moving collider: vertices inside at a step at most %zu, summed over the steps %zu, deepest "
                     "%.2f mm\n",

@@ -18,7 +18,8 @@
 // the hips), the window's paints and its size; the phases of the frame's
 // last solver step (phases_step_ms: a frame of two substeps runs two such
 // steps; P_ms ... S_ms by phase, solve_iterations its linear solve's
-// iterations) and the skinning (skin_ms), in ms a frame.
+// iterations) and the skinning (skin_ms), in ms a frame; and how often the
+// body listed the cloth's collider contact candidates (collider_listings).
 // BM_PlaybackFrame: the recorded walk played back, one frame's tick and its
 // paint up to the frame on the screen (tick_ms, paint_ms), against
 // BM_OnePaint: a redraw of the same window for the same scene, nothing
@@ -47,6 +48,7 @@
 
 #include "Avatar/Avatar.h"
 #include "Cloth/ClothController.h"
+#include "Cloth/Solver/SkinMesh.h"
 #include "Common/MessageSink.h"
 #include "Common/PathUtility.h"
 #include "Ingredient/Animation/AnimationController.h"
@@ -221,6 +223,21 @@ struct WalkWindow : BenchProgramGraphics, BenchMainWindow {
         return sum / static_cast<double>(cloth->GetSimulatedVertexCount());
     }
 
+    // The listings of collider contact candidates the cloth's body has made
+    // so far.
+    uint64_t ColliderListings() const
+    {
+        const ClothController* cloth = Cloth();
+        uint64_t listings = 0;
+        if (cloth == nullptr)
+            return listings;
+        for (const Mesh* collider : cloth->GetColliders()) {
+            if (const auto* skin = dynamic_cast<const SkinMesh*>(collider))
+                listings += skin->GetCandidates().GetListingCount();
+        }
+        return listings;
+    }
+
     AgreeingSink answers;
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
@@ -238,9 +255,13 @@ WalkWindow& Window()
 }
 
 void ReportFrames(benchmark::State& state, double seconds, double cpuMs, uint64_t frames, const TickParts& parts,
-                  uint32_t substeps)
+                  uint32_t substeps, uint64_t listingsBefore)
 {
     WalkWindow& w = Window();
+    // A body made anew during the run counts from nothing.
+    const uint64_t listings = w.ColliderListings();
+    state.counters["collider_listings"] =
+        static_cast<double>(listings >= listingsBefore ? listings - listingsBefore : listings);
     const float step = Library::Instance().GetSimulationProperties().GetTimeStep();
     const double simulated = static_cast<double>(frames) * static_cast<double>(step);
     state.counters["frames"] = static_cast<double>(frames);
@@ -281,6 +302,7 @@ void BM_WalkRecorded(benchmark::State& state)
     double seconds = 0.0;
     double cpuMs = 0.0;
     uint32_t substeps = 0;
+    uint64_t listingsBefore = 0;
     TickParts parts;
     for (auto _ : state) {
         state.PauseTiming();
@@ -292,6 +314,7 @@ void BM_WalkRecorded(benchmark::State& state)
         AnimationController& motion = Library::Instance().GetMotionController();
         const uint64_t first = w.scene->GetSimulationFramesRun();
         const int paintsBefore = w.scene->GetPaintCount();
+        listingsBefore = w.ColliderListings();
         parts = {};
         const auto start = std::chrono::steady_clock::now();
         const double cpuBefore = BenchProcessCpuMilliseconds();
@@ -323,7 +346,7 @@ void BM_WalkRecorded(benchmark::State& state)
     }
     if (!inWindow)
         g_walkFrames = frames;
-    ReportFrames(state, seconds, cpuMs, frames, parts, substeps);
+    ReportFrames(state, seconds, cpuMs, frames, parts, substeps, listingsBefore);
     state.counters["paints"] = paints;
 }
 BENCHMARK(BM_WalkRecorded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -338,6 +361,7 @@ void BM_SimulationModeFrames(benchmark::State& state)
     double seconds = 0.0;
     double cpuMs = 0.0;
     uint32_t substeps = 0;
+    uint64_t listingsBefore = 0;
     TickParts parts;
     for (auto _ : state) {
         state.PauseTiming();
@@ -347,6 +371,7 @@ void BM_SimulationModeFrames(benchmark::State& state)
         }
         substeps = Library::Instance().GetSimulationProperties().GetSubstepCount();
         const uint64_t first = w.scene->GetSimulationFramesRun();
+        listingsBefore = w.ColliderListings();
         parts = {};
         const auto start = std::chrono::steady_clock::now();
         const double cpuBefore = BenchProcessCpuMilliseconds();
@@ -362,7 +387,7 @@ void BM_SimulationModeFrames(benchmark::State& state)
         g_recorded = false;
         state.ResumeTiming();
     }
-    ReportFrames(state, seconds, cpuMs, g_walkFrames, parts, substeps);
+    ReportFrames(state, seconds, cpuMs, g_walkFrames, parts, substeps, listingsBefore);
 }
 BENCHMARK(BM_SimulationModeFrames)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
