@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <omp.h>
 
 namespace Tandrel {
 
@@ -31,7 +33,7 @@ RecordPool::~RecordPool()
 
 std::size_t RecordPool::GetSlabBytes() const
 {
-    const std::lock_guard<std::mutex> lock(m_Mutex);
+    const std::lock_guard<ShortLock> lock(m_SlabLock);
     return m_SlabBytes;
 }
 
@@ -63,9 +65,19 @@ std::size_t RecordPool::FillingCount(std::size_t count, std::size_t elementSize)
 
 void RecordPool::Reserve(std::size_t bytes)
 {
-    const std::lock_guard<std::mutex> lock(m_Mutex);
+    const std::lock_guard<ShortLock> lock(m_SlabLock);
     if (m_SlabBytes < bytes)
         AddSlab(bytes - m_SlabBytes);
+}
+
+RecordPool::MemberCache* RecordPool::CallersCache()
+{
+    if (!omp_in_parallel())
+        return nullptr;
+    const int member = omp_get_thread_num();
+    if (member < 0 || static_cast<std::size_t>(member) >= kCachingMembers)
+        return nullptr;
+    return &(*m_MemberCaches)[static_cast<std::size_t>(member)];
 }
 
 void* RecordPool::do_allocate(std::size_t bytes, std::size_t alignment)
@@ -73,11 +85,28 @@ void* RecordPool::do_allocate(std::size_t bytes, std::size_t alignment)
     const int sizeClass = ClassOf(bytes);
     if (alignment > kBlockAlignment || sizeClass >= kClassCount)
         return ::operator new(bytes, std::align_val_t{std::max(alignment, kBlockAlignment)});
-    const std::lock_guard<std::mutex> lock(m_Mutex);
-    if (FreeBlock* block = m_Free[static_cast<std::size_t>(sizeClass)]) {
-        m_Free[static_cast<std::size_t>(sizeClass)] = block->m_Next;
-        return block;
+    const std::size_t index = static_cast<std::size_t>(sizeClass);
+    SizeClass& blocks = (*m_Classes)[index];
+    MemberCache* cache = sizeClass < kCachedClasses ? CallersCache() : nullptr;
+    if (cache != nullptr) {
+        std::uint8_t& count = cache->m_Counts[index];
+        if (count == 0) {
+            const std::lock_guard<ShortLock> lock(blocks.m_Lock);
+            for (; count < kCacheBatch && blocks.m_Free != nullptr; ++count) {
+                cache->m_Blocks[index][count] = blocks.m_Free;
+                blocks.m_Free = blocks.m_Free->m_Next;
+            }
+        }
+        if (count > 0)
+            return cache->m_Blocks[index][--count];
+    } else {
+        const std::lock_guard<ShortLock> lock(blocks.m_Lock);
+        if (FreeBlock* block = blocks.m_Free) {
+            blocks.m_Free = block->m_Next;
+            return block;
+        }
     }
+    const std::lock_guard<ShortLock> lock(m_SlabLock);
     return Cut(BlockSize(sizeClass));
 }
 
@@ -88,8 +117,28 @@ void RecordPool::do_deallocate(void* p, std::size_t bytes, std::size_t alignment
         ::operator delete(p, std::align_val_t{std::max(alignment, kBlockAlignment)});
         return;
     }
-    const std::lock_guard<std::mutex> lock(m_Mutex);
-    Free(p, sizeClass);
+    const std::size_t index = static_cast<std::size_t>(sizeClass);
+    MemberCache* cache = sizeClass < kCachedClasses ? CallersCache() : nullptr;
+    if (cache == nullptr) {
+        Free(p, sizeClass);
+        return;
+    }
+    std::uint8_t& count = cache->m_Counts[index];
+    if (count == kCachedBlocks) {
+        // The older half goes back, linked before the lock is taken.
+        std::array<void*, kCachedBlocks>& kept = cache->m_Blocks[index];
+        FreeBlock* const last = ::new (kept[kCacheBatch - 1]) FreeBlock{nullptr};
+        FreeBlock* first = last;
+        for (std::size_t k = kCacheBatch - 1; k-- > 0;)
+            first = ::new (kept[k]) FreeBlock{first};
+        std::copy(kept.begin() + kCacheBatch, kept.end(), kept.begin());
+        count = static_cast<std::uint8_t>(kCachedBlocks - kCacheBatch);
+        SizeClass& blocks = (*m_Classes)[index];
+        const std::lock_guard<ShortLock> lock(blocks.m_Lock);
+        last->m_Next = blocks.m_Free;
+        blocks.m_Free = first;
+    }
+    cache->m_Blocks[index][count++] = p;
 }
 
 void* RecordPool::Cut(std::size_t size)
@@ -130,7 +179,9 @@ void RecordPool::AddSlab(std::size_t least)
 
 void RecordPool::Free(void* p, int sizeClass)
 {
-    m_Free[static_cast<std::size_t>(sizeClass)] = ::new (p) FreeBlock{m_Free[static_cast<std::size_t>(sizeClass)]};
+    SizeClass& blocks = (*m_Classes)[static_cast<std::size_t>(sizeClass)];
+    const std::lock_guard<ShortLock> lock(blocks.m_Lock);
+    blocks.m_Free = ::new (p) FreeBlock{blocks.m_Free};
 }
 
 }  // namespace Tandrel

@@ -2,18 +2,23 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <memory_resource>
-#include <mutex>
 #include <vector>
+
+#include "Cloth/Solver/ShortLock.h"
 
 namespace Tandrel {
 
 // The storage of a mesh's per-step record lists: one pool that every thread
 // draws from and returns to. Lists keep their capacity from step to step,
-// so the pool is asked only when a list outgrows everything it held before;
-// the lock is then uncontended. A pool per thread instead would keep the
-// storage a list gave back on one thread from the list that grows on
-// another.
+// so the pool is asked only when a list outgrows everything it held before.
+// While contact spreads over the cloth, though, the whole team grows lists
+// at once, some hundred thousand blocks over the first steps of a fold, so
+// the locks are short spinning ones (ShortLock), one per size class. A pool per thread instead
+// would keep the storage a list gave back on one thread from the list that
+// grows on another.
 //
 // Blocks come in size classes a half power of two apart, and a class hands
 // back what its lists gave up. When no block is free the pool cuts one from
@@ -45,6 +50,9 @@ public:
     // for count of them gets: a list reserved to that many uses its whole
     // block.
     static std::size_t FillingCount(std::size_t count, std::size_t elementSize);
+    // The most blocks of one class that a member of a team keeps for
+    // itself out of the others' reach.
+    static constexpr std::size_t kMostKeptBlocks = 16;
 
 private:
     void* do_allocate(std::size_t bytes, std::size_t alignment) override;
@@ -54,12 +62,45 @@ private:
     struct FreeBlock {
         FreeBlock* m_Next;
     };
+    // Called with m_SlabLock held.
     void* Cut(std::size_t size);
     void AddSlab(std::size_t least);
+    // Takes the class's lock.
     void Free(void* p, int sizeClass);
 
-    mutable std::mutex m_Mutex;
-    std::array<FreeBlock*, kClassCount> m_Free{};
+    // Each size class has its own lock and list of free blocks, on a line
+    // of its own, so members growing lists of different sizes do not wait
+    // on one another; the slab has another. A thread never takes the slab's
+    // lock while it holds a class's.
+    struct alignas(64) SizeClass {
+        ShortLock m_Lock;
+        FreeBlock* m_Free = nullptr;
+    };
+    // Apart from the pool, which stays of plain alignment wherever it is
+    // embedded.
+    std::unique_ptr<std::array<SizeClass, kClassCount>> m_Classes
+        = std::make_unique<std::array<SizeClass, kClassCount>>();
+    // Inside a parallel team each member also keeps a few blocks of each
+    // small class for itself, reached without a lock: a list that grows
+    // gives back its old block and most often wants one of the same class
+    // soon after. A member takes blocks from a class's list and gives them
+    // back several at a time, so a team growing its lists meets on the
+    // locks a handful of times instead of for every block. The blocks a
+    // member keeps are bounded, and so is what the other members cannot
+    // reach.
+    static constexpr int kCachedClasses = 12;
+    static constexpr std::size_t kCachedBlocks = kMostKeptBlocks;
+    static constexpr std::size_t kCacheBatch = kCachedBlocks / 2;
+    static constexpr std::size_t kCachingMembers = 64;
+    struct alignas(64) MemberCache {
+        std::array<std::array<void*, kCachedBlocks>, kCachedClasses> m_Blocks{};
+        std::array<std::uint8_t, kCachedClasses> m_Counts{};
+    };
+    // The cache of the calling member, or null outside a team.
+    MemberCache* CallersCache();
+    std::unique_ptr<std::array<MemberCache, kCachingMembers>> m_MemberCaches
+        = std::make_unique<std::array<MemberCache, kCachingMembers>>();
+    mutable ShortLock m_SlabLock;
     std::vector<std::byte*> m_Slabs;
     std::byte* m_Next = nullptr;
     std::byte* m_End = nullptr;

@@ -1,10 +1,12 @@
 #include "Cloth/Solver/RecordList.h"
 #include "Cloth/Solver/RecordPool.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <omp.h>
 #include <set>
 #include <utility>
 #include <vector>
@@ -130,4 +132,94 @@ TEST(SolverRecordPool, SlabsGrowWithThePool)
     for (std::size_t k = 0; k < lists.size(); k += 2)
         lists[k].assign(40 + k % 200, 7u);
     EXPECT_EQ(pool.GetSlabBytes(), slabBytes);
+}
+
+// Each member of a team grows, gives back and grows again lists of its own
+// while the others do the same, through the sizes members keep for
+// themselves and beyond. Two lists in one block would overwrite each
+// other's records.
+TEST(SolverRecordPool, MembersGrowingListsAtOnceNeverShareABlock)
+{
+    constexpr int kMembers = 4;
+    constexpr std::size_t kLists = 1200;
+    constexpr std::uint32_t kRounds = 6;
+    RecordPool pool;
+    std::vector<RecordList<std::uint32_t>> lists;
+    lists.reserve(kLists);
+    for (std::size_t k = 0; k < kLists; ++k)
+        lists.emplace_back(&pool);
+    const auto mark = [](std::size_t list, std::uint32_t round, std::uint32_t j) {
+        return static_cast<std::uint32_t>(list) * 100000u + round * 1000u + j;
+    };
+    const auto length = [](std::size_t list, std::uint32_t round) {
+        return static_cast<std::uint32_t>(1 + (list * 7 + round * 13) % 300);
+    };
+    std::atomic<int> wrong{0};
+    int members = 0;
+#pragma omp parallel num_threads(kMembers)
+    {
+        const std::size_t member = static_cast<std::size_t>(omp_get_thread_num());
+        const std::size_t team = static_cast<std::size_t>(omp_get_num_threads());
+#pragma omp masked
+        members = static_cast<int>(team);
+        for (std::uint32_t round = 0; round < kRounds; ++round) {
+            for (std::size_t k = member; k < kLists; k += team) {
+                RecordList<std::uint32_t>& list = lists[k];
+                list.clear();
+                if ((k + round) % 3 == 0)
+                    list.shrink_to_fit();
+                for (std::uint32_t j = 0; j < length(k, round); ++j)
+                    list.push_back(mark(k, round, j));
+            }
+#pragma omp barrier
+            // Read by the next member, once every member has written.
+            for (std::size_t k = (member + 1) % team; k < kLists; k += team) {
+                const RecordList<std::uint32_t>& list = lists[k];
+                bool intact = list.size() == length(k, round);
+                for (std::uint32_t j = 0; intact && j < list.size(); ++j)
+                    intact = list[j] == mark(k, round, j);
+                if (!intact)
+                    wrong.fetch_add(1);
+            }
+#pragma omp barrier
+        }
+    }
+    if (members < 2)
+        GTEST_SKIP() << "no team of two or more threads";
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// What one member gives back beyond the few it keeps for itself reaches
+// the others.
+TEST(SolverRecordPool, BlocksAMemberGivesBackServeTheOthers)
+{
+    constexpr std::size_t kBlocks = 300;
+    constexpr std::size_t kBytes = 40;
+    RecordPool pool;
+    std::vector<void*> given(kBlocks, nullptr);
+    std::vector<void*> taken(kBlocks, nullptr);
+    int members = 0;
+#pragma omp parallel num_threads(2)
+    {
+#pragma omp masked
+        {
+            members = omp_get_num_threads();
+            for (void*& p : given)
+                p = pool.allocate(kBytes, alignof(std::uint32_t));
+            for (void* p : given)
+                pool.deallocate(p, kBytes, alignof(std::uint32_t));
+        }
+#pragma omp barrier
+        if (omp_get_thread_num() == 1) {
+            for (void*& p : taken)
+                p = pool.allocate(kBytes, alignof(std::uint32_t));
+        }
+    }
+    if (members < 2)
+        GTEST_SKIP() << "no team of two threads";
+    const std::set<void*> back(given.begin(), given.end());
+    std::size_t reused = 0;
+    for (void* p : taken)
+        reused += back.count(p);
+    EXPECT_GE(reused, kBlocks - RecordPool::kMostKeptBlocks);
 }

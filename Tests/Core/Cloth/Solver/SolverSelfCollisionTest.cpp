@@ -31,6 +31,60 @@ protected:
 
 }  // namespace
 
+TEST_F(SolverSelfCollision, EveryTeamSeesAHitWithinTheStepWhereverItLies)
+{
+    const ThreadCount wide(4);
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(12, 10.0f, vec3()), QuietProperties()));
+    enum class Kind { kVertex, kTriangle, kEdge };
+    const auto hitTime = [&cloth](Kind kind, std::size_t index) -> float& {
+        switch (kind) {
+        case Kind::kVertex:
+            return cloth.GetVertexRecords()[index].m_SelfCollision.m_Time;
+        case Kind::kTriangle:
+            return cloth.GetTriangleRecords()[index].m_SelfCollision.m_Time;
+        case Kind::kEdge:
+            break;
+        }
+        return cloth.GetEdgeRecords()[index].m_SelfCollision.m_Time;
+    };
+    const auto count = [&cloth](Kind kind) {
+        return kind == Kind::kVertex ? cloth.GetVertexRecords().size()
+            : kind == Kind::kTriangle ? cloth.GetTriangleRecords().size()
+                                      : cloth.GetEdgeRecords().size();
+    };
+    const auto foundOnEveryTeam = [&cloth](bool expected) {
+        for (const int team : {1, 2, 3, 4}) {
+            const ThreadCount members(team);
+            EXPECT_EQ(cloth.FoundSelfCollisionWithinStep(), expected) << team << " threads";
+        }
+    };
+    foundOnEveryTeam(false);
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    const Case cases[] = {{"vertex", Kind::kVertex}, {"triangle", Kind::kTriangle}, {"edge", Kind::kEdge}};
+    for (const Case& c : cases) {
+        const std::size_t n = count(c.kind);
+        ASSERT_GT(n, 8u);
+        // The first, a middle and the last element: each in another
+        // member's share on a team.
+        for (const std::size_t index : {std::size_t{0}, n / 2 + 1, n - 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << index);
+            float& time = hitTime(c.kind, index);
+            const float none = time;
+            for (const float within : {0.25f, 1.0f}) {
+                time = within;
+                foundOnEveryTeam(true);
+            }
+            time = 1.5f;
+            foundOnEveryTeam(false);
+            time = none;
+        }
+    }
+}
+
 TEST_F(SolverSelfCollision, SegmentTriangleCrossings)
 {
     // The triangle (0,0,0) (10,0,0) (0,10,0) with normal +z.
