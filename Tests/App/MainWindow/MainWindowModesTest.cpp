@@ -356,13 +356,15 @@ TEST_F(MainWindowContextMenus, UnfoldNeedsOnePieceWithAtMostOneSelectedLine)
 
 TEST_F(MainWindowContextMenus, TheWindMenuReadsDeactivateWhileTheWindBlows)
 {
+    // The wind blows by its own switch, the one its page shows and the solver
+    // reads; the controller goes on stepping either way.
     auto* wind = new Tandrel::WindController();
     Library::Instance().AddController(wind);
-    wind->SetActive(true);
+    wind->m_Active = true;
     window->PopupWindMenu(0, 0);
     EXPECT_EQ(shown, window->GetContextMenu("PopupWindMenu"));
     EXPECT_EQ(Action("actionActivate_Wind")->text(), "Deactivate Wind");
-    wind->SetActive(false);
+    wind->m_Active = false;
     window->PopupWindMenu(0, 0);
     EXPECT_EQ(Action("actionActivate_Wind")->text(), "Activate Wind");
     Library::Instance().RemoveController(wind);
