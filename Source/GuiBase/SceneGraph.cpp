@@ -632,7 +632,6 @@ void SceneGraph::RenderShadowMap()
     glPolygonOffset(2.5f, 10.0f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glClearDepth(1.0);
-    ClearShadowMap();
     glViewport(0, 0, m_shadowMapWidth, m_shadowMapHeight);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -683,6 +682,15 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
         plan = m_keptShadow.PlanFor(std::move(key));
     }
     ShadowFootprint::Rect copied;
+    if (plan == Plan::kRestore) {
+        // The copy comes first and the clear leaves its texels alone: the
+        // copy overwrites each of them, and it need not wait for the
+        // rasteriser to clear the map under it.
+        copied = m_keptShadow.Restore(m_shadowTexture);
+        ClearShadowMap(copied);
+    } else {
+        ClearShadowMap({});
+    }
     if (plan == Plan::kDrawAndKeep) {
         ShadowFootprint still(m_shadowMapWidth, m_shadowMapHeight);
         {
@@ -691,8 +699,6 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
         }
         copied = still.Drawn();
         m_keptShadow.Keep(m_shadowTexture, copied);
-    } else if (plan == Plan::kRestore) {
-        copied = m_keptShadow.Restore(m_shadowTexture);
     }
     // The ground keeps the current colour.
     DrawGround();
@@ -701,7 +707,7 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
     return copied;
 }
 
-void SceneGraph::ClearShadowMap()
+void SceneGraph::ClearShadowMap(const ShadowFootprint::Rect& kept)
 {
     // Only a map of its own keeps its depths from one pass to the next; the
     // window's depth buffer, which the fallback copies from, does not.
@@ -714,8 +720,12 @@ void SceneGraph::ClearShadowMap()
     if (drawn.IsEmpty())
         return;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(drawn.x, drawn.y, drawn.width, drawn.height);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    for (const ShadowFootprint::Rect& part : ShadowFootprint::Outside(drawn, kept)) {
+        if (part.IsEmpty())
+            continue;
+        glScissor(part.x, part.y, part.width, part.height);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
 }
 

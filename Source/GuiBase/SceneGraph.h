@@ -151,8 +151,9 @@ private:
     // Draws the shadow map unless the frame may reuse the one drawn last.
     void UpdateShadowMap();
     // Clears the map where the last shadow pass drew, all of it the first
-    // time; the current framebuffer is the map's.
-    void ClearShadowMap();
+    // time, except the texels of kept, which a copy overwrites; the current
+    // framebuffer is the map's.
+    void ClearShadowMap(const ShadowFootprint::Rect& kept);
     // Every caster into the cleared map, the still ones drawn or copied back;
     // the texels the copied depths cover.
     ShadowFootprint::Rect DrawShadowCasters();

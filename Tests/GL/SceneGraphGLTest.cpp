@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -486,7 +487,10 @@ TEST_F(SceneGraphGLTest, AShadowMapClearedWhereTheLastPassDrewShowsWhatAWholeCle
 // shadow pass keeps from one map to the next, and a translucent one drawn
 // into every map. After each change the first frame draws every caster, the
 // second keeps the opaque box's depths and the later ones copy them back:
-// every frame shows what a scene drawing every caster shows.
+// every frame shows what a scene drawing every caster shows. A change made
+// again before each frame is checked against the whole map drawn after that
+// frame: a frame that copies the depths back starts from the map of one that
+// drew the translucent box elsewhere.
 TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
 {
     SceneGLTarget target;
@@ -538,10 +542,13 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
         const char* change;
         std::function<void()> apply;
         int restores;  // of the three frames after it
+        bool beforeEachFrame = false;
     };
     const std::vector<Step> steps = {
         {"none", [] {}, 1},
         {"the translucent box moves", [&] { shift(*movingShape, vec3(-50.0f, 0.0f, 100.0f)); }, 3},
+        {"the translucent box moves before every frame", [&] { shift(*movingShape, vec3(-100.0f, 0.0f, 50.0f)); },
+         3, true},
         {"the opaque box's points move", [&] { shift(*stillShape, vec3(0.0f, 0.0f, 150.0f)); }, 1},
         {"the opaque box's node moves",
          [&] {
@@ -560,8 +567,18 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
         step.apply();
         wholes.push_back(frame(false));
         const int restores = scene.GetKeptShadowRestoreCount();
-        for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(frame(true) == wholes.back()) << step.change << ", frame " << i;
+        for (int i = 0; i < 3; ++i) {
+            if (!step.beforeEachFrame) {
+                EXPECT_TRUE(frame(true) == wholes.back()) << step.change << ", frame " << i;
+                continue;
+            }
+            step.apply();
+            const std::vector<unsigned char> kept = frame(true);
+            const std::vector<unsigned char> before = std::exchange(wholes.back(), frame(false));
+            EXPECT_TRUE(kept == wholes.back()) << step.change << ", frame " << i;
+            // The box's shadow moved.
+            EXPECT_FALSE(before == wholes.back()) << step.change << ", frame " << i;
+        }
         EXPECT_EQ(scene.GetKeptShadowRestoreCount() - restores, step.restores) << step.change;
     }
     // The opaque box and its shadow are part of the picture.
