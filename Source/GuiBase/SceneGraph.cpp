@@ -492,7 +492,7 @@ void SceneGraph::RenderPasses(int width, int height, bool stereo)
         RenderScenePass(width, height, true, false);
         return;
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const std::array<int, 4> viewport = ComputeViewport(width, height);
     m_camera->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     m_camera->ApplyProjection(false, false, true);
