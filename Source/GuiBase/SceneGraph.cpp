@@ -434,6 +434,7 @@ void SceneGraph::SetUpShadowTarget()
                 m_shadowFramebuffer = std::move(framebuffer);
                 // A new map holds nothing yet: its first pass clears it all.
                 m_shadowDrawn = ShadowFootprint::Whole(size, size);
+                m_shadowOverKept = m_shadowDrawn;
                 break;
             }
             glDeleteTextures(1, &m_shadowTexture);
@@ -644,7 +645,8 @@ void SceneGraph::RenderShadowMap()
     {
         ShadowFootprint footprint(m_shadowMapWidth, m_shadowMapHeight);
         const ShadowFootprint::Rect copied = DrawShadowCasters();
-        m_shadowDrawn = ShadowFootprint::Union(footprint.Drawn(), copied);
+        m_shadowOverKept = footprint.Drawn();
+        m_shadowDrawn = ShadowFootprint::Union(m_shadowOverKept, copied);
     }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -683,13 +685,14 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
     }
     ShadowFootprint::Rect copied;
     if (plan == Plan::kRestore) {
-        // The copy comes first and the clear leaves its texels alone: the
-        // copy overwrites each of them, and it need not wait for the
-        // rasteriser to clear the map under it.
-        copied = m_keptShadow.Restore(m_shadowTexture);
-        ClearShadowMap(copied);
+        // Only what the last pass drew over the kept depths changed: the
+        // copy puts them back there, and the clear leaves them alone. The
+        // copy comes first so that it need not wait for the rasteriser to
+        // clear the map under it.
+        copied = m_keptShadow.Restore(m_shadowTexture, m_shadowOverKept);
+        ClearShadowMap(m_shadowOverKept, copied);
     } else {
-        ClearShadowMap({});
+        ClearShadowMap(m_shadowDrawn, {});
     }
     if (plan == Plan::kDrawAndKeep) {
         ShadowFootprint still(m_shadowMapWidth, m_shadowMapHeight);
@@ -707,7 +710,7 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
     return copied;
 }
 
-void SceneGraph::ClearShadowMap(const ShadowFootprint::Rect& kept)
+void SceneGraph::ClearShadowMap(const ShadowFootprint::Rect& drawn, const ShadowFootprint::Rect& kept)
 {
     // Only a map of its own keeps its depths from one pass to the next; the
     // window's depth buffer, which the fallback copies from, does not.
@@ -716,7 +719,6 @@ void SceneGraph::ClearShadowMap(const ShadowFootprint::Rect& kept)
         return;
     }
     // Outside what the last pass drew the map still holds the last clear.
-    const ShadowFootprint::Rect drawn = m_shadowDrawn;
     if (drawn.IsEmpty())
         return;
     glEnable(GL_SCISSOR_TEST);

@@ -21,7 +21,6 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -487,10 +486,9 @@ TEST_F(SceneGraphGLTest, AShadowMapClearedWhereTheLastPassDrewShowsWhatAWholeCle
 // shadow pass keeps from one map to the next, and a translucent one drawn
 // into every map. After each change the first frame draws every caster, the
 // second keeps the opaque box's depths and the later ones copy them back:
-// every frame shows what a scene drawing every caster shows. A change made
-// again before each frame is checked against the whole map drawn after that
-// frame: a frame that copies the depths back starts from the map of one that
-// drew the translucent box elsewhere.
+// every frame shows what a scene drawing every caster shows. A box moving
+// before every frame crosses the opaque box's depths: each frame that copies
+// them back starts from the map of one that drew the box elsewhere.
 TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
 {
     SceneGLTarget target;
@@ -542,13 +540,13 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
         const char* change;
         std::function<void()> apply;
         int restores;  // of the three frames after it
-        bool beforeEachFrame = false;
+        // How far the translucent box moves before each of them.
+        vec3 movesBeforeEachFrame;
     };
     const std::vector<Step> steps = {
         {"none", [] {}, 1},
         {"the translucent box moves", [&] { shift(*movingShape, vec3(-50.0f, 0.0f, 100.0f)); }, 3},
-        {"the translucent box moves before every frame", [&] { shift(*movingShape, vec3(-100.0f, 0.0f, 50.0f)); },
-         3, true},
+        {"the translucent box moves before every frame", [] {}, 3, vec3(-300.0f, 0.0f, 0.0f)},
         {"the opaque box's points move", [&] { shift(*stillShape, vec3(0.0f, 0.0f, 150.0f)); }, 1},
         {"the opaque box's node moves",
          [&] {
@@ -567,17 +565,24 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
         step.apply();
         wholes.push_back(frame(false));
         const int restores = scene.GetKeptShadowRestoreCount();
-        for (int i = 0; i < 3; ++i) {
-            if (!step.beforeEachFrame) {
+        const vec3 move = step.movesBeforeEachFrame;
+        if (move == vec3()) {
+            for (int i = 0; i < 3; ++i)
                 EXPECT_TRUE(frame(true) == wholes.back()) << step.change << ", frame " << i;
-                continue;
+        } else {
+            // The whole maps first, so that the kept frames follow one another.
+            std::vector<std::vector<unsigned char>> wholeAt;
+            for (int i = 0; i < 3; ++i) {
+                shift(*movingShape, move);
+                wholeAt.push_back(frame(false));
             }
-            step.apply();
-            const std::vector<unsigned char> kept = frame(true);
-            const std::vector<unsigned char> before = std::exchange(wholes.back(), frame(false));
-            EXPECT_TRUE(kept == wholes.back()) << step.change << ", frame " << i;
-            // The box's shadow moved.
-            EXPECT_FALSE(before == wholes.back()) << step.change << ", frame " << i;
+            shift(*movingShape, move * -3.0f);
+            for (int i = 0; i < 3; ++i) {
+                shift(*movingShape, move);
+                EXPECT_TRUE(frame(true) == wholeAt[size_t(i)]) << step.change << ", frame " << i;
+            }
+            EXPECT_FALSE(wholeAt.front() == wholeAt.back()) << step.change;
+            shift(*movingShape, move * -3.0f);
         }
         EXPECT_EQ(scene.GetKeptShadowRestoreCount() - restores, step.restores) << step.change;
     }

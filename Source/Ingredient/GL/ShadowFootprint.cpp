@@ -93,6 +93,17 @@ ShadowFootprint::Rect ShadowFootprint::Drawn() const
     return {left, bottom, right - left, top - bottom};
 }
 
+ShadowFootprint::Rect ShadowFootprint::Intersection(const Rect& a, const Rect& b)
+{
+    const int left = std::max(a.x, b.x);
+    const int bottom = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int top = std::min(a.y + a.height, b.y + b.height);
+    if (a.IsEmpty() || b.IsEmpty() || left >= right || bottom >= top)
+        return {};
+    return {left, bottom, right - left, top - bottom};
+}
+
 std::array<ShadowFootprint::Rect, 4> ShadowFootprint::Outside(const Rect& whole, const Rect& hole)
 {
     if (whole.IsEmpty())

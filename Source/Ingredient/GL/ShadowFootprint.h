@@ -43,6 +43,8 @@ public:
     static Rect Whole(int mapWidth, int mapHeight) { return {0, 0, mapWidth, mapHeight}; }
     // The least rect holding both.
     static Rect Union(const Rect& a, const Rect& b);
+    // The texels in both; empty when they do not meet.
+    static Rect Intersection(const Rect& a, const Rect& b);
     // The texels of whole outside hole as up to four rects that do not
     // overlap (the rest empty): the bands below and above the hole across
     // the whole width, and the parts left and right of it between them.
