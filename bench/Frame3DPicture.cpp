@@ -6,6 +6,9 @@
 // from the window's framebuffer; PREFIX-screen-draped.png and
 // PREFIX-screen-rearranged.png are the whole screen as the X server shows
 // it, which a change of how the windows reach the screen must leave alike.
+// Then the rearranged pieces drape, the frame timer stopped and the ticks
+// run one by one so that every build reaches the same cloth:
+// PREFIX-drape-N.png and PREFIX-screen-drape-N.png at a few ticks of it.
 // A change of the drawing meant to be faster compares its pictures with
 // those of the code before it, pixel for pixel:
 //   Frame3DPicture PREFIX
@@ -25,6 +28,7 @@
 #include <QString>
 #include <QSurfaceFormat>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -55,6 +59,24 @@ bool WritePictures(View3DWidget& view, const QString& prefix, const QString& nam
     return Save(screen, prefix + QStringLiteral("-screen-") + name + QStringLiteral(".png")) && drawn;
 }
 
+// The draping start-up, the pieces falling onto the body and lying on it.
+bool WriteDrapePictures(BenchDrapedWindow& window, const QString& prefix)
+{
+    constexpr std::array<int, 4> kTicksAt = {5, 20, 45, 90};
+    QtView3D& scene = *window.scene;
+    scene.SetTimerActive(false);
+    scene.SetSimulationOn(true, false);
+    bool written = true;
+    int ticks = 0;
+    for (const int at : kTicksAt) {
+        for (; ticks < at; ++ticks)
+            scene.OnTimerTick();
+        written = WritePictures(*window.View3D(), prefix, QStringLiteral("drape-%1").arg(at)) && written;
+    }
+    scene.SetSimulationOn(false, false);
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +101,7 @@ int main(int argc, char** argv)
             written = WritePictures(*window.View3D(), prefix, QStringLiteral("draped"));
             rearrange->trigger();
             written = WritePictures(*window.View3D(), prefix, QStringLiteral("rearranged")) && written;
+            written = WriteDrapePictures(window, prefix) && written;
         } else {
             std::fprintf(stderr, "no draped garment\n");
         }

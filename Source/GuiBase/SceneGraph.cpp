@@ -434,6 +434,7 @@ void SceneGraph::SetUpShadowTarget()
                 m_shadowFramebuffer = std::move(framebuffer);
                 // A new map holds nothing yet: its first pass clears it all.
                 m_shadowDrawn = ShadowFootprint::Whole(size, size);
+                m_shadowOverKept = m_shadowDrawn;
                 break;
             }
             glDeleteTextures(1, &m_shadowTexture);
@@ -492,7 +493,7 @@ void SceneGraph::RenderPasses(int width, int height, bool stereo)
         RenderScenePass(width, height, true, false);
         return;
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const std::array<int, 4> viewport = ComputeViewport(width, height);
     m_camera->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     m_camera->ApplyProjection(false, false, true);
@@ -632,7 +633,6 @@ void SceneGraph::RenderShadowMap()
     glPolygonOffset(2.5f, 10.0f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glClearDepth(1.0);
-    ClearShadowMap();
     glViewport(0, 0, m_shadowMapWidth, m_shadowMapHeight);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -645,7 +645,8 @@ void SceneGraph::RenderShadowMap()
     {
         ShadowFootprint footprint(m_shadowMapWidth, m_shadowMapHeight);
         const ShadowFootprint::Rect copied = DrawShadowCasters();
-        m_shadowDrawn = ShadowFootprint::Union(footprint.Drawn(), copied);
+        m_shadowOverKept = footprint.Drawn();
+        m_shadowDrawn = ShadowFootprint::Union(m_shadowOverKept, copied);
     }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -683,6 +684,16 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
         plan = m_keptShadow.PlanFor(std::move(key));
     }
     ShadowFootprint::Rect copied;
+    if (plan == Plan::kRestore) {
+        // Only what the last pass drew over the kept depths changed: the
+        // copy puts them back there, and the clear leaves them alone. The
+        // copy comes first so that it need not wait for the rasteriser to
+        // clear the map under it.
+        copied = m_keptShadow.Restore(m_shadowTexture, m_shadowOverKept);
+        ClearShadowMap(m_shadowOverKept, copied);
+    } else {
+        ClearShadowMap(m_shadowDrawn, {});
+    }
     if (plan == Plan::kDrawAndKeep) {
         ShadowFootprint still(m_shadowMapWidth, m_shadowMapHeight);
         {
@@ -691,8 +702,6 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
         }
         copied = still.Drawn();
         m_keptShadow.Keep(m_shadowTexture, copied);
-    } else if (plan == Plan::kRestore) {
-        copied = m_keptShadow.Restore(m_shadowTexture);
     }
     // The ground keeps the current colour.
     DrawGround();
@@ -701,7 +710,7 @@ ShadowFootprint::Rect SceneGraph::DrawShadowCasters()
     return copied;
 }
 
-void SceneGraph::ClearShadowMap()
+void SceneGraph::ClearShadowMap(const ShadowFootprint::Rect& drawn, const ShadowFootprint::Rect& kept)
 {
     // Only a map of its own keeps its depths from one pass to the next; the
     // window's depth buffer, which the fallback copies from, does not.
@@ -710,12 +719,15 @@ void SceneGraph::ClearShadowMap()
         return;
     }
     // Outside what the last pass drew the map still holds the last clear.
-    const ShadowFootprint::Rect drawn = m_shadowDrawn;
     if (drawn.IsEmpty())
         return;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(drawn.x, drawn.y, drawn.width, drawn.height);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    for (const ShadowFootprint::Rect& part : ShadowFootprint::Outside(drawn, kept)) {
+        if (part.IsEmpty())
+            continue;
+        glScissor(part.x, part.y, part.width, part.height);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glDisable(GL_SCISSOR_TEST);
 }
 

@@ -150,9 +150,9 @@ private:
     void ReleaseShadowTarget();
     // Draws the shadow map unless the frame may reuse the one drawn last.
     void UpdateShadowMap();
-    // Clears the map where the last shadow pass drew, all of it the first
-    // time; the current framebuffer is the map's.
-    void ClearShadowMap();
+    // Clears the texels of drawn but those of kept, which a copy
+    // overwrites; the current framebuffer is the map's.
+    void ClearShadowMap(const ShadowFootprint::Rect& drawn, const ShadowFootprint::Rect& kept);
     // Every caster into the cleared map, the still ones drawn or copied back;
     // the texels the copied depths cover.
     ShadowFootprint::Rect DrawShadowCasters();
@@ -179,8 +179,11 @@ private:
     const Light* m_shadowMapLight = nullptr;
     std::array<float, 6> m_shadowMapView{};
     int m_shadowMapDraws = 0;
-    // The texels of the map the last shadow pass drew into.
+    // The texels of the map the last shadow pass drew into, and of those
+    // the ones it drew over the still casters' kept depths: what every
+    // caster reached, the still ones apart when it kept or copied them.
     ShadowFootprint::Rect m_shadowDrawn;
+    ShadowFootprint::Rect m_shadowOverKept;
     bool m_keepsStillShadows = true;
     KeptShadowDepths m_keptShadow;
     Texture* m_backgroundTexture = nullptr;

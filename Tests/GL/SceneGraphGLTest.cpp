@@ -486,7 +486,9 @@ TEST_F(SceneGraphGLTest, AShadowMapClearedWhereTheLastPassDrewShowsWhatAWholeCle
 // shadow pass keeps from one map to the next, and a translucent one drawn
 // into every map. After each change the first frame draws every caster, the
 // second keeps the opaque box's depths and the later ones copy them back:
-// every frame shows what a scene drawing every caster shows.
+// every frame shows what a scene drawing every caster shows. A box moving
+// before every frame crosses the opaque box's depths: each frame that copies
+// them back starts from the map of one that drew the box elsewhere.
 TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
 {
     SceneGLTarget target;
@@ -538,10 +540,13 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
         const char* change;
         std::function<void()> apply;
         int restores;  // of the three frames after it
+        // How far the translucent box moves before each of them.
+        vec3 movesBeforeEachFrame;
     };
     const std::vector<Step> steps = {
         {"none", [] {}, 1},
         {"the translucent box moves", [&] { shift(*movingShape, vec3(-50.0f, 0.0f, 100.0f)); }, 3},
+        {"the translucent box moves before every frame", [] {}, 3, vec3(-300.0f, 0.0f, 0.0f)},
         {"the opaque box's points move", [&] { shift(*stillShape, vec3(0.0f, 0.0f, 150.0f)); }, 1},
         {"the opaque box's node moves",
          [&] {
@@ -560,8 +565,25 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
         step.apply();
         wholes.push_back(frame(false));
         const int restores = scene.GetKeptShadowRestoreCount();
-        for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(frame(true) == wholes.back()) << step.change << ", frame " << i;
+        const vec3 move = step.movesBeforeEachFrame;
+        if (move == vec3()) {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(frame(true) == wholes.back()) << step.change << ", frame " << i;
+        } else {
+            // The whole maps first, so that the kept frames follow one another.
+            std::vector<std::vector<unsigned char>> wholeAt;
+            for (int i = 0; i < 3; ++i) {
+                shift(*movingShape, move);
+                wholeAt.push_back(frame(false));
+            }
+            shift(*movingShape, move * -3.0f);
+            for (int i = 0; i < 3; ++i) {
+                shift(*movingShape, move);
+                EXPECT_TRUE(frame(true) == wholeAt[size_t(i)]) << step.change << ", frame " << i;
+            }
+            EXPECT_FALSE(wholeAt.front() == wholeAt.back()) << step.change;
+            shift(*movingShape, move * -3.0f);
+        }
         EXPECT_EQ(scene.GetKeptShadowRestoreCount() - restores, step.restores) << step.change;
     }
     // The opaque box and its shadow are part of the picture.

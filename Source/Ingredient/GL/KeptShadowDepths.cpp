@@ -71,11 +71,12 @@ void KeptShadowDepths::Keep(GLuint map, const ShadowFootprint::Rect& drawn)
     m_kept = glGetError() == GL_NO_ERROR;
 }
 
-ShadowFootprint::Rect KeptShadowDepths::Restore(GLuint map)
+ShadowFootprint::Rect KeptShadowDepths::Restore(GLuint map, const ShadowFootprint::Rect& overwritten)
 {
     ++m_restores;
-    if (!m_rect.IsEmpty())
-        CopyTexels(m_texture, 0, 0, map, m_rect.x, m_rect.y, m_rect.width, m_rect.height);
+    const ShadowFootprint::Rect copy = ShadowFootprint::Intersection(m_rect, overwritten);
+    if (!copy.IsEmpty())
+        CopyTexels(m_texture, copy.x - m_rect.x, copy.y - m_rect.y, map, copy.x, copy.y, copy.width, copy.height);
     return m_rect;
 }
 

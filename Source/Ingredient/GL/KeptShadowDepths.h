@@ -35,9 +35,9 @@ public:
     // The still casters alone were drawn into map, over a map cleared
     // everywhere, and reached the texels drawn.
     void Keep(GLuint map, const ShadowFootprint::Rect& drawn);
-    // Copies the kept depths back into map, cleared everywhere; returns the
-    // texels they cover.
-    ShadowFootprint::Rect Restore(GLuint map);
+    // Copies the kept depths back into map where overwritten reaches: the
+    // map holds them everywhere else. Returns the texels they cover.
+    ShadowFootprint::Rect Restore(GLuint map, const ShadowFootprint::Rect& overwritten);
     // The map was made again or let go: nothing kept matches it.
     void Forget();
     // Passes that copied the kept depths back; the tests count them.

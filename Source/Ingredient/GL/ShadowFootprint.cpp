@@ -93,6 +93,37 @@ ShadowFootprint::Rect ShadowFootprint::Drawn() const
     return {left, bottom, right - left, top - bottom};
 }
 
+ShadowFootprint::Rect ShadowFootprint::Intersection(const Rect& a, const Rect& b)
+{
+    const int left = std::max(a.x, b.x);
+    const int bottom = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int top = std::min(a.y + a.height, b.y + b.height);
+    if (a.IsEmpty() || b.IsEmpty() || left >= right || bottom >= top)
+        return {};
+    return {left, bottom, right - left, top - bottom};
+}
+
+std::array<ShadowFootprint::Rect, 4> ShadowFootprint::Outside(const Rect& whole, const Rect& hole)
+{
+    if (whole.IsEmpty())
+        return {};
+    const int left = whole.x;
+    const int right = whole.x + whole.width;
+    const int bottom = whole.y;
+    const int top = whole.y + whole.height;
+    // The hole as far as it lies inside whole.
+    const int holeLeft = std::clamp(hole.x, left, right);
+    const int holeRight = std::clamp(hole.x + hole.width, left, right);
+    const int holeBottom = std::clamp(hole.y, bottom, top);
+    const int holeTop = std::clamp(hole.y + hole.height, bottom, top);
+    if (hole.IsEmpty() || holeLeft >= holeRight || holeBottom >= holeTop)
+        return {whole, Rect{}, Rect{}, Rect{}};
+    return {Rect{left, bottom, whole.width, holeBottom - bottom}, Rect{left, holeTop, whole.width, top - holeTop},
+            Rect{left, holeBottom, holeLeft - left, holeTop - holeBottom},
+            Rect{holeRight, holeBottom, right - holeRight, holeTop - holeBottom}};
+}
+
 ShadowFootprint::Rect ShadowFootprint::Union(const Rect& a, const Rect& b)
 {
     if (a.IsEmpty())

@@ -2,6 +2,7 @@
 
 #include "Math/vec3.h"
 
+#include <array>
 #include <span>
 
 namespace Tandrel {
@@ -42,6 +43,12 @@ public:
     static Rect Whole(int mapWidth, int mapHeight) { return {0, 0, mapWidth, mapHeight}; }
     // The least rect holding both.
     static Rect Union(const Rect& a, const Rect& b);
+    // The texels in both; empty when they do not meet.
+    static Rect Intersection(const Rect& a, const Rect& b);
+    // The texels of whole outside hole as up to four rects that do not
+    // overlap (the rest empty): the bands below and above the hole across
+    // the whole width, and the parts left and right of it between them.
+    static std::array<Rect, 4> Outside(const Rect& whole, const Rect& hole);
 
 private:
     void Add(std::span<const vec3> points);
