@@ -5,6 +5,7 @@
 // avatars that do not fit.
 #include "HostEvents.h"
 #include "ScreenSizedWindowSuite.h"
+#include "ShownFrame.h"
 
 #include "ObjectBrowserDockWidget.h"
 #include "PropertyPage/ArrangementPropertyWidget.h"
@@ -32,8 +33,6 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
-#include <QScreen>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QTabWidget>
@@ -67,8 +66,6 @@ constexpr float kSamePosition = 0.05f;
 constexpr int kDrapeTicks = 60;
 constexpr int kWheelStep = 120;
 constexpr int kLargestZoomOutTurns = 10;
-constexpr int kFrameWaitMs = 20000;
-constexpr int kFramePollMs = 100;
 
 // An arrangement point with the board it lies on.
 struct PointOnBoard {
@@ -293,25 +290,10 @@ protected:
     static QImage OnScreen3D()
     {
         s_built->frame->raise();
-        const int drawn = Scene3D()->GetPaintCount();
-        QSignalSpy swapped(s_built->window->GetView3DWidget(), &GLWindowWidget::frameSwapped);
-        Scene3D()->RequestRedraw();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (Scene3D()->GetPaintCount() == drawn) {
-                    swapped.clear();
-                    return false;
-                }
-                return !swapped.isEmpty() || swapped.wait(kFramePollMs);
-            },
-            kFrameWaitMs));
-        QCoreApplication::processEvents();
-        const QPoint at = Viewport3D()->mapTo(Viewport3D()->window(), QPoint(0, 0));
-        return Viewport3D()
-            ->screen()
-            ->grabWindow(Viewport3D()->window()->winId(), at.x(), at.y(), Viewport3D()->width(), Viewport3D()->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(Tandrel::Test::NewFrameShown(
+            *s_built->window->GetView3DWidget(), [] { return Scene3D()->GetPaintCount(); },
+            [] { Scene3D()->RequestRedraw(); }));
+        return Tandrel::Test::OnScreen(*Viewport3D());
     }
     static const UnReFunction* TopRecord()
     {

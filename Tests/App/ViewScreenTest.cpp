@@ -5,6 +5,7 @@
 // floats and docks again. A paint of the rest of the window shows no GL
 // frame again: the rest is not composed through GL.
 #include "ScreenSizedWindowSuite.h"
+#include "ShownFrame.h"
 
 #include "Dialog/DialogAvatarEditor.h"
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
@@ -15,7 +16,6 @@
 #include "ViewHost/View2DWidget.h"
 
 #include <QImage>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -27,7 +27,6 @@ using namespace Tandrel;
 
 namespace {
 
-constexpr int kViewScreenFrameWaitMs = 20000;
 constexpr int kViewScreenPollMs = 50;
 // A few frames of the frame timer: a paint the last change asked for has
 // come by then.
@@ -52,48 +51,17 @@ protected:
     static QtView3D* Scene3D() { return s_built->window->GetView3DWidget()->GetScene(); }
     static QtView2D* Scene2D() { return s_built->window->GetView2DWidget()->GetScene(); }
 
-    // Asks for a new frame and waits until the window drew it and put it on
-    // the screen.
-    static bool NewFrameShown(GLWindowWidget& view, const std::function<int()>& paints,
-                              const std::function<void()>& request)
-    {
-        const int drawn = paints();
-        QSignalSpy swapped(&view, &GLWindowWidget::frameSwapped);
-        request();
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                if (paints() == drawn) {
-                    swapped.clear();
-                    return false;
-                }
-                return !swapped.isEmpty() || swapped.wait(kViewScreenPollMs);
-            },
-            kViewScreenFrameWaitMs);
-        QCoreApplication::processEvents();
-        return shown;
-    }
     static bool New3DFrameShown()
     {
-        return NewFrameShown(
+        return Tandrel::Test::NewFrameShown(
             *s_built->window->GetView3DWidget(), [] { return Scene3D()->GetPaintCount(); },
-            [] { Scene3D()->RequestRedraw(); });
+            [] { Scene3D()->RequestRedraw(); }, kViewScreenPollMs);
     }
     static bool New2DFrameShown()
     {
-        return NewFrameShown(
+        return Tandrel::Test::NewFrameShown(
             *s_built->window->GetView2DWidget(), [] { return Scene2D()->GetPaintCount(); },
-            [] { Scene2D()->RequestRedraw(); });
-    }
-
-    // What the display server shows where the widget lies, read back from
-    // its top-level window.
-    static QImage OnScreen(const QWidget& widget)
-    {
-        const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
-        return widget.screen()
-            ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+            [] { Scene2D()->RequestRedraw(); }, kViewScreenPollMs);
     }
 
     // The probes of the area where the two pictures differ, named for the
@@ -141,7 +109,7 @@ protected:
     {
         const QRect screen = widget.screen()->geometry();
         const QRect shown = QRect(widget.mapFromGlobal(screen.topLeft()), screen.size()) & widget.rect();
-        return DifferingProbes(OnScreen(widget), drawn, shown, true);
+        return DifferingProbes(Tandrel::Test::OnScreen(widget), drawn, shown, true);
     }
     static QImage Opaque(const QImage& picture) { return picture.convertToFormat(QImage::Format_RGB32); }
 };

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include "HostTestWindow.h"
+#include "ShownFrame.h"
 #include "ShownMainWindowSuite.h"
 
 #include "ViewHost/GLWindowWidget.h"
@@ -18,8 +19,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
-#include <QScreen>
-#include <QSignalSpy>
 
 #include <cmath>
 
@@ -27,11 +26,8 @@ using namespace Tandrel;
 
 namespace {
 
-// The marker stands this far in front of the eye, in the window's middle;
-// a shown frame is waited for this long, polled this often.
+// The marker stands this far in front of the eye, in the window's middle.
 constexpr float kWindMarkerDistance = 1500.0f;
-constexpr int kWindFrameWaitMs = 20000;
-constexpr int kWindFramePollMs = 100;
 
 class WindEntries : public ShownMainWindowSuite<WindEntries> {
 protected:
@@ -53,24 +49,9 @@ protected:
     QImage Grab() const
     {
         s_built->frame->raise();
-        const int drawn = Scene3D()->GetPaintCount();
-        QSignalSpy swapped(m_widget, &GLWindowWidget::frameSwapped);
-        Scene3D()->RequestRedraw();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (Scene3D()->GetPaintCount() == drawn) {
-                    swapped.clear();
-                    return false;
-                }
-                return !swapped.isEmpty() || swapped.wait(kWindFramePollMs);
-            },
-            kWindFrameWaitMs));
-        QCoreApplication::processEvents();
-        const QPoint at = m_widget->mapTo(m_widget->window(), QPoint(0, 0));
-        return m_widget->screen()
-            ->grabWindow(m_widget->window()->winId(), at.x(), at.y(), m_widget->width(), m_widget->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(Tandrel::Test::NewFrameShown(
+            *m_widget, [] { return Scene3D()->GetPaintCount(); }, [] { Scene3D()->RequestRedraw(); }));
+        return Tandrel::Test::OnScreen(*m_widget);
     }
     // The pixel is found after the draw, which sets the camera's viewport
     // to the window's size.
