@@ -341,6 +341,21 @@ protected:
         Editor()->CollectPatterns().at(0)->Select();
         Editor()->SetPickedHandle(handleIndex);
     }
+    // A 200 x 100 piece drawn and clicked with the transform tool, its
+    // selection box around it for the handles; null when the click did not
+    // select it.
+    Pattern* PickedWithTheTransformTool()
+    {
+        Editor()->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 100), vec2(0, 100)}, {0, 0, 0, 0});
+        Pattern* piece = Editor()->CollectPatterns().at(0);
+        Choose("action_TransformShape");
+        Click2D(vec2(100.0f, 50.0f));
+        if (!piece->IsSelected())
+            return nullptr;
+        std::vector<Shape2D*> selected{piece};
+        Editor()->GetSelectionBounds().SetFromShapes(selected);
+        return piece;
+    }
     std::unique_ptr<DialogEditScale> Open(float percentW, float percentH, float w, float h)
     {
         const float percent[] = {percentW, percentH};
@@ -441,13 +456,8 @@ TEST_F(TransformDialog, TheToolsTypedScaleIsOneUndoStepAndCancelLeavesTheSelecti
 {
     for (const bool accept : {false, true}) {
         SCOPED_TRACE(accept);
-        Editor()->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 100), vec2(0, 100)}, {0, 0, 0, 0});
-        Pattern* piece = Editor()->CollectPatterns().at(0);
-        Choose("action_TransformShape");
-        Click2D(vec2(100.0f, 50.0f));
-        ASSERT_TRUE(piece->IsSelected());
-        std::vector<Shape2D*> selected{piece};
-        Editor()->GetSelectionBounds().SetFromShapes(selected);
+        Pattern* piece = PickedWithTheTransformTool();
+        ASSERT_NE(piece, nullptr);
         const vec2 corner = Editor()->GetSelectionBounds().GetHandlePositions(&Editor()->GetCamera())[kCornerHandleIndex];
         const int records = Editor()->GetCurrentStackPosition();
         Move(Viewport2D(), Pixel2D(corner));
@@ -477,13 +487,8 @@ TEST_F(TransformDialog, TheToolsTypedScaleIsOneUndoStepAndCancelLeavesTheSelecti
 // still takes the typed scale back.
 TEST_F(TransformDialog, UndoTakesBackTheTypedScaleThoughTheDialogTookTheReleases)
 {
-    Editor()->CreateDrawnPattern({vec2(0, 0), vec2(200, 0), vec2(200, 100), vec2(0, 100)}, {0, 0, 0, 0});
-    Pattern* piece = Editor()->CollectPatterns().at(0);
-    Choose("action_TransformShape");
-    Click2D(vec2(100.0f, 50.0f));
-    ASSERT_TRUE(piece->IsSelected());
-    std::vector<Shape2D*> selected{piece};
-    Editor()->GetSelectionBounds().SetFromShapes(selected);
+    Pattern* piece = PickedWithTheTransformTool();
+    ASSERT_NE(piece, nullptr);
     const QPoint corner =
         Pixel2D(Editor()->GetSelectionBounds().GetHandlePositions(&Editor()->GetCamera())[kCornerHandleIndex]);
     const int records = Editor()->GetCurrentStackPosition();
