@@ -13,6 +13,7 @@
 #include "GuiBase/View2DBase.h"
 #include "WindowTools/AvatarWindowAction.h"
 #include "WindowTools/AvatarWindowPickingBase.h"
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -44,8 +45,8 @@ QtView3D::QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader,
         connect(m_viewWidget, &GLWindowWidget::frameSwapped, this, [this] {
             if (!m_drawnFrameStart)
                 return;
-            m_lastPaintSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - *m_drawnFrameStart).count();
+            m_lastFrameShown = std::chrono::steady_clock::now();
+            m_lastPaintSeconds = std::chrono::duration<double>(m_lastFrameShown - *m_drawnFrameStart).count();
             m_drawnFrameStart.reset();
         });
     }
@@ -166,8 +167,15 @@ bool QtView3D::IsFramePaintDue() const
     // The last frame is still being drawn.
     if (m_viewWidget != nullptr && m_viewWidget->IsPresentPending())
         return false;
-    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_lastPaintEnd).count();
-    return since >= std::max(kDisplaySeconds, kStepsPerPaintTime * m_lastPaintSeconds);
+    // A recording is its frames, not what the window shows of them: its
+    // paints wait out their pace from the moment the last one reached the
+    // screen, since the rasteriser's work after the paint call shares the
+    // cores with the steps.
+    const bool recording = Library::Instance().GetMotionController().IsRecording();
+    const auto from = recording ? std::max(m_lastPaintEnd, m_lastFrameShown) : m_lastPaintEnd;
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    const double steps = recording ? kRecordingStepsPerPaintTime : kStepsPerPaintTime;
+    return since >= std::max(kDisplaySeconds, steps * m_lastPaintSeconds);
 }
 
 void QtView3D::RequestRedraw()

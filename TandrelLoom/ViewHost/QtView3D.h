@@ -44,6 +44,9 @@ public:
     // steps beside the paint too, so the drape goes on while it shows.
     static constexpr double kDisplaySeconds = 1.0 / 60.0;
     static constexpr double kStepsPerPaintTime = 2.0;
+    // A recording keeps every frame whatever the window shows of them: it
+    // gives its steps more room between two paints.
+    static constexpr double kRecordingStepsPerPaintTime = 3.0;
 
     QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader, bool viewShadow);
     ~QtView3D() override;
@@ -294,8 +297,10 @@ private:
     // When the last frame's paint ended and what it cost.
     std::chrono::steady_clock::time_point m_lastPaintEnd;
     double m_lastPaintSeconds = 0.0;
-    // When the paint of the frame still on its way to the screen began.
+    // When the paint of the frame still on its way to the screen began, and
+    // when the last such frame reached it.
     std::optional<std::chrono::steady_clock::time_point> m_drawnFrameStart;
+    std::chrono::steady_clock::time_point m_lastFrameShown;
     View3DWidget* m_viewWidget = nullptr;
 
     bool m_useShader = false;
