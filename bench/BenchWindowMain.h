@@ -33,6 +33,9 @@ inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()
     if (tearDown)
         tearDown();
     Tandrel::Library::Instance().ReleaseAll();
+    // What the run unpacked (stitch pictures, garments, caches) goes, as the
+    // program's quit empties its temporary folder.
+    Tandrel::EmptyTempFolderKeepingReports();
     if (Tandrel::HasFailedAssertion()) {
         std::fputs("Failed: an assertion failed during the run\n", stderr);
         return 1;
