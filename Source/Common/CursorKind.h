@@ -71,4 +71,10 @@ enum CursorVariant : int32_t {
     kCursorPlusMinus = 3,
 };
 
+// The kind of one variant of a selection or pinning tool.
+constexpr int32_t CursorKindWithVariant(CursorKind tool, CursorVariant variant)
+{
+    return static_cast<int32_t>(tool) + static_cast<int32_t>(variant);
+}
+
 }  // namespace Tandrel

@@ -88,13 +88,13 @@ constexpr Entry k3DCursors[] = {
 };
 
 constexpr VariantRange k3DVariants[] = {
-    {kCursorSelectBox3D, kCursorSelectBox3D + kCursorPlusMinus, "3d_Selection_Box"},
-    {kCursorSelectLasso3D, kCursorSelectLasso3D + kCursorPlusMinus, "3d_Selection_Lasso"},
-    {kCursorSelectPoint3D, kCursorSelectPoint3D + kCursorPlusMinus, "3d_Selection_Point"},
-    {kCursorPinBox3D, kCursorPinBox3D + kCursorPlusMinus, "3d_Pinning_Box"},
-    {kCursorPinLasso3D, kCursorPinLasso3D + kCursorPlusMinus, "3d_Pinning_Lasso"},
+    {kCursorSelectBox3D, CursorKindWithVariant(kCursorSelectBox3D, kCursorPlusMinus), "3d_Selection_Box"},
+    {kCursorSelectLasso3D, CursorKindWithVariant(kCursorSelectLasso3D, kCursorPlusMinus), "3d_Selection_Lasso"},
+    {kCursorSelectPoint3D, CursorKindWithVariant(kCursorSelectPoint3D, kCursorPlusMinus), "3d_Selection_Point"},
+    {kCursorPinBox3D, CursorKindWithVariant(kCursorPinBox3D, kCursorPlusMinus), "3d_Pinning_Box"},
+    {kCursorPinLasso3D, CursorKindWithVariant(kCursorPinLasso3D, kCursorPlusMinus), "3d_Pinning_Lasso"},
     // The capital prefix of these three is how the pictures are named.
-    {kCursorPinPoint3D + kCursorPlus, kCursorPinPoint3D + kCursorPlusMinus, "3D_Pinning_Point", 1},
+    {CursorKindWithVariant(kCursorPinPoint3D, kCursorPlus), CursorKindWithVariant(kCursorPinPoint3D, kCursorPlusMinus), "3D_Pinning_Point", 1},
 };
 
 constexpr Entry k2DCursors[] = {
@@ -133,10 +133,10 @@ constexpr Entry k2DCursors[] = {
 };
 
 constexpr VariantRange k2DVariants[] = {
-    {kCursorSelectBox2D, kCursorSelectBox2D + kCursorPlusMinus, "2d_Selection_Box"},
-    {kCursorSelectLasso2D, kCursorSelectLasso2D + kCursorPlusMinus, "2d_Selection_Lasso"},
-    {kCursorPinBox2D + kCursorPlus, kCursorPinBox2D + kCursorPlusMinus, "2d_Pinning_Box", 1},
-    {kCursorPinLasso2D, kCursorPinLasso2D + kCursorPlusMinus, "2d_Pinning_Lasso"},
+    {kCursorSelectBox2D, CursorKindWithVariant(kCursorSelectBox2D, kCursorPlusMinus), "2d_Selection_Box"},
+    {kCursorSelectLasso2D, CursorKindWithVariant(kCursorSelectLasso2D, kCursorPlusMinus), "2d_Selection_Lasso"},
+    {CursorKindWithVariant(kCursorPinBox2D, kCursorPlus), CursorKindWithVariant(kCursorPinBox2D, kCursorPlusMinus), "2d_Pinning_Box", 1},
+    {kCursorPinLasso2D, CursorKindWithVariant(kCursorPinLasso2D, kCursorPlusMinus), "2d_Pinning_Lasso"},
 };
 
 }  // namespace
