@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <cstdio>
 #include <utility>
 
 namespace Tandrel {
@@ -16,7 +17,11 @@ namespace {
 QString WriteAssertionOnly(bool force, const char* sourcePath, int line)
 {
     const QString reportPath = MakeBugReportPath();
-    if (!force)
+    if (force)
+        return reportPath;
+    if (reportPath.isEmpty())
+        std::fputs(FormatAssertionLine(sourcePath, line).constData(), stderr);
+    else
         AppendToReportFile(reportPath, FormatAssertionLine(sourcePath, line));
     return reportPath;
 }
@@ -36,8 +41,13 @@ void SetBugReportWriter(BugReportWriter writer)
 
 QString MakeBugReportPath()
 {
+    // A bare name would land in whatever folder the program was started
+    // from, shared with anyone.
+    const QString folder = GetTempFolderPath();
+    if (folder.isEmpty())
+        return QString();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"));
-    return GetTempFolderPath() + QStringLiteral("BugReport_") + stamp + QStringLiteral(".txt");
+    return folder + QStringLiteral("BugReport_") + stamp + QStringLiteral(".txt");
 }
 
 QByteArray FormatAssertionLine(const char* sourcePath, int line)

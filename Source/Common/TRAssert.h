@@ -75,7 +75,8 @@ void SetBugReportWriter(BugReportWriter writer);
 
 // Pieces shared with the installed writer.
 // The report file for the current local second: "BugReport_yyyy_MM_dd_hh_mm_ss.txt"
-// inside the program's private temporary folder.
+// inside the program's private temporary folder; empty when no such folder
+// can be made (the report's lines then go to the standard error).
 QString MakeBugReportPath();
 // "trAssert filePath = <sourcePath>, line = <line>\n", the path's bytes unchanged.
 QByteArray FormatAssertionLine(const char* sourcePath, int line);

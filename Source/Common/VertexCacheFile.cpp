@@ -560,11 +560,15 @@ VertexCacheFile::ReadResult VertexCacheFile::ReadMdd(const QString& path, const 
     for (int32_t i = 0; i < positionFrames; ++i) {
         if (!input.Positions(static_cast<uint32_t>(count), true, mapping, true, positions))
             break;
-        if (withRestFrame && i == 0)
+        // The rest frame is read like every other, and its reading shows.
+        const int percent = static_cast<int>(std::floor(50.0 * i / frameCount + 40.0));
+        if (withRestFrame && i == 0) {
+            Report(progress, percent);
             continue;
+        }
         if (!sink(positions, times[delivered++]))
             break;
-        Report(progress, static_cast<int>(std::floor(50.0 * i / frameCount + 40.0)));
+        Report(progress, percent);
     }
     return delivered > 0 ? ReadResult::kRead : ReadResult::kDamaged;
 }

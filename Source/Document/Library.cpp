@@ -894,20 +894,25 @@ QString Library::WriteBugReport(bool force, const char* sourcePath, int line)
     const bool withHistory = (!hadRemembered || force) && editor != nullptr;
 
     // Without an application (static destruction) there is no one to show a
-    // path to; the failing place goes where a developer can still see it.
-    if (QCoreApplication::instance() == nullptr) {
+    // path to, and without a private folder nowhere safe to write one: the
+    // failing place goes where a developer can still see it.
+    const auto toStandardError = [&] {
         if (!force)
             std::fputs(FormatAssertionLine(sourcePath, line).constData(), stderr);
         if (withHistory)
             editor->PrintUndoHistory(stderr);
         return QString();
-    }
+    };
+    if (QCoreApplication::instance() == nullptr)
+        return toStandardError();
 
     QString reportPath = MakeBugReportPath();
     if (force)
         m_bugReportPath = reportPath;
     else if (hadRemembered)
         reportPath = m_bugReportPath;
+    if (reportPath.isEmpty())
+        return toStandardError();
 
     FILE* file = std::fopen(QFile::encodeName(reportPath).constData(), "a+");
     if (file == nullptr)

@@ -91,15 +91,19 @@ bool GraphicsView::viewportEvent(QEvent* event)
     GLWindowWidget* gl = GLViewport();
     if (event->type() != QEvent::Paint || gl == nullptr)
         return QGraphicsView::viewportEvent(event);
+    // A picture taken of a window that holds the view starts uncleared: the
+    // GL window paints no background. What it gets is what the screen shows,
+    // the frame over black, and all black where no frame can be drawn.
+    if (gl->IsPaintedElsewhere()) {
+        QPainter painter(gl);
+        painter.fillRect(gl->rect(), Qt::black);
+        if (gl->context() != nullptr)
+            painter.drawImage(QPoint(0, 0), gl->grabFramebuffer());
+        return true;
+    }
     // Without a GL context the scene's drawing has nowhere to go.
     if (gl->context() == nullptr)
         return true;
-    if (gl->IsPaintedElsewhere()) {
-        const QImage picture = gl->grabFramebuffer();
-        QPainter painter(gl);
-        painter.drawImage(QPoint(0, 0), picture);
-        return true;
-    }
     const bool handled = QGraphicsView::viewportEvent(event);
     if (gl->PresentsWhenDrawn())
         gl->PresentWhenDrawn();

@@ -125,8 +125,7 @@ public:
         // Every piece of the part turns by the angle of its last placement.
         if (m_part.m_Positions.empty())
             return;
-        std::vector<vec2> none;
-        const float angle = MirrorPointsAcrossAxis(none, AxisOf(m_part.m_Positions.back()));
+        const float angle = MirrorAxisAngle(AxisOf(m_part.m_Positions.back()));
         const float degrees = angle * 180.0f / std::numbers::pi_v<float>;
         for (const AmxPlacedPieces& pieces : placed) {
             if (pieces.normal != nullptr)

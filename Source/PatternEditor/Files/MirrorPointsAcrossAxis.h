@@ -16,9 +16,13 @@ struct MirrorAxisRecord {
     bool mirrored = false;
 };
 
+// The angle in radians of the line through the record's two points: the
+// turn of the placement the record belongs to.
+float MirrorAxisAngle(const MirrorAxisRecord& record);
+
 // Mirrors the points of a mirrored view in place about the vertical line
 // through the record's first point (whatever the direction of the line
-// through both), and returns that line's angle in radians either way.
+// through both), and returns that line's angle either way; 0 without points.
 float MirrorPointsAcrossAxis(std::vector<vec2>& points, const MirrorAxisRecord& record);
 
 }  // namespace Tandrel

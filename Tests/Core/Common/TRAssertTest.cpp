@@ -1,6 +1,7 @@
 #include "Common/BugReports.h"
 #include "Common/PathUtility.h"
 #include "Common/TRAssert.h"
+#include "Support/BlockedTempRoot.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>
@@ -64,6 +65,19 @@ TEST(TRAssert, InstalledWriterProvidesTheReportPath)
     EXPECT_EQ(seenLine, 7);
     ASSERT_EQ(sink.FatalCount(), 1);
     EXPECT_EQ(sink.Messages()[0].text, kMessageStart + "/somewhere/report.txt");
+}
+
+TEST(TRAssert, WithoutAPrivateTemporaryFolderNoReportLandsInTheWorkingFolder)
+{
+    const ::Tandrel::Test::BlockedTempRoot blocked;
+    ASSERT_TRUE(blocked.IsValid());
+    ASSERT_TRUE(GetTempFolderPath().isEmpty());
+    EXPECT_TRUE(MakeBugReportPath().isEmpty());
+    RecordingMessageSink sink;
+    EXPECT_FALSE(trAssert(false, "a.cpp", 9));
+    ASSERT_EQ(sink.FatalCount(), 1);
+    EXPECT_EQ(sink.Messages()[0].text, kMessageStart);
+    EXPECT_TRUE(blocked.NewWorkingFolderReports().isEmpty());
 }
 
 TEST(TRAssert, UnopenableReportIsNotAnError)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -252,6 +253,32 @@ TEST(VertexCacheFileTest, MddWithRestFrameRoundTrips)
         ASSERT_EQ(read.frames.size(), 3u);
         ExpectFramesOfJob(read, 0, 2);
         EXPECT_FLOAT_EQ(read.times[2], 2.0f / 30.0f);
+    }
+}
+
+// Three frames: the opening 5, one report per time, then one per position
+// frame read, the rest frame of the Maya/3ds Max kind among them.
+TEST(VertexCacheFileTest, MddReportsEveryPositionFrameItReads)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        bool rest;
+        std::vector<int> percents;
+    } cases[] = {
+        {false, {5, 5, 16, 28, 40, 56, 73}},
+        {true, {5, 5, 16, 28, 40, 56, 73, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rest);
+        const QString path = folder.filePath(c.rest ? QStringLiteral("max.mdd") : QStringLiteral("lw.mdd"));
+        ASSERT_TRUE(VertexCacheFile::WriteMdd(path, VertexCacheJob(0, 2), c.rest));
+        std::vector<int> shown;
+        VertexCacheFrames read;
+        const auto note = [&shown](int percent) { shown.push_back(percent); };
+        ASSERT_EQ(VertexCacheFile::ReadMdd(path, {}, 1.0f, c.rest, read, note), VertexCacheFile::ReadResult::kRead);
+        EXPECT_EQ(read.frames.size(), 3u);
+        EXPECT_EQ(shown, c.percents);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
 #include "PatternEditor/UndoScene/UnReFunctionAvatar.h"
+#include "Support/BlockedTempRoot.h"
 #include "Support/RecordingMessageSink.h"
 #include "Support/ScopedTempRoot.h"
 
@@ -72,6 +73,17 @@ TEST_F(LibraryBugReportTest, ReportsGoToThePerUserTemporaryFolder)
                     .match(QFileInfo(path).fileName())
                     .hasMatch());
     EXPECT_EQ(ReadAll(path), QByteArray("trAssert filePath = Source/Ingredient/Thing.cpp, line = 42\n") + kHistory);
+}
+
+TEST_F(LibraryBugReportTest, WithoutAPrivateTemporaryFolderNoReportLandsInTheWorkingFolder)
+{
+    const ::Tandrel::Test::BlockedTempRoot blocked;
+    ASSERT_TRUE(blocked.IsValid());
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force);
+        EXPECT_TRUE(Report(force, "a.cpp", 3).isEmpty());
+    }
+    EXPECT_TRUE(blocked.NewWorkingFolderReports().isEmpty());
 }
 
 TEST_F(LibraryBugReportTest, WithoutAPatternEditorOnlyTheLineIsWritten)

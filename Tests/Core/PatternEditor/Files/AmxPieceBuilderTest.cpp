@@ -3,6 +3,7 @@
 #include "Common/AmxLoader.h"
 #include "Common/AmxMessageTally.h"
 #include "Ingredient/Library/Library.h"
+#include "Math/mat3.h"
 #include "PatternEditor/Editor/BoundingRectangle.h"
 #include "PatternEditor/Model/DummyShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -13,8 +14,12 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Tandrel {
@@ -147,6 +152,68 @@ TEST(AmxPieceBuilderUnfoldTest, ASymmetricPartUnfoldsItsNormalPieceOnTheMirrorAx
     EXPECT_NEAR(width(normal), 100.0f, 1e-3f);
     // Only the normal piece unfolds.
     EXPECT_NEAR(width(mirrored), 50.0f, 1e-3f);
+}
+
+// A triangle part with one placement of the given axis, its normal piece
+// GID 5 and its mirrored piece GID 6.
+std::vector<std::unique_ptr<Pattern>> AmxTrianglePlacedOn(const std::string& axis)
+{
+    const std::string text =
+        "<amx><size><indexes><index row=\"0\" col=\"0\" value=\"1\"/></indexes></size>"
+        "<views><view curSizeRowIdx=\"0\" curSizeColIdx=\"0\"/></views>"
+        "<parts size=\"1\" layer=\"0\" loopStat=\"1\" name=\"Panel\"><pos gid=\"5\" mirrorGid=\"6\" " +
+        axis +
+        "/><sewlines>"
+        "<g gid=\"71\"><l><startpt x=\"0\" y=\"0\" type=\"1\"/><pt x=\"100\" y=\"0\" type=\"0\"/></l></g>"
+        "<g gid=\"72\"><l><startpt x=\"100\" y=\"0\" type=\"1\"/><pt x=\"100\" y=\"50\" type=\"0\"/></l></g>"
+        "<g gid=\"73\"><l><startpt x=\"100\" y=\"50\" type=\"1\"/><pt x=\"0\" y=\"0\" type=\"0\"/></l></g>"
+        "</sewlines></parts><arrangement><g><normalPos gid=\"5\" visible=\"true\"/>"
+        "<mirrorPos gid=\"6\" visible=\"true\"/></g></arrangement></amx>";
+    const std::vector<AmxPart> parts = AmxPiecesParts(text);
+    EXPECT_EQ(parts.size(), 1u);
+    AmxMessageTally messages;
+    std::vector<std::unique_ptr<Pattern>> pieces = AmxPieceBuilder::BuildPieces(parts, messages);
+    EXPECT_TRUE(messages.IsEmpty());
+    return pieces;
+}
+
+// The axis of the part's placement turns its pieces about their origins:
+// the normal piece by the axis's angle, the mirrored one the other way.
+TEST(AmxPieceBuilderTurnTest, ThePlacementsAxisTurnsTheNormalAndTheMirroredPiece)
+{
+    const std::vector<std::unique_ptr<Pattern>> level = AmxTrianglePlacedOn("x0=\"0\" y0=\"0\" x1=\"10\" y1=\"0\"");
+    const struct {
+        const char* axis;
+        float degrees;
+    } cases[] = {
+        {"x0=\"5\" y0=\"5\" x1=\"5\" y1=\"20\"", 90.0f},
+        {"x0=\"0\" y0=\"0\" x1=\"-10\" y1=\"-10\"", -135.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.axis);
+        const std::vector<std::unique_ptr<Pattern>> turned = AmxTrianglePlacedOn(c.axis);
+        const float radians = c.degrees * std::numbers::pi_v<float> / 180.0f;
+        for (const auto& [gid, turn] : {std::pair{5u, radians}, std::pair{6u, -radians}}) {
+            SCOPED_TRACE(gid);
+            Pattern* before = AmxPieceByGid(level, gid);
+            Pattern* after = AmxPieceByGid(turned, gid);
+            ASSERT_NE(before, nullptr);
+            ASSERT_NE(after, nullptr);
+            mat3 b;
+            mat3 w;
+            before->GetWorldMatrix(b);
+            after->GetWorldMatrix(w);
+            const float cosine = std::cos(turn);
+            const float sine = std::sin(turn);
+            EXPECT_NEAR(w[0], cosine * b[0] - sine * b[1], 1e-5f);
+            EXPECT_NEAR(w[1], sine * b[0] + cosine * b[1], 1e-5f);
+            EXPECT_NEAR(w[3], cosine * b[3] - sine * b[4], 1e-5f);
+            EXPECT_NEAR(w[4], sine * b[3] + cosine * b[4], 1e-5f);
+            // About its own origin: the origin stays.
+            EXPECT_NEAR(w[6], b[6], 1e-3f);
+            EXPECT_NEAR(w[7], b[7], 1e-3f);
+        }
+    }
 }
 
 TEST(AmxPieceBuilderMessagesTest, PartsWithoutLineGidsAreReportedOnceWithACount)
