@@ -3,6 +3,7 @@
 #include "Dialog/LengthBoxes.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Shape2D.h"
 #include "TRWidget/TitleBar.h"
 
 #include "Common/MessageBox.h"
@@ -181,6 +182,9 @@ void DialogSetLineLength::OnSplitMoreThanTwoLinesAndChangeLineLength()
     const Library& library = Library::Instance();
     const float segment = library.FromDisplayUnit(static_cast<float>(lengthOfLine_SpinBox->value()));
     const bool reverse = inverseDirection->isChecked();
+    // The left-over piece's length label goes to the end it lies at.
+    if (m_patternEditor != nullptr && m_patternEditor->GetPickedShape() != nullptr)
+        m_patternEditor->GetPickedShape()->SetSplitLabelMode(reverse);
     bool accepted = false;
     // The editor lays the pieces from the end itself when reversed.
     if (m_patternEditor != nullptr && m_lineLength > 0.0f)

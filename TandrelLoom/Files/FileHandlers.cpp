@@ -8,6 +8,7 @@
 #include "Files/FileOptionDialogs.h"
 #include "Files/FileWindow.h"
 #include "Files/ImportExportOptions.h"
+#include "Files/MessageWatch.h"
 #include "Files/SaveImageAside.h"
 
 #include "Avatar/Avatar.h"
@@ -58,10 +59,14 @@ bool EndsWith(const QString& path, const char* ending)
     return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
 }
 
-// The writers of most files report nothing of a failure themselves.
-bool Reported(bool written, const QString& path)
+// Most writers report nothing of a failure themselves; one that has told
+// the user why it failed gets no second box.
+template <typename Write>
+bool Reported(const QString& path, Write&& write)
 {
-    if (!written)
+    const MessageWatch watch;
+    const bool written = write();
+    if (!written && !watch.AnyShown())
         ShowInformationMessage(FileDispatcher::tr("Failed to save - ") + path);
     return written;
 }
@@ -535,13 +540,15 @@ bool WindowFileActions::SaveMotion(FileRequest& request)
     bool entireRegion = true;
     const bool accepted = m_files.OptionDialogs().RunAnimationSave(entireRegion);
     request.RememberSaveFolder();
-    return !accepted || Reported(Library::Instance().GetAvatar().SaveMotionFile(request.path, entireRegion), request.path);
+    return !accepted || Reported(request.path, [&] {
+               return Library::Instance().GetAvatar().SaveMotionFile(request.path, entireRegion);
+           });
 }
 
 bool WindowFileActions::SavePose(FileRequest& request)
 {
     request.RememberSaveFolder();
-    return Reported(Library::Instance().GetAvatar().SavePoseFile(request.path), request.path);
+    return Reported(request.path, [&] { return Library::Instance().GetAvatar().SavePoseFile(request.path); });
 }
 
 bool WindowFileActions::SaveAvatarStyle(FileRequest& request)
@@ -563,25 +570,27 @@ bool WindowFileActions::SaveAnimation(FileRequest& request)
     bool entireRegion = true;
     const bool accepted = m_files.OptionDialogs().RunAnimationSave(entireRegion);
     request.RememberSaveFolder();
-    return !accepted || Reported(m_files.Scene()->SaveAnimation(request.path, entireRegion), request.path);
+    return !accepted ||
+           Reported(request.path, [&] { return m_files.Scene()->SaveAnimation(request.path, entireRegion); });
 }
 
 bool WindowFileActions::SaveBoards(FileRequest& request)
 {
     request.RememberSaveFolder();
-    return Reported(Library::Instance().SavePanFile(request.path), request.path);
+    return Reported(request.path, [&] { return Library::Instance().SavePanFile(request.path); });
 }
 
 bool WindowFileActions::SaveArrangementPoints(FileRequest& request)
 {
     request.RememberSaveFolder();
-    return Reported(Library::Instance().SaveArrangementFile(request.path), request.path);
+    return Reported(request.path, [&] { return Library::Instance().SaveArrangementFile(request.path); });
 }
 
 bool WindowFileActions::SaveMeasures(FileRequest& request)
 {
     request.RememberSaveFolder();
-    return Reported(Library::Instance().GetAvatar().SaveMeasuresFile(request.path), request.path);
+    return Reported(request.path,
+                    [&] { return Library::Instance().GetAvatar().SaveMeasuresFile(request.path); });
 }
 
 bool WindowFileActions::ExportObj(FileRequest& request)
@@ -610,7 +619,7 @@ bool WindowFileActions::SaveScreenCapture(FileRequest& request)
     View3DBase* scene = m_files.Scene();
     const QImage image = m_files.Window().GrabView3D(scene->HasTransparentBackground());
     scene->RequestRedraw();
-    return Reported(SaveImageAside(image, request.path), request.path);
+    return Reported(request.path, [&] { return SaveImageAside(image, request.path); });
 }
 
 bool WindowFileActions::SaveMultiViewCapture(FileRequest& request)
@@ -622,7 +631,7 @@ bool WindowFileActions::SaveMultiViewCapture(FileRequest& request)
     const int width = static_cast<int>(height * kViewAspect * 3);
     QImage image(width, height, QImage::Format_RGB32);
     m_files.Window().GrabMultiView3D(true, image);
-    return Reported(SaveImageAside(image, request.path), request.path);
+    return Reported(request.path, [&] { return SaveImageAside(image, request.path); });
 }
 
 // The cloth's animation as an OBJ sequence, a Maya cache, a PC2 or an MDD
@@ -722,10 +731,11 @@ bool WindowFileActions::SaveCamera(FileRequest& request)
     request.RememberSaveFolder();
     const Camera* camera = m_files.Scene()->GetCamera();
     if (camera == nullptr)
-        return Reported(false, request.path);
-    return Reported(request.code == kFileCodeCameraProjection ? camera->SaveProjection(request.path)
-                                                              : camera->SaveTransformation(request.path),
-                    request.path);
+        return Reported(request.path, [&] { return false; });
+    return Reported(request.path, [&] {
+        return request.code == kFileCodeCameraProjection ? camera->SaveProjection(request.path)
+                                                         : camera->SaveTransformation(request.path);
+    });
 }
 
 // The first listed fabric; renamed after its file when saved under a name

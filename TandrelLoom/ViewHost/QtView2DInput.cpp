@@ -277,6 +277,7 @@ void QtView2D::PressAfterEditor(Qt::MouseButton button, const vec2& world)
             // A split preview left from before must not stand in for the
             // lengths typed now.
             shape->GetSplitPositions().clear();
+            shape->SetSplitLabelMode(false);
             SplitPickedLineWithPrompt(shape);
             EndPressTakenByDialog();
         }

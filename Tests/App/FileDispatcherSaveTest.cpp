@@ -362,6 +362,32 @@ TEST_F(FileDispatcherSaveTest, FailedWritersReportFailureAndLeaveTheUsersFileAlo
     }
 }
 
+// One box for a failed save: the writer's own when it has told the user
+// why, else the dispatcher's naming the file.
+TEST_F(FileDispatcherSaveTest, AFailedSaveShowsOneBoxTheWritersOwnWhenItHasOne)
+{
+    const auto texts = [this] {
+        std::vector<QString> shown;
+        for (const auto& message : m_sink.Messages())
+            shown.push_back(message.text);
+        return shown;
+    };
+    // Without an avatar the pose writer fails without a word.
+    const QString pose = Path(QStringLiteral("silent.pos"));
+    EXPECT_FALSE(SaveAs(3, pose));
+    EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("Failed to save - ") + pose});
+
+    // An avatar without a motion: the motion writer says so itself.
+    LoadAvatar();
+    ASSERT_FALSE(Library::Instance().GetMotionController().HasArticulatedAnimation());
+    m_sink.Clear();
+    const QString motion = Path(QStringLiteral("told.mtn"));
+    EXPECT_FALSE(SaveAs(2, motion));
+    EXPECT_EQ(m_options.animationSaveCount, 1);
+    EXPECT_EQ(texts(), std::vector<QString>{QStringLiteral("No Avatar Motion Data.")});
+    EXPECT_FALSE(QFileInfo::exists(motion));
+}
+
 TEST_F(FileDispatcherSaveTest, AnimationExportsWithoutClothAnimationSaveNothing)
 {
     for (const int code : {20, 21, 22, 24, 25, 26}) {

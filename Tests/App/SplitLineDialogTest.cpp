@@ -6,7 +6,7 @@
 
 #include "AnswerShown.h"
 #include "HostEvents.h"
-#include "ShownMainWindowSuite.h"
+#include "ScreenSizedWindowSuite.h"
 
 #include "Dialog/DialogSetLineLength.h"
 #include "ViewHost/QtView2D.h"
@@ -22,6 +22,8 @@
 #include "Support/EditorGarment.h"
 
 #include <QAction>
+#include <QImage>
+#include <QRadioButton>
 #include <QTest>
 #include <cmath>
 #include <vector>
@@ -62,7 +64,9 @@ void TypeIntoSplit(QAbstractSpinBox* box, const QString& text)
     QTest::keyClicks(box, text);
 }
 
-class SplitLineDialog : public ShownMainWindowSuite<SplitLineDialog> {
+// At a screen's size, with the scene's graphics (the preview's length
+// labels need its fonts).
+class SplitLineDialog : public ScreenSizedWindowSuite<SplitLineDialog> {
 protected:
     void TearDown() override
     {
@@ -71,7 +75,7 @@ protected:
             Editor()->ClearAll();
             Tandrel::Test::ReleaseEditorRecords(*Editor());
         }
-        ShownMainWindowSuite::TearDown();
+        ScreenSizedWindowSuite::TearDown();
     }
     PatternEditor* Editor() const { return s_built->window->GetView2DWidget()->GetScene()->GetEditor(); }
     // A square of the side whose bottom line, from (0, 0) to (side, 0), is
@@ -233,5 +237,47 @@ TEST_F(SplitLineDialog, TheToolsRightClickSplitsAsPreviewedInOneUndoStep)
             Editor()->Undo();
             EXPECT_EQ(Editor()->CollectPatterns().at(0)->GetPoints().size(), 4u);
         }
+    }
+}
+
+// The length labels of a many-piece preview tell its own pieces: the
+// pattern window draws the same whatever the two-line split showed before.
+TEST_F(SplitLineDialog, APreviewOfManyPiecesDrawsTheSameWhateverCameBefore)
+{
+    auto* tool = s_built->window->findChild<QAction*>(QStringLiteral("action_PointAdd"));
+    ASSERT_NE(tool, nullptr);
+    auto* view = s_built->window->GetView2DWidget();
+    struct Mode {
+        const char* name;
+        QRadioButton* DialogSetLineLength::*button;
+    };
+    const Mode modes[] = {
+        {"uniform split", &DialogSetLineLength::radioSplitUniform},
+        {"split with length", &DialogSetLineLength::radioSplitLength},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        std::vector<QImage> shown;
+        for (const char* ratio : {"", "40"}) {
+            Pattern* square = PickBottomLine(1000.0f);
+            Editor()->ZoomToAllPatterns();
+            tool->setChecked(false);
+            tool->trigger();
+            ASSERT_EQ(Editor()->GetEditMode(), PatternEditor::ModeAddPoint);
+            // The tool starts over, as it does before its hover picks a line.
+            Editor()->SetPickedShape(square);
+            ASSERT_NE(square->GetPickedLine(), nullptr);
+            DialogSetLineLength dialog(nullptr, Editor(), 300.0f, 700.0f);
+            if (*ratio != '\0')
+                TypeIntoSplit(dialog.ratioSpinBox0, QLatin1String(ratio));
+            const QImage twoLines = view->grabFramebuffer();
+            QTest::mouseClick(dialog.*mode.button, Qt::LeftButton, {},
+                              QPoint(8, (dialog.*mode.button)->height() / 2));
+            ASSERT_TRUE((dialog.*mode.button)->isChecked());
+            shown.push_back(view->grabFramebuffer());
+            EXPECT_NE(shown.back(), twoLines) << "the preview is drawn";
+            Editor()->StartOverOperation();
+        }
+        EXPECT_EQ(shown[0], shown[1]);
     }
 }

@@ -250,6 +250,40 @@ TEST_F(SpinSliders, TheIntegerRangePagesATenthAndClampsSilently)
     EXPECT_EQ(integer->spinBox->value(), integer->hSlider->value());
 }
 
+// A number typed beyond the range ends at the range's nearer end, never as
+// the digits that happened to fit.
+TEST_F(SpinSliders, ATypedValueBeyondTheRangeIsLimitedToIt)
+{
+    struct Case {
+        int minimum;
+        int maximum;
+        const char* typed;
+        int shown;
+    };
+    const Case cases[] = {
+        {0, 100, "150", 100},
+        {0, 100, "100", 100},
+        {0, 100, "42", 42},
+        {-50, 50, "-80", -50},
+        {-50, 50, "75", 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        integer->SetRange(c.minimum, c.maximum);
+        integer->spinBox->setValue((c.minimum + c.maximum) / 2 + 1);
+        integer->spinSlot = 0;
+        QTest::mouseClick(SpinLineEdit(integer->spinBox), Qt::LeftButton);
+        ASSERT_TRUE(integer->spinBox->hasFocus());
+        integer->spinBox->selectAll();
+        QTest::keyClicks(integer->spinBox, QLatin1String(c.typed));
+        QTest::keyClick(integer->spinBox, Qt::Key_Return);
+        EXPECT_EQ(integer->spinBox->value(), c.shown);
+        EXPECT_EQ(integer->spinBox->text(), QString::number(c.shown));
+        EXPECT_EQ(integer->hSlider->value(), c.shown);
+        EXPECT_EQ(integer->spinSlot, 1);
+    }
+}
+
 TEST_F(SpinSliders, TheIntegerRowFollowsItsRulesForKeysAndWheel)
 {
     integer->SetRange(0, 100);

@@ -794,6 +794,9 @@ public:
     // Snapping of dragged shapes and of the inner polygon tool's point.
     // allLines false leaves out what moves with the selection.
     void BuildSnapTarget(Shape2D* shape, bool allLines);
+    // The target of a drag of the pattern's selection: what stays of that
+    // pattern and the whole outline of every pattern nothing of which moves.
+    void BuildDragSnapTarget(Shape2D* pattern);
     void CollectMovingEdges(Shape2D* pattern);
     vec2 ComputeSnapOffset(vec2& offset, int32_t handle, int32_t cursorKind, const vec2& delta, bool refine);
     vec2 SnapPointToTarget(vec2& offset, Shape2D* target, const vec2& point);
@@ -858,6 +861,11 @@ private:
     void RecordSelectionChange(const std::vector<ElementSelectionState>& before, bool syncBrowser);
     void AnchorPressToPickedPoint();
     void PrepareSnapTarget();
+    // The patterns that own what is selected, in the order the selection
+    // comes: the shapes that move with a drag.
+    std::vector<Shape2D*> CollectSelectionOwners();
+    // Enters the target edges into the snap grid.
+    void HashSnapTargetEdges();
     void SelectPressedOwner(Shape2D* owner);
     int32_t HoverCursorOf(const Shape2D& shape) const;
 

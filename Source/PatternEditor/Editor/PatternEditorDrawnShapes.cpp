@@ -78,6 +78,8 @@ bool PatternEditor::PreviewSplitByCount(uint32_t count)
         points.push_back(point);
     }
     shape->SetSplitPreviewStep(step);
+    // The preview's length labels read the piece from the pick parameter.
+    shape->SetPickedParameter(step);
     return true;
 }
 
@@ -118,6 +120,7 @@ bool PatternEditor::PreviewSplitByLength(float piece, bool fromEnd)
         append(static_cast<float>(t));
     }
     shape->SetSplitPreviewStep(piece);
+    shape->SetPickedParameter(piece);
     return true;
 }
 

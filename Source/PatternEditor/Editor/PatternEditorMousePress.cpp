@@ -194,7 +194,7 @@ void PatternEditor::PrepareSnapTarget()
         return;
     Shape2D* pattern =
         m_PickedShape->GetType() == kElementTypePattern ? m_PickedShape : FindOwningPattern(m_PickedShape);
-    BuildSnapTarget(pattern, false);
+    BuildDragSnapTarget(pattern);
 }
 
 int32_t PatternEditor::HoverCursorOf(const Shape2D& shape) const

@@ -115,6 +115,33 @@ void PatternEditor::BuildSnapTarget(Shape2D* shape, bool allLines)
     shape->CollectOutlineEdges(m_SnapTargetEdges, allLines, edgeIndex);
     if (m_SnapTargetEdges.empty())
         return;
+    HashSnapTargetEdges();
+    m_SnapTargetShape = shape;
+}
+
+void PatternEditor::BuildDragSnapTarget(Shape2D* pattern)
+{
+    BuildSnapTarget(pattern, false);
+    if (pattern == nullptr)
+        return;
+    const bool ownLines = !m_SnapTargetEdges.empty();
+    const std::vector<Shape2D*> moving = CollectSelectionOwners();
+    int32_t edgeIndex = static_cast<int32_t>(m_SnapTargetEdges.size());
+    for (Pattern* other : m_Patterns) {
+        if (other != nullptr && other != pattern && std::find(moving.begin(), moving.end(), other) == moving.end())
+            other->CollectOutlineEdges(m_SnapTargetEdges, true, edgeIndex);
+    }
+    if (m_SnapTargetEdges.empty())
+        return;
+    HashSnapTargetEdges();
+    // The inner polygon tool builds its own target over any pattern but
+    // the one it finds already targeted.
+    m_SnapTargetShape = ownLines ? pattern : nullptr;
+}
+
+void PatternEditor::HashSnapTargetEdges()
+{
+    m_SnapVoxels.Clear();
     for (size_t i = 0; i < m_SnapTargetEdges.size(); ++i)
         m_SnapTargetEdges[i].m_EdgeIndex = static_cast<int32_t>(i);
     const auto last = static_cast<int32_t>(m_SnapTargetEdges.size() - 1);
@@ -124,15 +151,10 @@ void PatternEditor::BuildSnapTarget(Shape2D* shape, bool allLines)
     ComputeAverageEdgeExtent(m_SnapTargetEdges, cellSize, margin);
     m_SnapVoxels.SetCellSize(cellSize);
     m_SnapVoxels.BuildFromLineEdges(m_SnapTargetEdges);
-    m_SnapTargetShape = shape;
 }
 
-void PatternEditor::CollectMovingEdges(Shape2D* pattern)
+std::vector<Shape2D*> PatternEditor::CollectSelectionOwners()
 {
-    if (pattern == nullptr)
-        return;
-    m_SnapMovingEdges.clear();
-    // The clones are made in the order the owners of the selection come.
     std::vector<Shape2D*> selected;
     CollectPatterns(selected);
     std::vector<Shape2D*> owners;
@@ -143,6 +165,16 @@ void PatternEditor::CollectMovingEdges(Shape2D* pattern)
         if (std::find(owners.begin(), owners.end(), owner) == owners.end())
             owners.push_back(owner);
     }
+    return owners;
+}
+
+void PatternEditor::CollectMovingEdges(Shape2D* pattern)
+{
+    if (pattern == nullptr)
+        return;
+    m_SnapMovingEdges.clear();
+    // The clones are made in the order the owners of the selection come.
+    const std::vector<Shape2D*> owners = CollectSelectionOwners();
     const auto at = std::find(owners.begin(), owners.end(), pattern);
     const auto index = static_cast<size_t>(at - owners.begin());
     if (at == owners.end() || index >= m_PreviewPatterns.size() || m_PreviewPatterns[index] == nullptr)

@@ -865,6 +865,41 @@ TEST_F(FabricPage, ResetPushesARecordOnlyWhenAFaceDiffered)
     EXPECT_FALSE(dyed->IsFaceUsed(Fabric::kBack));
 }
 
+// Each header tool shows the picture its look names, at rest and under the
+// pointer (where a click leaves it while the dialog it opened is up).
+TEST_F(FabricPage, TheHeaderToolsShowTheirPicturesAtRestAndUnderThePointer)
+{
+    FabricPropertyWidget* page = Show({Make("Hovered")});
+    ASSERT_NE(page, nullptr);
+    // The middle of a picture, and of the tool's look where it is drawn.
+    const auto middleOf = [](const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); };
+    struct Tool {
+        const char* name;
+        const char* picture;
+    };
+    const Tool tools[] = {{"btnPhysicalOpen", "open"}, {"btnPhysicalSave", "save"}, {"btnMaterialReset", "reset"}};
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        const QString base =
+            QStringLiteral(":/TandrelLoom/Resources/Property/property_btn_") + QLatin1String(tool.picture);
+        const QImage resting(base + QStringLiteral("_none.png"));
+        const QImage hovered(base + QStringLiteral("_over.png"));
+        ASSERT_FALSE(resting.isNull());
+        ASSERT_FALSE(hovered.isNull());
+        ASSERT_NE(middleOf(resting), middleOf(hovered));
+        auto* button = page->findChild<QToolButton*>(QLatin1String(tool.name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        QWidget* header = button->parentWidget();
+        QTest::mouseMove(header, QPoint(2, header->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([button] { return !button->underMouse(); }));
+        EXPECT_EQ(middleOf(button->grab().toImage()), middleOf(resting));
+        QTest::mouseMove(button, button->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([button] { return button->underMouse(); }));
+        EXPECT_EQ(middleOf(button->grab().toImage()), middleOf(hovered));
+    }
+}
+
 TEST_F(FabricPage, PageEditsSurviveSaveAndReopenAndTheFabricFile)
 {
     Fabric* fabric = Make("Canvas");

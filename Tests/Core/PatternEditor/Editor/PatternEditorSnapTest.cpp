@@ -121,6 +121,46 @@ TEST(PatternEditorSnap, DraggedInnerShapeSnapsOntoThePatternOutline)
     garment.driver.Release(garment.At(30, 50));
 }
 
+// A piece dragged whole is pulled onto a neighbour's outline once it comes
+// within the tolerance (4 here); pieces dragged together never pull each
+// other, and a neighbour beyond the tolerance does not pull.
+TEST(PatternEditorSnap, APieceDraggedWholeSnapsOntoANeighboursOutline)
+{
+    struct Case {
+        const char* what;
+        float gap;  // left between the two pieces when the pointer stops
+        bool bothDragged;
+        float moved;
+    };
+    const Case cases[] = {
+        {"within the tolerance", 1.7f, false, -50.0f},
+        {"beyond the tolerance", 6.0f, false, -44.0f},
+        {"dragged together", 1.7f, true, -48.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PatternMouseGarment garment;
+        ASSERT_NEAR(garment.editor.SnapTolerance(), 4.0f, 1e-4f);
+        Pattern& left = garment.PlaceSquare(0, 0, 100);
+        Pattern& right = garment.PlaceSquare(150, 0, 100);
+        garment.editor.SetSnappingActive(true);
+        garment.driver.Click(garment.At(200, 50));
+        if (c.bothDragged)
+            garment.driver.Click(garment.At(50, 50), PatternWindowDriver::kShift);
+        ASSERT_TRUE(right.IsSelected());
+        ASSERT_EQ(left.IsSelected(), c.bothDragged);
+        // The right piece's left line comes to the gap from the left one's.
+        const float stop = 200.0f - 50.0f + c.gap;
+        garment.driver.Press(garment.At(200, 50));
+        garment.driver.Move(garment.At(180, 50));
+        garment.driver.Move(garment.At(stop, 50));
+        EXPECT_TRUE(SnapNear(garment.editor.GetSnapOffset(), vec2(c.moved, 0.0f), 1e-2f))
+            << garment.editor.GetSnapOffset().x << ", " << garment.editor.GetSnapOffset().y;
+        garment.driver.Release(garment.At(stop, 50));
+        EXPECT_NEAR(right.GetBoundingBoxCenter().x, 200.0f + c.moved, 1e-2f);
+    }
+}
+
 TEST(PatternEditorSnap, RotationAndScaleHandlesNeverSnap)
 {
     PatternMouseGarment garment;
