@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Tandrel {
@@ -53,6 +55,20 @@ public:
         if (m_ownsElements)
             delete *it;
         this->erase(it);
+    }
+
+    // What IndexOf answers for a null key or one the list does not hold;
+    // read as int32 it is -1.
+    static constexpr uint32_t kNotFound = std::numeric_limits<uint32_t>::max();
+
+    // The position of the first slot holding the key. A null key is never
+    // found, even in a list with empty slots.
+    uint32_t IndexOf(const T* key) const
+    {
+        if (key == nullptr)
+            return kNotFound;
+        const auto it = std::find(this->begin(), this->end(), key);
+        return it != this->end() ? static_cast<uint32_t>(it - this->begin()) : kNotFound;
     }
 
 protected:

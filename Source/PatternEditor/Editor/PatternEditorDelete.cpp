@@ -8,6 +8,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/ViewControlSettings.h"
 #include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/LineListControlPoints.h"
 #include "PatternEditor/Sewing/OuterLineStitchShape2D.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Undo/PatternEditorSnapshot.h"
@@ -41,23 +42,6 @@ std::vector<ElementSelectionState> DeleteSelectionStates()
 bool IsDeleteShiftHeld()
 {
     return (Library::Instance().GetCurrentModifierKeys() & ViewControlSettings::kShiftMask) != 0;
-}
-
-bool HasSelectedControlPoint(const Line* line)
-{
-    return line != nullptr && line->IsCurve() &&
-           std::any_of(line->m_ControlPointList.begin(), line->m_ControlPointList.end(),
-                       [](const Point* point) { return point != nullptr && point->m_Selected; });
-}
-
-// The index of the first curve of the outline with a selected control point; -1 none.
-int32_t IndexOfLineWithSelectedControlPoint(const LineList& lines)
-{
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (HasSelectedControlPoint(lines[i]))
-            return static_cast<int32_t>(i);
-    }
-    return -1;
 }
 
 // Drops the selected control points from the line's working list; the line
@@ -283,10 +267,10 @@ bool PatternEditor::DeleteSelectedControlPoint(Shape2D* shape, bool& consumed)
     consumed = false;
     if (shape == nullptr)
         return false;
-    const int32_t index = IndexOfLineWithSelectedControlPoint(shape->GetLines());
-    if (index < 0)
+    Line* line = FindLineWithSelectedControlPoint(shape->GetLines());
+    if (line == nullptr)
         return false;
-    Line* line = shape->GetLines()[static_cast<size_t>(index)];
+    const uint32_t index = shape->GetLines().IndexOf(line);
 
     ReindexChildren();
     RefreshPatterns();
@@ -296,11 +280,9 @@ bool PatternEditor::DeleteSelectedControlPoint(Shape2D* shape, bool& consumed)
         return result;
     };
     Shape2D* previewShape = m_PreviewShapes.empty() ? nullptr : m_PreviewShapes.front();
-    const int32_t previewIndex =
-        previewShape != nullptr ? IndexOfLineWithSelectedControlPoint(previewShape->GetLines()) : -1;
-    if (!trAssert(previewIndex >= 0, __FILE__, __LINE__))
+    Line* previewLine = previewShape != nullptr ? FindLineWithSelectedControlPoint(previewShape->GetLines()) : nullptr;
+    if (!trAssert(previewLine != nullptr, __FILE__, __LINE__))
         return done(false);
-    Line* previewLine = previewShape->GetLines()[static_cast<size_t>(previewIndex)];
 
     if (line->m_CurveType == kCurveQuadratic) {
         previewLine->ClearCurve();

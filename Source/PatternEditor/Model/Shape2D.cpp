@@ -238,8 +238,7 @@ Line* Shape2D::FindLineByGid(uint32_t gid) const
 
 int32_t Shape2D::GetLineIndex(const Line* line) const
 {
-    const auto it = std::find(m_Lines.begin(), m_Lines.end(), line);
-    return it != m_Lines.end() ? static_cast<int32_t>(it - m_Lines.begin()) : -1;
+    return static_cast<int32_t>(m_Lines.IndexOf(line));
 }
 
 int32_t Shape2D::GetNestingLevel() const

@@ -100,6 +100,30 @@ TEST(SuperVector, RemoveErasesTheFirstOccurrenceOnly)
     EXPECT_EQ(list, (std::vector<Tracked*>{&b, &a}));
 }
 
+TEST(SuperVector, IndexOfAnswersTheFirstSlotOfTheKeyAndMinusOneForNullOrAbsentKeys)
+{
+    Tracked a;
+    Tracked b;
+    Tracked absent;
+    SuperVector<Tracked*> list;
+    // An empty slot must not make a null key look found.
+    list.assign({&a, nullptr, &b, &a});
+    const struct {
+        const char* what;
+        const Tracked* key;
+        uint32_t index;
+    } cases[] = {
+        {"first of two slots", &a, 0},
+        {"after an empty slot", &b, 2},
+        {"absent", &absent, SuperVector<Tracked*>::kNotFound},
+        {"null", nullptr, SuperVector<Tracked*>::kNotFound},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list.IndexOf(c.key), c.index) << c.what;
+    EXPECT_EQ(static_cast<int32_t>(SuperVector<Tracked*>::kNotFound), -1);
+    EXPECT_EQ(SuperVector<Tracked*>().IndexOf(&a), SuperVector<Tracked*>::kNotFound) << "empty list";
+}
+
 TEST(SuperVector, RemoveDeletesWhenOwning)
 {
     auto* a = new Tracked;

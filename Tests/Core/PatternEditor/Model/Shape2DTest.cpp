@@ -290,6 +290,11 @@ TEST(Shape2D, SelectionOfPointsLinesAndChildren)
     EXPECT_EQ(shape->FindLineByGid(45), nullptr);
     EXPECT_EQ(shape->GetLineIndex(shape->GetLines()[3]), 3);
     EXPECT_EQ(shape->GetLineIndex(nullptr), -1);
+    // An empty slot in the outline is no line: a span without its line must
+    // not be written as starting there.
+    shape->GetLines().push_back(nullptr);
+    EXPECT_EQ(shape->GetLineIndex(nullptr), -1);
+    shape->GetLines().pop_back();
     EXPECT_TRUE(shape->IsEditableShape());
     EXPECT_FALSE(shape->IsPatternOrHole());
 }
