@@ -3,6 +3,7 @@
 // swatch of fabric files.
 #include "Ingredient/Library/Library.h"
 
+#include "Common/AssertSources.h"
 #include "Common/ColorByte.h"
 #include "Ingredient/Library/LibraryRecords.h"
 #include "Common/PathUtility.h"
@@ -53,7 +54,7 @@ void EraseAll(std::vector<Fabric*>& list, const std::vector<Fabric*>& doomed)
 
 Fabric* Library::GetFabric(int index)
 {
-    if (!trAssert(index >= 0 && index < GetFabricCount(), __FILE__, __LINE__))
+    if (!trAssert(index >= 0 && index < GetFabricCount(), kLibrarySource, AssertionCode::LibraryFabricIndexInRange))
         return nullptr;
     return (*m_fabricLibrary)[static_cast<size_t>(index)];
 }
@@ -154,7 +155,7 @@ void Library::CreateDefaultFabric()
 
 void Library::AddFabric(Fabric* fabric, bool selectAlone)
 {
-    if (!trAssert(fabric != nullptr, __FILE__, __LINE__))
+    if (!trAssert(fabric != nullptr, kLibrarySource, AssertionCode::LibraryAddNullFabric))
         return;
     std::vector<ElementSelectionState> before;
     CollectSelectionStates(before);
@@ -200,7 +201,7 @@ void Library::AddFabrics(const std::vector<Fabric*>& fabrics)
 
 void Library::DeleteFabric(Fabric* fabric)
 {
-    if (!trAssert(fabric != nullptr, __FILE__, __LINE__))
+    if (!trAssert(fabric != nullptr, kLibrarySource, AssertionCode::LibraryDeleteNullFabric))
         return;
     if (m_fabricList->size() < 2)
         return;
@@ -232,7 +233,7 @@ void Library::DeleteFabrics(const std::vector<Fabric*>& fabrics)
         wasActive.push_back(fabric->IsActive());
         fabric->Deactivate();
     }
-    if (!trAssert(wasActive.size() == fabrics.size(), __FILE__, __LINE__))
+    if (!trAssert(wasActive.size() == fabrics.size(), kLibrarySource, AssertionCode::LibraryDeletedFabricsFlags))
         return;
     std::vector<ElementSelectionState> after;
     CollectSelectionStates(after);

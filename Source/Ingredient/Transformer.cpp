@@ -13,6 +13,8 @@ namespace {
 
 Transformer::UnselectAllFunction g_unselectAll = nullptr;
 
+constexpr const char* kTransformerSource = "Source/Ingredient/Transformer.cpp";
+
 }  // namespace
 
 Transformer::Transformer()
@@ -81,7 +83,7 @@ uint32_t Transformer::GetIndexInParent() const
         return 0;
     const ChildList& siblings = parent->m_children;
     const auto it = std::find(siblings.begin(), siblings.end(), this);
-    if (!trAssert(it != siblings.end(), __FILE__, __LINE__))
+    if (!trAssert(it != siblings.end(), kTransformerSource, AssertionCode::TransformerNotAmongItsParentsChildren))
         return 0;
     return static_cast<uint32_t>(it - siblings.begin());
 }

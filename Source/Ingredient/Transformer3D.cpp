@@ -20,6 +20,8 @@
 namespace Tandrel {
 namespace {
 
+constexpr const char* kTransformer3DSource = "Source/Ingredient/Transformer3D.cpp";
+
 const std::vector<uint32_t>* g_rootJointIds = nullptr;
 
 bool IsRootJoint(uint32_t id)
@@ -471,7 +473,8 @@ void Transformer3D::CloneSubtree(const Transformer3D* node, Transformer3D* paren
 bool Transformer3D::CopyMatricesFrom(const Transformer3D& source)
 {
     SetLocalMatrix(source.m_local);
-    if (!trAssert(GetChildCount() >= source.GetChildCount(), __FILE__, __LINE__))
+    if (!trAssert(GetChildCount() >= source.GetChildCount(), kTransformer3DSource,
+                  AssertionCode::TransformerCopyFromLargerTree))
         return false;
     bool ok = true;
     for (size_t i = 0; i < source.GetChildCount(); ++i) {
@@ -623,7 +626,7 @@ void Transformer3D::DrawContents(uint32_t pass, glShader* shader, bool geometryO
 bool Transformer3D::CompileDisplayList()
 {
     const GLuint list = glGenLists(1);
-    if (!trAssert(list != 0, __FILE__, __LINE__))
+    if (!trAssert(list != 0, kTransformer3DSource, AssertionCode::TransformerDisplayListUnavailable))
         return false;
     if (m_displayList != 0)
         glDeleteLists(m_displayList, 1);

@@ -1,5 +1,7 @@
 #include "Support/GLTestFixture.h"
 
+#include "Core/ModelTestSupport.h"
+
 #include "Common/DrawingHelpers.h"
 #include "Ingredient/Controller.h"
 #include "Ingredient/MatShape.h"
@@ -255,6 +257,22 @@ TEST_F(Transformer3DDraw, DisplayListReplacesTheSubtreeInPassesZeroAndTwo)
     EXPECT_FALSE(glIsList(first));
     glDeleteLists(scene.root.GetDisplayList(), 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Transformer3DDraw, ADisplayListThatCannotBeMadeFailsTheAssertionAtItsFixedPlace)
+{
+    ::Tandrel::Test::AssertionRecorder recorder;
+    Transformer3D node;
+    // Between begin and end the driver hands out no list.
+    glBegin(GL_POINTS);
+    const bool compiled = node.CompileDisplayList();
+    glEnd();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    EXPECT_FALSE(compiled);
+    EXPECT_EQ(node.GetDisplayList(), 0u);
+    EXPECT_EQ(recorder.AssertedFiles(), std::vector<QString>{QStringLiteral("Source/Ingredient/Transformer3D.cpp")});
+    EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{96});
 }
 
 TEST_F(Transformer3DDraw, MarkersShowJointsAndRootJointsInTheirColours)

@@ -746,6 +746,9 @@ void OuterLineStitchShape2D::BuildSegments(float thickness)
         StitchSegment quad;
         quad.m_Corners = {c[0], c[1], c[2], c[3]};
         const bool repeatedFirst = closed && step == count;
+        // The quad that ends at a sharp corner ends its run.
+        if (sharpEnd)
+            sharpPending = true;
         if (startWedge) {
             // A sharp end pending here stays for the next quad.
             m_Segments.push_back(std::move(*startWedge));
@@ -761,8 +764,6 @@ void OuterLineStitchShape2D::BuildSegments(float thickness)
             if (endWedge)
                 m_Segments.push_back(std::move(*endWedge));
         }
-        if (sharpEnd)
-            sharpPending = true;
     }
 }
 

@@ -498,6 +498,8 @@ TEST(Transformer3D, CopyMatricesFromCopiesDownTheTree)
     // The target has fewer children than the source at its root.
     EXPECT_FALSE(target.root.CopyMatricesFrom(source.root));
     EXPECT_EQ(recorder.AssertionCount(), 1);
+    EXPECT_EQ(recorder.AssertedFiles(), std::vector<QString>{QStringLiteral("Source/Ingredient/Transformer3D.cpp")});
+    EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{594});
 
     EXPECT_TRUE(copy->CopyMatricesFrom(*copy));
     JointTree full;

@@ -251,6 +251,9 @@ TEST(Transformer, IndexInParentOfAStrayNodeFailsTheAssertion)
     EXPECT_EQ(stray.GetIndexInParent(), 0u);
     EXPECT_EQ(recorder.AssertionCount(), 1);
     EXPECT_EQ(recorder.FatalCount(), 1);
+    // Bug reports name the same place whatever folder the program was built in.
+    EXPECT_EQ(recorder.AssertedFiles(), std::vector<QString>{QStringLiteral("Source/Ingredient/Transformer.cpp")});
+    EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{79});
 }
 
 TEST(Transformer, RemoveAndDetach)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -205,6 +207,32 @@ TEST_F(LibraryFabricsTest, IndexesFromFilesAreCheckedWithoutAnAssertion)
     EXPECT_EQ(m_library.GetFabric(5), nullptr);
     EXPECT_EQ(recorder.AssertionCount(), 1);
     EXPECT_EQ(m_library.GetFabricIndex(fabric), 0);
+}
+
+// Bug reports name the same place whatever folder the program was built in.
+TEST_F(LibraryFabricsTest, BrokenPreconditionsReportTheirFixedPlaces)
+{
+    Add("First");
+    Add("Second");
+    struct Case {
+        const char* what;
+        std::function<void(Library&)> misuse;
+        int line;
+    };
+    const Case cases[] = {
+        {"an index past the fabric library", [](Library& library) { library.GetFabric(library.GetFabricCount()); },
+         1998},
+        {"adding no fabric", [](Library& library) { library.AddFabric(nullptr, true); }, 1867},
+        {"deleting no fabric", [](Library& library) { library.DeleteFabric(nullptr); }, 1921},
+        {"deleting a list with a gap", [](Library& library) { library.DeleteFabrics({nullptr}); }, 1975},
+    };
+    for (const Case& c : cases) {
+        ::Tandrel::Test::AssertionRecorder recorder;
+        c.misuse(m_library);
+        EXPECT_EQ(recorder.AssertedFiles(), std::vector<QString>{QStringLiteral("Source/Ingredient/Library")}) << c.what;
+        EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{c.line}) << c.what;
+    }
+    EXPECT_TRUE(m_editor.GetUndoStack().empty());
 }
 
 TEST_F(LibraryFabricsTest, PurgeTakesDeletedFabricsOutOfEveryList)

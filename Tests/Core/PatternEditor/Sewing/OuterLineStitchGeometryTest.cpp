@@ -163,6 +163,29 @@ TEST(OuterLineStitchGeometry, RunsHoldWholeRepeats)
     }
 }
 
+TEST(OuterLineStitchGeometry, ASharpTurnEndsTheRunWithTheQuadThatEndsThere)
+{
+    // Two sides of a square: each quad of 24 holds 4 repeats of 6.
+    std::unique_ptr<Shape2D> shape = OutlineGeometryShape({vec2(0, 0), vec2(24, 0), vec2(24, 24), vec2(0, 24)});
+    OuterLineStitchShape2D stitch;
+    stitch.m_Offset = 0.0f;
+    stitch.m_Thickness = 6.0f;
+    stitch.m_Period = 6.0f;
+    stitch.Set(shape.get(), shape->GetLines()[0], shape->GetLines()[1], 0.0f, 1.0f, true);
+    stitch.Rebuild();
+    const std::vector<StitchSegment>& segments = stitch.GetSegments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_TRUE(segments[0].m_RunEnd);
+    // The quad after the corner starts a run of its own: both hold 0 to 4.
+    for (size_t i = 0; i < segments.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<vec2>& uv = segments[i].m_TextureCoordinates;
+        ASSERT_EQ(uv.size(), 4u);
+        EXPECT_NEAR(uv[0].x, 0.0f, 1e-4f);
+        EXPECT_NEAR(uv[3].x, 4.0f, 1e-4f);
+    }
+}
+
 TEST(OuterLineStitchGeometry, ZeroThicknessBuildsWithoutSplitting)
 {
     std::unique_ptr<Shape2D> shape = OutlineGeometryShape({vec2(0, 0), vec2(24, 0), vec2(24, 24), vec2(0, 24)});
