@@ -3,6 +3,7 @@
 #include "Ingredient/Library/Library.h"
 
 #include "Ingredient/Cloth/GarmentCloth.h"
+#include "Common/AssertSources.h"
 #include "Common/PictureDecoder.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/Texture.h"
@@ -110,7 +111,8 @@ bool Library::LoadTextureToSelectedFabrics(Element* element, const QString& path
 {
     if (PictureDecoder::DetectFormat(path, PictureDecoder::Detection::Content) == FIF_UNKNOWN)
         return false;
-    if (!trAssert(FindPatternEditor() != nullptr, __FILE__, __LINE__) || element == nullptr)
+    if (!trAssert(FindPatternEditor() != nullptr, kLibrarySource, AssertionCode::LibraryTextureWithoutEditor) ||
+        element == nullptr)
         return false;
     std::vector<FabricShape2D*> selected;
     GetSelectedOfType(element->GetType(), selected);

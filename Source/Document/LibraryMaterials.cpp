@@ -3,6 +3,7 @@
 #include "Ingredient/Library/Library.h"
 
 #include "Ingredient/Cloth/GarmentCloth.h"
+#include "Common/AssertSources.h"
 #include "Common/ColorByte.h"
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
@@ -184,7 +185,7 @@ bool Library::SetMaterialsTextureSlot(const std::vector<FaceMaterial*>& changed,
         return false;
     texture->SetKind(slot);
     for (const FaceMaterial* material : changed) {
-        if (!trAssert(material != nullptr, __FILE__, __LINE__))
+        if (!trAssert(material != nullptr, kLibrarySource, AssertionCode::LibraryTextureTargetMaterial))
             return false;
     }
 
@@ -242,7 +243,7 @@ bool Library::SetFabricsTexture(const QString& path, const std::vector<Fabric*>&
     std::vector<FaceMaterial*> unchanged;
     for (Fabric* fabric : fabrics) {
         FaceMaterial* material = fabric != nullptr ? fabric->GetFaceMaterial(side) : nullptr;
-        if (!trAssert(material != nullptr, __FILE__, __LINE__))
+        if (!trAssert(material != nullptr, kLibrarySource, AssertionCode::LibraryFabricFaceMaterial))
             return false;
         const Texture* current = material->GetTexture(slot);
         if (current == nullptr || current->GetFilePath() != path)
@@ -263,7 +264,7 @@ void Library::RemoveFabricsTexture(const std::vector<Fabric*>& fabrics, int kind
 {
     if (fabrics.empty())
         return;
-    if (!trAssert(sides.size() == fabrics.size(), __FILE__, __LINE__))
+    if (!trAssert(sides.size() == fabrics.size(), kLibrarySource, AssertionCode::LibraryRemoveTextureSides))
         return;
     std::vector<Material*> materials;
     std::vector<std::unique_ptr<Material>> before;

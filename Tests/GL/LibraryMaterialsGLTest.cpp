@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -311,6 +312,46 @@ TEST_F(LibraryMaterialsGLTest, RemovingAKindKeepsACopyOfEachFaceForUndo)
     library.RemoveFabricsTexture({&first}, 3, {0, 1});
     EXPECT_EQ(recorder.AssertionCount(), 1);
     EXPECT_EQ(m_parameterRecords.size(), 1u);
+}
+
+// Bug reports name the same place whatever folder the program was built in.
+TEST_F(LibraryMaterialsGLTest, BrokenTexturePreconditionsReportTheirFixedPlaces)
+{
+    const QString picture = Picture(QStringLiteral("p.png"));
+    Fabric fabric;
+    struct Case {
+        const char* what;
+        std::function<void(Library&)> misuse;
+        int line;
+    };
+    const Case cases[] = {
+        {"a side missing for a fabric", [&](Library& library) { library.RemoveFabricsTexture({&fabric}, 3, {}); },
+         1578},
+        {"no pattern editor",
+         [&](Library& library) {
+             library.GetSceneRoot().RemoveChild(m_editor.get());
+             library.LoadTextureToSelectedFabrics(nullptr, picture, 0);
+             library.GetSceneRoot().AddChild(m_editor.get());
+         },
+         1639},
+        {"a fabric without a face", [&](Library& library) { library.SetFabricsTexture(picture, {nullptr}, 0, 0); },
+         1664},
+        {"no material to change",
+         [&](Library& library) {
+             std::vector<Texture*> previous;
+             std::vector<Texture*> added;
+             library.SetMaterialsTextureSlot({nullptr}, {}, picture, false, previous, added, 0, 0);
+         },
+         1718},
+    };
+    for (const Case& c : cases) {
+        Tandrel::Test::AssertionRecorder recorder;
+        c.misuse(Library::Instance());
+        EXPECT_EQ(recorder.AssertedFiles(), std::vector<QString>{QStringLiteral("Source/Ingredient/Library")}) << c.what;
+        EXPECT_EQ(recorder.AssertedLines(), std::vector<int>{c.line}) << c.what;
+    }
+    EXPECT_TRUE(m_textureRecords.empty());
+    EXPECT_TRUE(m_parameterRecords.empty());
 }
 
 TEST_F(LibraryMaterialsGLTest, AStitchPresetShowsItsPictureGreyOnlyWhenItsColourIsAdjusted)
