@@ -211,7 +211,10 @@ void AvatarWindowEditTextureAction::StartDrag(const vec2& p, bool select, int32_
     }
     if (handle == TextureEdit3D::kRing) {
         SnapshotTextures(m_handle.GetTarget());
-        m_handle.SetStartMouseAngle(TextureEdit3D::AngleBetween(m_camera->WorldToWindow(m_handle.GetCentre()), p));
+        // In the window's coordinates (y up), as the drag measures its angle:
+        // the press point as the view gives it (y down) would start the turn
+        // from a mirrored angle and the ring would jump at the first move.
+        m_handle.SetStartMouseAngle(TextureEdit3D::AngleBetween(m_camera->WorldToWindow(m_handle.GetCentre()), window));
         cursor = kCursorRotate;
         return;
     }

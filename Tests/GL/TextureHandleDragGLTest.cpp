@@ -193,6 +193,37 @@ TEST_F(TextureHandleDragGLTest, AMoveRayInTheTexturePlaneMovesNothing)
     EXPECT_EQ(m_tool->GetHandle().GetCentre(), vec3());
 }
 
+// A point of the ring at the given angle (degrees, counter-clockwise on
+// screen) in view positions (y down).
+vec2 TextureHandleDragRingPoint(float degrees)
+{
+    const float radians = degrees * 3.14159265f / 180.0f;
+    return vec2(200.0f + TextureEdit3D::kRadius * std::cos(radians),
+                150.0f - TextureEdit3D::kRadius * std::sin(radians));
+}
+
+TEST_F(TextureHandleDragGLTest, TheRingTurnsHandleAndTexturesByTheAngleTheMouseTurned)
+{
+    PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+    const float handleBefore = m_tool->GetHandle().GetAngle();
+    const float angles[2] = {m_patterns[0]->GetTextureAngle(), m_patterns[1]->GetTextureAngle()};
+    m_patterns[1]->Select();
+    // A quarter turn of the mouse, from 22.5 to 67.5 degrees, in steps.
+    std::vector<vec2> moves;
+    for (float a = 30.0f; a <= 67.5f; a += 7.5f)
+        moves.push_back(TextureHandleDragRingPoint(a));
+    Drag(TextureHandleDragRingPoint(22.5f), moves, TextureHandleDragRingPoint(67.5f));
+
+    ASSERT_EQ(m_tool->GetAuxIndex(), TextureEdit3D::kRing);
+    EXPECT_NEAR(m_tool->GetHandle().GetAngle() - handleBefore, 45.0f, 1.0f);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(m_patterns[i]->GetTextureAngle() - angles[i], 45.0f, 1.0f) << i;
+    ASSERT_FALSE(m_editor.Get().GetUndoStack().empty());
+    m_editor.Get().GetUndoStack().back()->Undo(&m_editor.Get());
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_FLOAT_EQ(m_patterns[i]->GetTextureAngle(), angles[i]) << i;
+}
+
 TEST_F(TextureHandleDragGLTest, HoverShowsTheRingAndScalePointCursors)
 {
     PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
