@@ -309,6 +309,14 @@ bool AvatarWindowEditTextureAction::DragHandle(const vec2& p)
                 shape->ScaleTexture(delta, shape->GetBoundingBoxCenter(), 0);
             }
             ++saved;
+        }
+        // The size is the fabric's: every other shape wearing it shows the
+        // new size too, whether it comes before or after the pattern.
+        for (FabricShape2D* shape : shapes) {
+            if (!TakesPart(shape))
+                continue;
+            if (shape != pattern)
+                shape->UpdateTextureCoordinates(0);
             RebuildRenderMeshes(shape);
         }
         return true;

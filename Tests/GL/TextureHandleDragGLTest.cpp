@@ -145,11 +145,18 @@ TEST_F(TextureHandleDragGLTest, RightPointDraggedToTwiceTheRadiusDoublesTheWidth
     const float width = m_patterns[0]->GetTextureSize(0).x;
     const float height = m_patterns[0]->GetTextureSize(0).y;
     const float plainWidth = m_patterns[2]->GetTextureSize(0).x;
+    const auto span = [](const Pattern& p) {
+        return p.m_CornerTextureCoordinates[1].x - p.m_CornerTextureCoordinates[0].x;
+    };
+    m_patterns[1]->UpdateTextureCoordinates(0);
+    const float otherSpan = span(*m_patterns[1]);
     // The handle's centre lies at the view's centre, its right point 90
     // pixels to the right of it.
     const vec2 rightPoint(200.0f + TextureEdit3D::kRadius, 150.0f);
     const vec2 end(200.0f + 2.0f * TextureEdit3D::kRadius, 150.0f);
     Drag(rightPoint, {vec2(rightPoint.x + 40.0f, 150.0f), end}, end);
+    // The other piece wearing the fabric shows the texture twice as wide.
+    EXPECT_NEAR(span(*m_patterns[1]), otherSpan / 2.0f, 1e-5f);
 
     EXPECT_EQ(m_tool->GetAuxIndex(), TextureEdit3D::kRightPoint);
     for (size_t i = 0; i < 2; ++i) {
