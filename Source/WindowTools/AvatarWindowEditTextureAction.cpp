@@ -152,6 +152,16 @@ int64_t AvatarWindowEditTextureAction::ChooseHandleHit(int32_t count) const
     return best >= 0 ? best : first;
 }
 
+vec2 AvatarWindowEditTextureAction::PivotOf(FabricShape2D& shape) const
+{
+    // The edited shape turns and scales about the point under the handle,
+    // wherever a move has taken the handle; the others about their middle.
+    vec2 pivot;
+    if (&shape == m_handle.GetTarget() && shape.MapPointOfTriangle(m_handle.GetCentre(), m_handle.GetTriangle(), pivot))
+        return pivot;
+    return shape.GetBoundingBoxCenter();
+}
+
 void AvatarWindowEditTextureAction::CollectDragShapes(Pattern& pattern, std::vector<FabricShape2D*>& out) const
 {
     out.clear();
@@ -306,7 +316,7 @@ bool AvatarWindowEditTextureAction::DragHandle(const vec2& p)
                 const vec2 size = shape->GetTextureSize(0);
                 const vec2 delta(m_handle.GetScaleX() * m_savedSizes[saved].x - size.x,
                                  m_handle.GetScaleY() * m_savedSizes[saved].y - size.y);
-                shape->ScaleTexture(delta, shape->GetBoundingBoxCenter(), 0);
+                shape->ScaleTexture(delta, PivotOf(*shape), 0);
             }
             ++saved;
         }
@@ -336,7 +346,7 @@ bool AvatarWindowEditTextureAction::DragHandle(const vec2& p)
             const float a = shape->GetTextureAngle();
             const bool opposite = (m_handle.GetFacing() > 0.0f) != (viewZ > 0.0f);
             const float turn = opposite ? startMouse + a0 - d - a : d + a0 - startMouse - a;
-            shape->RotateTexture(turn, shape->GetBoundingBoxCenter(), 0);
+            shape->RotateTexture(turn, PivotOf(*shape), 0);
             if (shape == m_handle.GetTarget()) {
                 vec3 u;
                 vec3 v;

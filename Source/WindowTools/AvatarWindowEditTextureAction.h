@@ -50,6 +50,8 @@ private:
     // The shapes a drag works on: those sharing the fabric for a scale
     // point, else the selected siblings.
     void CollectDragShapes(Pattern& pattern, std::vector<FabricShape2D*>& out) const;
+    // Where a shape's texture turns and scales about, in the pattern plane.
+    vec2 PivotOf(FabricShape2D& shape) const;
     bool DragHandle(const vec2& p);
 
     TextureEdit3D m_handle;

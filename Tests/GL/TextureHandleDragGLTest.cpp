@@ -231,6 +231,52 @@ TEST_F(TextureHandleDragGLTest, TheRingTurnsHandleAndTexturesByTheAngleTheMouseT
         EXPECT_FLOAT_EQ(m_patterns[i]->GetTextureAngle(), angles[i]) << i;
 }
 
+// The texture turns and scales about the point under the handle, not about
+// the middle of the piece: there the texture stays where it was.
+TEST_F(TextureHandleDragGLTest, TheTextureUnderTheHandleStaysWhileTurningOrScaling)
+{
+    struct Case {
+        const char* what;
+        vec2 from;
+        vec2 to;
+    };
+    const Case cases[] = {
+        {"ring", TextureHandleDragRingPoint(22.5f), TextureHandleDragRingPoint(67.5f)},
+        {"right point", vec2(200.0f + TextureEdit3D::kRadius, 150.0f),
+         vec2(200.0f + 2.0f * TextureEdit3D::kRadius, 150.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first piece as a flat cloth of two triangles facing the
+        // camera; the handle stands on its corner at the origin, far from
+        // its middle (5, 5).
+        Pattern& piece = *m_patterns[0];
+        piece.m_Positions = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+        piece.m_Indices = {0, 1, 2, 0, 2, 3};
+        piece.m_VertexCount = 4;
+        piece.m_TriangleCount = 2;
+        piece.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
+        piece.SetTextureOffset(vec2(0.0f, 2.0f));
+        piece.SetTextureAngle(0.0f);
+        PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+        m_tool->GetHandle().SetTriangle(0);
+        const auto underHandle = [&piece] {
+            mat3 m;
+            EXPECT_TRUE(piece.FabricShape2D::GetTextureMatrix(m, 0));
+            return m.TransformPoint2D(vec2(0.0f, 0.0f));
+        };
+        const vec2 before = underHandle();
+        const float angle = piece.GetTextureAngle();
+        const vec2 size = piece.GetTextureSize(0);
+        Drag(c.from, {vec2((c.from.x + c.to.x) / 2.0f, (c.from.y + c.to.y) / 2.0f), c.to}, c.to);
+
+        ASSERT_TRUE(piece.GetTextureAngle() != angle || piece.GetTextureSize(0).x != size.x) << "nothing changed";
+        EXPECT_NEAR(underHandle().x, before.x, 1e-4f);
+        EXPECT_NEAR(underHandle().y, before.y, 1e-4f);
+        m_editor.Get().GetUndoStack().back()->Undo(&m_editor.Get());
+    }
+}
+
 TEST_F(TextureHandleDragGLTest, HoverShowsTheRingAndScalePointCursors)
 {
     PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
