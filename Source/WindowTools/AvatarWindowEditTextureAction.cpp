@@ -228,6 +228,29 @@ void AvatarWindowEditTextureAction::StartDrag(const vec2& p, bool select, int32_
         cursor = kCursorRotate;
         return;
     }
+    PlaceHandleUnder(p, select);
+    // The body moves the texture by how far the mouse moves from here, not
+    // by how far the press lay from the handle's centre.
+    const vec2 pixel(static_cast<float>(static_cast<int>(window.x)), static_cast<float>(static_cast<int>(window.y)));
+    vec3 grabbed;
+    m_grabOffset = PointOnHandlePlane(pixel, grabbed) ? grabbed - m_handle.GetCentre() : vec3();
+}
+
+bool AvatarWindowEditTextureAction::PointOnHandlePlane(const vec2& window, vec3& out) const
+{
+    const vec3 eye = m_camera->GetPosition();
+    const vec3 ray = (m_camera->NormalizedToWorld(m_camera->WindowToNormalized(window.x, window.y)) - eye).Normalized();
+    const vec3 normal = Cross(m_handle.GetAxisU(), m_handle.GetAxisV()).Normalized();
+    const float along = Dot(ray, normal);
+    // A ray in the texture plane meets it nowhere.
+    if (std::fabs(along) < 1e-5f)
+        return false;
+    out = eye + ray * (Dot(normal, m_handle.GetCentre() - eye) / along);
+    return true;
+}
+
+void AvatarWindowEditTextureAction::PlaceHandleUnder(const vec2& p, bool select)
+{
     Element* picked = GetPickedElement();
     if (picked == nullptr)
         return;
@@ -357,14 +380,10 @@ bool AvatarWindowEditTextureAction::DragHandle(const vec2& p)
         }
         return true;
     }
-    const vec3 eye = m_camera->GetPosition();
-    const vec3 ray = (m_camera->NormalizedToWorld(m_camera->WindowToNormalized(m.x, m.y)) - eye).Normalized();
-    const vec3 normal = Cross(m_handle.GetAxisU(), m_handle.GetAxisV()).Normalized();
-    const float along = Dot(ray, normal);
-    // A ray in the texture plane meets it nowhere.
-    if (std::fabs(along) < 1e-5f)
+    vec3 hit;
+    if (!PointOnHandlePlane(m, hit))
         return false;
-    const vec3 hit = eye + ray * (Dot(normal, m_handle.GetCentre() - eye) / along);
+    hit -= m_grabOffset;
     const vec3 step = hit - m_handle.GetCentre();
     const vec2 delta = Turned(vec2(Dot(step, m_handle.GetAxisU()), Dot(step, m_handle.GetAxisV())),
                               pattern->GetTextureAngle());

@@ -277,6 +277,31 @@ TEST_F(TextureHandleDragGLTest, TheTextureUnderTheHandleStaysWhileTurningOrScali
     }
 }
 
+// The body moves the texture as far as the mouse moved, wherever on the
+// body the drag began.
+TEST_F(TextureHandleDragGLTest, TheBodyMovesTheTextureByTheMouseMoveWhereverItIsGrabbed)
+{
+    Pattern& piece = *m_patterns[0];
+    const vec2 start = piece.GetTextureOffset();
+    const auto moveBy20Pixels = [&](float grabbedAt) {
+        PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+        const vec2 from(200.0f + grabbedAt, 150.0f);
+        const vec2 to(from.x + 20.0f, 150.0f);
+        // Let go where the press was: the fixture's piece has no render mesh
+        // to take the placement before the drag from, so no record is made.
+        Drag(from, {vec2(from.x + 10.0f, 150.0f), to}, from);
+        const vec2 moved = piece.GetTextureOffset() - start;
+        piece.SetTextureOffset(start);
+        return moved;
+    };
+    const vec2 atCentre = moveBy20Pixels(0.0f);
+    ASSERT_GT(std::fabs(atCentre.x), 1e-3f) << "the texture did not move";
+    // Grabbed on the move line 60 pixels right of the centre.
+    const vec2 offCentre = moveBy20Pixels(60.0f);
+    EXPECT_NEAR(offCentre.x, atCentre.x, 1e-3f);
+    EXPECT_NEAR(offCentre.y, atCentre.y, 1e-3f);
+}
+
 TEST_F(TextureHandleDragGLTest, HoverShowsTheRingAndScalePointCursors)
 {
     PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
