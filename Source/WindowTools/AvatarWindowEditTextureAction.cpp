@@ -152,6 +152,16 @@ int64_t AvatarWindowEditTextureAction::ChooseHandleHit(int32_t count) const
     return best >= 0 ? best : first;
 }
 
+vec2 AvatarWindowEditTextureAction::PivotOf(FabricShape2D& shape) const
+{
+    // The edited shape turns and scales about the point under the handle,
+    // wherever a move has taken the handle; the others about their middle.
+    vec2 pivot;
+    if (&shape == m_handle.GetTarget() && shape.MapPointOfTriangle(m_handle.GetCentre(), m_handle.GetTriangle(), pivot))
+        return pivot;
+    return shape.GetBoundingBoxCenter();
+}
+
 void AvatarWindowEditTextureAction::CollectDragShapes(Pattern& pattern, std::vector<FabricShape2D*>& out) const
 {
     out.clear();
@@ -211,10 +221,36 @@ void AvatarWindowEditTextureAction::StartDrag(const vec2& p, bool select, int32_
     }
     if (handle == TextureEdit3D::kRing) {
         SnapshotTextures(m_handle.GetTarget());
-        m_handle.SetStartMouseAngle(TextureEdit3D::AngleBetween(m_camera->WorldToWindow(m_handle.GetCentre()), p));
+        // In the window's coordinates (y up), as the drag measures its angle:
+        // the press point as the view gives it (y down) would start the turn
+        // from a mirrored angle and the ring would jump at the first move.
+        m_handle.SetStartMouseAngle(TextureEdit3D::AngleBetween(m_camera->WorldToWindow(m_handle.GetCentre()), window));
         cursor = kCursorRotate;
         return;
     }
+    PlaceHandleUnder(p, select);
+    // The body moves the texture by how far the mouse moves from here, not
+    // by how far the press lay from the handle's centre.
+    const vec2 pixel(static_cast<float>(static_cast<int>(window.x)), static_cast<float>(static_cast<int>(window.y)));
+    vec3 grabbed;
+    m_grabOffset = PointOnHandlePlane(pixel, grabbed) ? grabbed - m_handle.GetCentre() : vec3();
+}
+
+bool AvatarWindowEditTextureAction::PointOnHandlePlane(const vec2& window, vec3& out) const
+{
+    const vec3 eye = m_camera->GetPosition();
+    const vec3 ray = (m_camera->NormalizedToWorld(m_camera->WindowToNormalized(window.x, window.y)) - eye).Normalized();
+    const vec3 normal = Cross(m_handle.GetAxisU(), m_handle.GetAxisV()).Normalized();
+    const float along = Dot(ray, normal);
+    // A ray in the texture plane meets it nowhere.
+    if (std::fabs(along) < 1e-5f)
+        return false;
+    out = eye + ray * (Dot(normal, m_handle.GetCentre() - eye) / along);
+    return true;
+}
+
+void AvatarWindowEditTextureAction::PlaceHandleUnder(const vec2& p, bool select)
+{
     Element* picked = GetPickedElement();
     if (picked == nullptr)
         return;
@@ -303,9 +339,17 @@ bool AvatarWindowEditTextureAction::DragHandle(const vec2& p)
                 const vec2 size = shape->GetTextureSize(0);
                 const vec2 delta(m_handle.GetScaleX() * m_savedSizes[saved].x - size.x,
                                  m_handle.GetScaleY() * m_savedSizes[saved].y - size.y);
-                shape->ScaleTexture(delta, shape->GetBoundingBoxCenter(), 0);
+                shape->ScaleTexture(delta, PivotOf(*shape), 0);
             }
             ++saved;
+        }
+        // The size is the fabric's: every other shape wearing it shows the
+        // new size too, whether it comes before or after the pattern.
+        for (FabricShape2D* shape : shapes) {
+            if (!TakesPart(shape))
+                continue;
+            if (shape != pattern)
+                shape->UpdateTextureCoordinates(0);
             RebuildRenderMeshes(shape);
         }
         return true;
@@ -325,7 +369,7 @@ bool AvatarWindowEditTextureAction::DragHandle(const vec2& p)
             const float a = shape->GetTextureAngle();
             const bool opposite = (m_handle.GetFacing() > 0.0f) != (viewZ > 0.0f);
             const float turn = opposite ? startMouse + a0 - d - a : d + a0 - startMouse - a;
-            shape->RotateTexture(turn, shape->GetBoundingBoxCenter(), 0);
+            shape->RotateTexture(turn, PivotOf(*shape), 0);
             if (shape == m_handle.GetTarget()) {
                 vec3 u;
                 vec3 v;
@@ -336,14 +380,10 @@ bool AvatarWindowEditTextureAction::DragHandle(const vec2& p)
         }
         return true;
     }
-    const vec3 eye = m_camera->GetPosition();
-    const vec3 ray = (m_camera->NormalizedToWorld(m_camera->WindowToNormalized(m.x, m.y)) - eye).Normalized();
-    const vec3 normal = Cross(m_handle.GetAxisU(), m_handle.GetAxisV()).Normalized();
-    const float along = Dot(ray, normal);
-    // A ray in the texture plane meets it nowhere.
-    if (std::fabs(along) < 1e-5f)
+    vec3 hit;
+    if (!PointOnHandlePlane(m, hit))
         return false;
-    const vec3 hit = eye + ray * (Dot(normal, m_handle.GetCentre() - eye) / along);
+    hit -= m_grabOffset;
     const vec3 step = hit - m_handle.GetCentre();
     const vec2 delta = Turned(vec2(Dot(step, m_handle.GetAxisU()), Dot(step, m_handle.GetAxisV())),
                               pattern->GetTextureAngle());

@@ -50,12 +50,21 @@ private:
     // The shapes a drag works on: those sharing the fabric for a scale
     // point, else the selected siblings.
     void CollectDragShapes(Pattern& pattern, std::vector<FabricShape2D*>& out) const;
+    // Where a shape's texture turns and scales about, in the pattern plane.
+    vec2 PivotOf(FabricShape2D& shape) const;
+    // A press on the body puts the handle on the textured cloth under it.
+    void PlaceHandleUnder(const vec2& p, bool select);
+    // Where the ray through a window point (y up) meets the plane of the
+    // handle; false for a ray in that plane.
+    bool PointOnHandlePlane(const vec2& window, vec3& out) const;
     bool DragHandle(const vec2& p);
 
     TextureEdit3D m_handle;
     std::vector<vec2> m_savedOffsets;
     std::vector<vec2> m_savedSizes;
     std::vector<float> m_savedAngles;
+    // From the handle's centre to where the body was grabbed, in 3D.
+    vec3 m_grabOffset;
 };
 
 }  // namespace Tandrel

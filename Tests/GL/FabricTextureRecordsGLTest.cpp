@@ -11,13 +11,16 @@
 #include "PatternEditor/Fabric/FabricLibrary.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Editor/PatternEditor.h"
+#include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Undo/UndoRecordBuilders.h"
+#include "PatternEditor/Undo/UnReTransformTexture.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -125,6 +128,109 @@ TEST_F(FabricTextureRecordsGLTest, SameImageAgainOnlyCountsAsMatching)
     m_editor.Undo();
     EXPECT_EQ(a->GetFaceMaterial(0)->GetTexture(Texture::kBaseColor), first);
     EXPECT_EQ(b->GetFaceMaterial(0)->GetTexture(Texture::kBaseColor), nullptr);
+}
+
+// Two 400 x 300 mm pieces of the editor sharing one fabric, each with a
+// texture placement of its own.
+class FabricTexturePieces {
+public:
+    FabricTexturePieces(PatternEditor& editor, Fabric* fabric) : m_editor(editor)
+    {
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            const float x = 500.0f * static_cast<float>(i);
+            m_pieces[i] = std::make_unique<Pattern>(
+                std::vector<vec2>{vec2(x, 0), vec2(x + 400, 0), vec2(x + 400, 300), vec2(x, 300)});
+            m_pieces[i]->SetFabric(fabric);
+            m_pieces[i]->SetTextureOffset(vec2(7.0f, 3.0f * static_cast<float>(i)));
+            m_pieces[i]->SetTextureAngle(15.0f);
+            editor.AddChild(m_pieces[i].get());
+            editor.GetPatterns().push_back(m_pieces[i].get());
+        }
+    }
+    ~FabricTexturePieces()
+    {
+        int sync = -1;
+        int saved = -1;
+        m_editor.RemoveNonAvatarRecords(sync, saved);
+        m_editor.GetPatterns().clear();
+        for (const auto& piece : m_pieces)
+            m_editor.RemoveChild(piece.get());
+    }
+    FabricTexturePieces(const FabricTexturePieces&) = delete;
+    FabricTexturePieces& operator=(const FabricTexturePieces&) = delete;
+
+    Pattern& At(size_t i) { return *m_pieces[i]; }
+    // Texture space at the piece's corners: (min, min) and (max, max).
+    static std::array<vec2, 2> Corners(const Pattern& piece)
+    {
+        return {piece.m_CornerTextureCoordinates[0], piece.m_CornerTextureCoordinates[2]};
+    }
+
+private:
+    PatternEditor& m_editor;
+    std::array<std::unique_ptr<Pattern>, 2> m_pieces;
+};
+
+// A new picture on a fabric the pieces wear shows at the picture's own size,
+// centred and upright on every piece; undo gives back the placements.
+TEST_F(FabricTextureRecordsGLTest, APictureOnAWornFabricIsFittedToEveryPieceAndUndoGivesThePlacementsBack)
+{
+    Fabric* fabric = Make("Worn");
+    FabricTexturePieces pieces(m_editor, fabric);
+    // 200 x 10 pixels at 3937 dots per metre: 50.8 x 2.54 mm.
+    ASSERT_TRUE(Library::Instance().SetFabricsTexture(FabricTextureRecordsWriteImage(Folder(), "worn.png", 200),
+                                                      {fabric}, Texture::kBaseColor, 0));
+    EXPECT_NEAR(fabric->GetTextureWidth(0), 50.8f, 0.01f);
+    EXPECT_NEAR(fabric->GetTextureHeight(0), 2.54f, 0.01f);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(pieces.At(i).GetTextureAngle(), 0.0f);
+        const std::array<vec2, 2> corners = FabricTexturePieces::Corners(pieces.At(i));
+        // 400 mm of cloth over 50.8 mm repeats, 300 mm over 2.54 mm, centred.
+        EXPECT_NEAR(corners[1].x - corners[0].x, 400.0f / 50.8f, 1e-3f);
+        EXPECT_NEAR(corners[1].y - corners[0].y, 300.0f / 2.54f, 1e-2f);
+        EXPECT_NEAR((corners[0].x + corners[1].x) / 2.0f, 0.5f, 1e-3f);
+        EXPECT_NEAR((corners[0].y + corners[1].y) / 2.0f, 0.5f, 1e-2f);
+    }
+
+    m_editor.Undo();
+    EXPECT_EQ(fabric->GetFaceTexture(0), nullptr);
+    EXPECT_FLOAT_EQ(fabric->GetTextureWidth(0), 1.0f);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(pieces.At(i).GetTextureOffset().y, 3.0f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(pieces.At(i).GetTextureAngle(), 15.0f);
+    }
+    m_editor.Redo();
+    EXPECT_NEAR(fabric->GetTextureWidth(0), 50.8f, 0.01f);
+    EXPECT_FLOAT_EQ(pieces.At(1).GetTextureAngle(), 0.0f);
+    const std::array<vec2, 2> corners = FabricTexturePieces::Corners(pieces.At(1));
+    EXPECT_NEAR((corners[0].x + corners[1].x) / 2.0f, 0.5f, 1e-3f);
+}
+
+// Moving the texture on one piece and undoing the move leaves the other
+// piece showing the texture as it did.
+TEST_F(FabricTextureRecordsGLTest, UndoingATextureMoveOnOnePieceLeavesTheOtherAsItShowed)
+{
+    Fabric* fabric = Make("Worn");
+    FabricTexturePieces pieces(m_editor, fabric);
+    ASSERT_TRUE(Library::Instance().SetFabricsTexture(FabricTextureRecordsWriteImage(Folder(), "worn.png", 200),
+                                                      {fabric}, Texture::kBaseColor, 0));
+    const std::array<vec2, 2> untouched = FabricTexturePieces::Corners(pieces.At(1));
+    Pattern& moved = pieces.At(0);
+    const std::array<vec2, 2> before = FabricTexturePieces::Corners(moved);
+    const vec2 offset = moved.GetTextureOffset();
+    const vec2 size = fabric->GetTextureSize(0);
+    const float angle = moved.GetTextureAngle();
+    moved.TranslateTexture(vec2(20.0f, 0.0f), 0);
+    m_editor.PushUndo(new UnReTransformTexture(&m_editor, {&moved}, {offset}, {size}, {angle}, {0}));
+    EXPECT_NEAR(FabricTexturePieces::Corners(moved)[0].x, before[0].x - 20.0f / 50.8f, 1e-3f);
+
+    m_editor.Undo();
+    for (size_t c = 0; c < 2; ++c) {
+        EXPECT_NEAR(FabricTexturePieces::Corners(moved)[c].x, before[c].x, 1e-3f);
+        EXPECT_NEAR(FabricTexturePieces::Corners(pieces.At(1))[c].x, untouched[c].x, 1e-4f);
+        EXPECT_NEAR(FabricTexturePieces::Corners(pieces.At(1))[c].y, untouched[c].y, 1e-4f);
+    }
 }
 
 }  // namespace

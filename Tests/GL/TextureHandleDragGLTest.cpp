@@ -145,11 +145,18 @@ TEST_F(TextureHandleDragGLTest, RightPointDraggedToTwiceTheRadiusDoublesTheWidth
     const float width = m_patterns[0]->GetTextureSize(0).x;
     const float height = m_patterns[0]->GetTextureSize(0).y;
     const float plainWidth = m_patterns[2]->GetTextureSize(0).x;
+    const auto span = [](const Pattern& p) {
+        return p.m_CornerTextureCoordinates[1].x - p.m_CornerTextureCoordinates[0].x;
+    };
+    m_patterns[1]->UpdateTextureCoordinates(0);
+    const float otherSpan = span(*m_patterns[1]);
     // The handle's centre lies at the view's centre, its right point 90
     // pixels to the right of it.
     const vec2 rightPoint(200.0f + TextureEdit3D::kRadius, 150.0f);
     const vec2 end(200.0f + 2.0f * TextureEdit3D::kRadius, 150.0f);
     Drag(rightPoint, {vec2(rightPoint.x + 40.0f, 150.0f), end}, end);
+    // The other piece wearing the fabric shows the texture twice as wide.
+    EXPECT_NEAR(span(*m_patterns[1]), otherSpan / 2.0f, 1e-5f);
 
     EXPECT_EQ(m_tool->GetAuxIndex(), TextureEdit3D::kRightPoint);
     for (size_t i = 0; i < 2; ++i) {
@@ -191,6 +198,108 @@ TEST_F(TextureHandleDragGLTest, AMoveRayInTheTexturePlaneMovesNothing)
     for (size_t i = 0; i < m_patterns.size(); ++i)
         EXPECT_EQ(m_patterns[i]->GetTextureOffset(), offsets[i]) << i;
     EXPECT_EQ(m_tool->GetHandle().GetCentre(), vec3());
+}
+
+// A point of the ring at the given angle (degrees, counter-clockwise on
+// screen) in view positions (y down).
+vec2 TextureHandleDragRingPoint(float degrees)
+{
+    const float radians = degrees * 3.14159265f / 180.0f;
+    return vec2(200.0f + TextureEdit3D::kRadius * std::cos(radians),
+                150.0f - TextureEdit3D::kRadius * std::sin(radians));
+}
+
+TEST_F(TextureHandleDragGLTest, TheRingTurnsHandleAndTexturesByTheAngleTheMouseTurned)
+{
+    PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+    const float handleBefore = m_tool->GetHandle().GetAngle();
+    const float angles[2] = {m_patterns[0]->GetTextureAngle(), m_patterns[1]->GetTextureAngle()};
+    m_patterns[1]->Select();
+    // A quarter turn of the mouse, from 22.5 to 67.5 degrees, in steps.
+    std::vector<vec2> moves;
+    for (float a = 30.0f; a <= 67.5f; a += 7.5f)
+        moves.push_back(TextureHandleDragRingPoint(a));
+    Drag(TextureHandleDragRingPoint(22.5f), moves, TextureHandleDragRingPoint(67.5f));
+
+    ASSERT_EQ(m_tool->GetAuxIndex(), TextureEdit3D::kRing);
+    EXPECT_NEAR(m_tool->GetHandle().GetAngle() - handleBefore, 45.0f, 1.0f);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NEAR(m_patterns[i]->GetTextureAngle() - angles[i], 45.0f, 1.0f) << i;
+    ASSERT_FALSE(m_editor.Get().GetUndoStack().empty());
+    m_editor.Get().GetUndoStack().back()->Undo(&m_editor.Get());
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_FLOAT_EQ(m_patterns[i]->GetTextureAngle(), angles[i]) << i;
+}
+
+// The texture turns and scales about the point under the handle, not about
+// the middle of the piece: there the texture stays where it was.
+TEST_F(TextureHandleDragGLTest, TheTextureUnderTheHandleStaysWhileTurningOrScaling)
+{
+    struct Case {
+        const char* what;
+        vec2 from;
+        vec2 to;
+    };
+    const Case cases[] = {
+        {"ring", TextureHandleDragRingPoint(22.5f), TextureHandleDragRingPoint(67.5f)},
+        {"right point", vec2(200.0f + TextureEdit3D::kRadius, 150.0f),
+         vec2(200.0f + 2.0f * TextureEdit3D::kRadius, 150.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first piece as a flat cloth of two triangles facing the
+        // camera; the handle stands on its corner at the origin, far from
+        // its middle (5, 5).
+        Pattern& piece = *m_patterns[0];
+        piece.m_Positions = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+        piece.m_Indices = {0, 1, 2, 0, 2, 3};
+        piece.m_VertexCount = 4;
+        piece.m_TriangleCount = 2;
+        piece.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
+        piece.SetTextureOffset(vec2(0.0f, 2.0f));
+        piece.SetTextureAngle(0.0f);
+        PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+        m_tool->GetHandle().SetTriangle(0);
+        const auto underHandle = [&piece] {
+            mat3 m;
+            EXPECT_TRUE(piece.FabricShape2D::GetTextureMatrix(m, 0));
+            return m.TransformPoint2D(vec2(0.0f, 0.0f));
+        };
+        const vec2 before = underHandle();
+        const float angle = piece.GetTextureAngle();
+        const vec2 size = piece.GetTextureSize(0);
+        Drag(c.from, {vec2((c.from.x + c.to.x) / 2.0f, (c.from.y + c.to.y) / 2.0f), c.to}, c.to);
+
+        ASSERT_TRUE(piece.GetTextureAngle() != angle || piece.GetTextureSize(0).x != size.x) << "nothing changed";
+        EXPECT_NEAR(underHandle().x, before.x, 1e-4f);
+        EXPECT_NEAR(underHandle().y, before.y, 1e-4f);
+        m_editor.Get().GetUndoStack().back()->Undo(&m_editor.Get());
+    }
+}
+
+// The body moves the texture as far as the mouse moved, wherever on the
+// body the drag began.
+TEST_F(TextureHandleDragGLTest, TheBodyMovesTheTextureByTheMouseMoveWhereverItIsGrabbed)
+{
+    Pattern& piece = *m_patterns[0];
+    const vec2 start = piece.GetTextureOffset();
+    const auto moveBy20Pixels = [&](float grabbedAt) {
+        PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+        const vec2 from(200.0f + grabbedAt, 150.0f);
+        const vec2 to(from.x + 20.0f, 150.0f);
+        // Let go where the press was: the fixture's piece has no render mesh
+        // to take the placement before the drag from, so no record is made.
+        Drag(from, {vec2(from.x + 10.0f, 150.0f), to}, from);
+        const vec2 moved = piece.GetTextureOffset() - start;
+        piece.SetTextureOffset(start);
+        return moved;
+    };
+    const vec2 atCentre = moveBy20Pixels(0.0f);
+    ASSERT_GT(std::fabs(atCentre.x), 1e-3f) << "the texture did not move";
+    // Grabbed on the move line 60 pixels right of the centre.
+    const vec2 offCentre = moveBy20Pixels(60.0f);
+    EXPECT_NEAR(offCentre.x, atCentre.x, 1e-3f);
+    EXPECT_NEAR(offCentre.y, atCentre.y, 1e-3f);
 }
 
 TEST_F(TextureHandleDragGLTest, HoverShowsTheRingAndScalePointCursors)

@@ -77,6 +77,13 @@ void FitPatternTexture(Pattern* pattern, const Fabric& fabric, uint32_t faceSide
                                image->GetDotsPerMetreY());
 }
 
+// Print textures take the front picture whatever the side.
+void FitPrintTexture(PrintTexture* printTexture, Fabric& fabric)
+{
+    if (Texture* picture = fabric.GetFaceTexture(Fabric::kFront))
+        printTexture->FitTextureToImage(Fabric::kFront, picture);
+}
+
 // The face's material on its render mesh, then texture coordinates and meshes.
 void RefreshFace(FabricShape2D* shape, uint32_t faceSide)
 {
@@ -651,11 +658,10 @@ void Fabric::UpdateUsers(bool withTextures)
             RefreshFace(pattern, side);
         }
     }
-    Texture* picture = withTextures ? GetFaceTexture(kFront) : nullptr;
     for (FabricShape2D* shape : printTextures) {
         auto* printTexture = dynamic_cast<PrintTexture*>(shape);
-        if (printTexture != nullptr && picture != nullptr)
-            printTexture->FitTextureToImage(kFront, picture);
+        if (printTexture != nullptr && withTextures)
+            FitPrintTexture(printTexture, *this);
         RefreshFace(shape, kFront);
     }
     if (MainFrameBase* frame = Library::Instance().GetMainFrame()) {
@@ -713,6 +719,17 @@ QStringList GetPhysicalPresetNames()
 void RefreshShapeFace(FabricShape2D& shape, uint32_t faceSide)
 {
     RefreshFace(&shape, faceSide);
+}
+
+void FitShapeTextureToImage(FabricShape2D& shape, uint32_t faceSide)
+{
+    Fabric* fabric = shape.GetFabric();
+    if (fabric == nullptr)
+        return;
+    if (auto* pattern = dynamic_cast<Pattern*>(&shape))
+        FitPatternTexture(pattern, *fabric, faceSide);
+    else if (auto* printTexture = dynamic_cast<PrintTexture*>(&shape))
+        FitPrintTexture(printTexture, *fabric);
 }
 
 }  // namespace Tandrel

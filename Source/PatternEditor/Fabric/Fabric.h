@@ -297,5 +297,8 @@ QStringList GetPhysicalPresetNames();
 // Puts the face's material of the shape's fabric on the shape's render mesh
 // of that side, then rebuilds its texture coordinates and meshes.
 void RefreshShapeFace(FabricShape2D& shape, uint32_t faceSide);
+// Sizes and centres the shape's texture placement of that face to the
+// fabric's base colour picture; nothing without one.
+void FitShapeTextureToImage(FabricShape2D& shape, uint32_t faceSide);
 
 }  // namespace Tandrel

@@ -469,13 +469,11 @@ uint32_t FabricShape2D::IntersectRayOnPattern(const vec3& origin, const vec3& di
     return result;
 }
 
-bool FabricShape2D::GetTextureAxes3D(vec3& uAxis, vec3& vAxis, int32_t triangle) const
+bool FabricShape2D::GetTriangleCorners(int32_t triangle, vec3 (&p)[3], vec2 (&q)[3]) const
 {
     if (triangle < 0 || static_cast<uint32_t>(triangle) >= m_TriangleCount)
         return false;
     const auto t = static_cast<uint32_t>(triangle);
-    vec3 p[3];
-    vec2 q[3];
     const FabricShape2D* pattern = m_Positions3D.empty() ? FindOwningFabricPattern() : this;
     if (!trAssert(pattern != nullptr, "Source/PatternEditor/FabricShape2D", __LINE__))
         return false;
@@ -496,6 +494,29 @@ bool FabricShape2D::GetTextureAxes3D(vec3& uAxis, vec3& vAxis, int32_t triangle)
                         b.m_WA * p2[b.m_A].y + b.m_WB * p2[b.m_B].y + b.m_WC * p2[b.m_C].y);
         }
     }
+    return true;
+}
+
+bool FabricShape2D::MapPointOfTriangle(const vec3& point, int32_t triangle, vec2& out) const
+{
+    vec3 p[3];
+    vec2 q[3];
+    vec3 weights;
+    if (!GetTriangleCorners(triangle, p, q) ||
+        !Barycentric2D(vec2(p[0].x, p[0].y), vec2(p[1].x, p[1].y), vec2(p[2].x, p[2].y), vec2(point.x, point.y),
+                       weights))
+        return false;
+    out = vec2(weights.x * q[0].x + weights.y * q[1].x + weights.z * q[2].x,
+               weights.x * q[0].y + weights.y * q[1].y + weights.z * q[2].y);
+    return true;
+}
+
+bool FabricShape2D::GetTextureAxes3D(vec3& uAxis, vec3& vAxis, int32_t triangle) const
+{
+    vec3 p[3];
+    vec2 q[3];
+    if (!GetTriangleCorners(triangle, p, q))
+        return false;
     const float phi = m_TextureAngle * kPi / 180.0f + GetWorldAngle() * kPi / 180.0f;
     auto rotate = [phi](vec2 e) {
         vec2 r(e.x * std::cos(phi) + e.y * std::sin(phi), e.y * std::cos(phi) - e.x * std::sin(phi));

@@ -116,6 +116,10 @@ public:
     // The texture's u and v directions on the draped triangle; false for a
     // degenerate or unknown triangle.
     bool GetTextureAxes3D(vec3& uAxis, vec3& vAxis, int32_t triangle) const;
+    // The point of the pattern plane that a 3D point over the draped
+    // triangle stands for, through its barycentric weights on the triangle's
+    // x and y; false for a degenerate or unknown triangle.
+    bool MapPointOfTriangle(const vec3& point, int32_t triangle, vec2& out) const;
     // Every selected fabric shape among the parent's children, this one included.
     void CollectSelectedSiblings(std::vector<FabricShape2D*>& out) const;
 
@@ -157,6 +161,8 @@ private:
     // 3D corner k of triangle t through this shape's own positions or its
     // bindings to the owning pattern; false when an index names nothing.
     bool GetCorner3D(uint32_t t, int k, const FabricShape2D& pattern, vec3& out) const;
+    // Triangle t's three 3D corners and its corners in the pattern plane.
+    bool GetTriangleCorners(int32_t triangle, vec3 (&p)[3], vec2 (&q)[3]) const;
 
     std::vector<vec3> m_Positions3D;
     Fabric* m_pFabric = nullptr;

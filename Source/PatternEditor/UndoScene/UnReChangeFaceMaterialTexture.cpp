@@ -5,6 +5,7 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/Texture.h"
 #include "PatternEditor/Fabric/Fabric.h"
+#include "PatternEditor/Fabric/FabricShape2D.h"
 #include "PatternEditor/Fabric/FaceMaterial.h"
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/Editor/PatternEditor.h"
@@ -87,8 +88,12 @@ UnReChangeFaceMaterialTexture::UnReChangeFaceMaterialTexture(Editor2D* editor,
         m_targets.clear();
     m_targetSizes = CaptureSizes(m_targets);
     m_matchingSizes = CaptureSizes(m_matching);
+    m_targetPlacements = CapturePlacements(m_targets);
+    m_matchingPlacements = CapturePlacements(m_matching);
     SizeUnusedToImage(m_targets);
+    FitShapes(m_targetPlacements);
     SizeUnusedToImage(m_matching);
+    FitShapes(m_matchingPlacements);
     RefreshFabrics();
 }
 
@@ -123,6 +128,42 @@ void UnReChangeFaceMaterialTexture::ExchangeSizes(const std::vector<FaceMaterial
     }
 }
 
+UnReChangeFaceMaterialTexture::ShapePlacements UnReChangeFaceMaterialTexture::CapturePlacements(
+    const std::vector<FaceMaterial*>& materials)
+{
+    ShapePlacements placements;
+    Library::Instance().FindShapesUsingMaterials(std::vector<Material*>(materials.begin(), materials.end()),
+                                                 placements.shapes);
+    for (const FabricShape2D* shape : placements.shapes) {
+        placements.offsets.push_back(shape->GetTextureOffset());
+        placements.angles.push_back(shape->GetTextureAngle());
+    }
+    return placements;
+}
+
+void UnReChangeFaceMaterialTexture::FitShapes(const ShapePlacements& placements) const
+{
+    for (FabricShape2D* shape : placements.shapes) {
+        if (m_kind == Texture::kBaseColor)
+            FitShapeTextureToImage(*shape, m_faceSide);
+        RefreshShapeFace(*shape, m_faceSide);
+    }
+}
+
+void UnReChangeFaceMaterialTexture::ExchangePlacements(ShapePlacements& placements) const
+{
+    for (size_t i = 0; i < placements.shapes.size(); ++i) {
+        FabricShape2D* shape = placements.shapes[i];
+        const vec2 offset = shape->GetTextureOffset();
+        const float angle = shape->GetTextureAngle();
+        shape->SetTextureOffset(placements.offsets[i]);
+        shape->SetTextureAngle(placements.angles[i]);
+        placements.offsets[i] = offset;
+        placements.angles[i] = angle;
+        RefreshShapeFace(*shape, m_faceSide);
+    }
+}
+
 void UnReChangeFaceMaterialTexture::RefreshFabrics() const
 {
     Library& library = Library::Instance();
@@ -145,7 +186,9 @@ void UnReChangeFaceMaterialTexture::SwapState(Editor2D* editor, bool undo)
         RestoreTexture(m_targets[i], textures[i], m_kind);
     if (m_kind == Texture::kBaseColor) {
         ExchangeSizes(m_targets, m_targetSizes);
+        ExchangePlacements(m_targetPlacements);
         ExchangeSizes(m_matching, m_matchingSizes);
+        ExchangePlacements(m_matchingPlacements);
     }
     RefreshFabrics();
 }

@@ -8,6 +8,7 @@
 
 namespace Tandrel {
 
+class FabricShape2D;
 class FaceMaterial;
 class Texture;
 
@@ -15,7 +16,8 @@ class Texture;
 // the former texture of that slot back (or empties exactly that slot), redo
 // the new one; for the base colour the face materials' texture sizes are
 // exchanged as well, so an unused face sized to the picture gets its size
-// back.
+// back. The shapes showing the face materials are fitted to the picture
+// and keep their former texture offsets and angles for the undo.
 //
 // The caller has put the texture in and hands over one count on each former
 // texture that is not null and one count per target on the new texture.
@@ -36,9 +38,21 @@ public:
     int Print(FILE* file) const override { return UnReFunction::Print(file); }
 
 private:
+    // The shapes that show some of the face materials, with their texture
+    // placements on the other side of the edit.
+    struct ShapePlacements {
+        std::vector<FabricShape2D*> shapes;
+        std::vector<vec2> offsets;
+        std::vector<float> angles;
+    };
+
     // A face no pattern shows takes the size of its picture.
     void SizeUnusedToImage(const std::vector<FaceMaterial*>& materials) const;
     static void ExchangeSizes(const std::vector<FaceMaterial*>& materials, std::vector<vec2>& sizes);
+    static ShapePlacements CapturePlacements(const std::vector<FaceMaterial*>& materials);
+    // Each shape's face takes the new picture, fitted to it for the base colour.
+    void FitShapes(const ShapePlacements& placements) const;
+    void ExchangePlacements(ShapePlacements& placements) const;
     void RefreshFabrics() const;
 
     uint32_t m_faceSide = 0;
@@ -49,6 +63,8 @@ private:
     std::vector<Texture*> m_added;
     std::vector<vec2> m_targetSizes;
     std::vector<vec2> m_matchingSizes;
+    ShapePlacements m_targetPlacements;
+    ShapePlacements m_matchingPlacements;
 };
 
 }  // namespace Tandrel
