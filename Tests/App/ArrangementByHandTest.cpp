@@ -529,12 +529,14 @@ TEST_F(ArrangementByHand, ClickingAShownPointIn3DPlacesTheSelectedPiece)
 }
 
 // The gizmo of a piece picked in the 3D window stands on the piece wherever
-// the piece goes while it stays picked: put back by the undo of a gizmo
-// drag. A click on the piece in the pattern
+// the piece goes while it stays picked: placed at a point from the page, or
+// put back by the undo of a gizmo drag. A click on the piece in the pattern
 // window shows the gizmo again after the undo hid it.
-TEST_F(ArrangementByHand, TheGizmoStandsOnThePickedPieceAfterAnUndoMovesIt)
+TEST_F(ArrangementByHand, TheGizmoStandsOnThePickedPieceAfterThePageOrAnUndoMovesIt)
 {
-    // In front of the shins.
+    const std::optional<PointOnBoard> front = FindTorsoPoint(true);
+    ASSERT_TRUE(front.has_value());
+    // In front of the shins, well below the torso's point.
     const vec2 inside(0.0f, 350.0f);
     // The drag moves the piece along the gizmo's screen x arrow by more than
     // the piece is wide, so a gizmo left behind stands beside it.
@@ -561,6 +563,8 @@ TEST_F(ArrangementByHand, TheGizmoStandsOnThePickedPieceAfterAnUndoMovesIt)
         std::function<void(const Pattern&)> move;
     };
     const Case cases[] = {
+        {"a point chosen on the page",
+         [&front](const Pattern&) { ASSERT_TRUE(ChooseListEntry(PointNameList(), front->point->GetName())); }},
         {"the undo of a gizmo drag", dragTheArrow},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "Avatar/Pan.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/AmxRecords.h"
+#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 
@@ -107,6 +108,9 @@ void Pattern::Replace()
     ApplyArrangement(false);
     if (IsInClothController())
         m_pClothController->UpdateRenderShapesIfShown();
+    // A gizmo on the piece goes with it to its new place.
+    if (MainFrameBase* frame = Library::Instance().GetMainFrame())
+        frame->RefreshPickedPoint3D();
 }
 
 void Pattern::SetArrangement(Arrangement arrangement)
