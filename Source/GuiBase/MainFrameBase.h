@@ -169,6 +169,9 @@ public:
     // Drops the 3D tool's transient state and cancels the 2D editor's
     // operation under way; a missing view or editor is skipped.
     void ResetInteraction();
+    // The 3D tool's picked point taken again from what it picked, after the
+    // picked piece or object was moved under it: its gizmo follows.
+    void RefreshPickedPoint3D();
     // The frame-timer half of PauseInteraction and ResumeInteraction. The
     // timer is a switch, not a count: two stops and one start leave it running.
     void StopViewTimer();

@@ -15,6 +15,12 @@ void MainFrameBase::ResetInteraction()
         view->GetEditor()->StartOverOperation();
 }
 
+void MainFrameBase::RefreshPickedPoint3D()
+{
+    if (View3DBase* scene = GetScene3D())
+        scene->RefreshPickedPoint();
+}
+
 void MainFrameBase::StopViewTimer()
 {
     if (View3DBase* scene = GetScene3D())

@@ -28,11 +28,14 @@
 #include "PatternEditor/Model/Pattern.h"
 #include "PatternEditor/UndoScene/UnReChangeClothShape.h"
 #include "PatternEditor/UndoScene/UnReSetArrangementPoint.h"
+#include "Cloth/Undo/UnReTranslateCloth.h"
+#include "WindowTools/AvatarWindowGizmoAction.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
+#include <QRect>
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QTabWidget>
@@ -40,6 +43,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -301,6 +305,42 @@ protected:
         return position < 0 ? nullptr : Editor()->GetUndoStack()[size_t(position)];
     }
 
+    static AvatarWindowGizmoAction* GizmoTool()
+    {
+        return dynamic_cast<AvatarWindowGizmoAction*>(Scene3D()->GetCurrentAction());
+    }
+    // The piece's outline as the 3D window shows it.
+    static QRect PixelBox3D(const Pattern& piece)
+    {
+        QRect box;
+        for (const vec3& p : piece.GetPositions3D())
+            box |= QRect(Pixel3D(p), QSize(1, 1));
+        return box;
+    }
+    // Where the window draws the shown gizmo: the middle of the pixels its
+    // frame changes when the gizmo is hidden (its full ring is centred on
+    // it). None when it draws nothing.
+    static std::optional<QPoint> GizmoDrawnAt()
+    {
+        AvatarWindowGizmoAction* tool = GizmoTool();
+        if (tool == nullptr || !tool->IsHandleShown())
+            return std::nullopt;
+        const QImage shown = Grab3D();
+        tool->ShowHandle(false);
+        const QImage hidden = Grab3D();
+        tool->ShowHandle(true);
+        QRect drawn;
+        for (int y = 0; y < shown.height() && y < hidden.height(); ++y) {
+            for (int x = 0; x < shown.width() && x < hidden.width(); ++x) {
+                const QColor a(shown.pixel(x, y));
+                const QColor b(hidden.pixel(x, y));
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24)
+                    drawn |= QRect(x, y, 1, 1);
+            }
+        }
+        return drawn.isNull() ? std::nullopt : std::optional<QPoint>(drawn.center());
+    }
+
     float m_savedParticleDistance = 0.0f;
     int32_t m_savedArrangementType = 1;
 };
@@ -486,6 +526,77 @@ TEST_F(ArrangementByHand, ClickingAShownPointIn3DPlacesTheSelectedPiece)
         Trigger("action_ShowArrangement", false);
     }
     Trigger("action_CamFront");
+}
+
+// The gizmo of a piece picked in the 3D window stands on the piece wherever
+// the piece goes while it stays picked: placed at a point from the page, or
+// put back by the undo of a gizmo drag. A click on the piece in the pattern
+// window shows the gizmo again after the undo hid it.
+TEST_F(ArrangementByHand, TheGizmoStandsOnThePickedPieceAfterThePageOrAnUndoMovesIt)
+{
+    const std::optional<PointOnBoard> front = FindTorsoPoint(true);
+    ASSERT_TRUE(front.has_value());
+    // In front of the shins, well below the torso's point.
+    const vec2 inside(0.0f, 350.0f);
+    // The drag moves the piece along the gizmo's screen x arrow by more than
+    // the piece is wide, so a gizmo left behind stands beside it.
+    const auto dragTheArrow = [](const Pattern& piece) {
+        AvatarWindowGizmoAction* tool = GizmoTool();
+        ASSERT_NE(tool, nullptr);
+        const vec2 centre = Scene3D()->GetCamera()->WorldToWindow(tool->GetPickedPoint());
+        const QPoint arrow(int(std::lround(centre.x)) + 60, Viewport3D()->height() - int(std::lround(centre.y)));
+        const int step = arrow.x() < Viewport3D()->width() / 2 ? 1 : -1;
+        const int distance = PixelBox3D(piece).width() + 60;
+        Move(Viewport3D(), arrow - QPoint(1, 0));
+        Move(Viewport3D(), arrow);
+        ASSERT_TRUE(tool->GetGizmo().IsTranslationHandle()) << "the arrow is not under the cursor";
+        Press(Viewport3D(), arrow);
+        for (int moved = 10; moved <= distance; moved += 10)
+            Move(Viewport3D(), arrow + QPoint(step * moved, 0), Qt::LeftButton);
+        Release(Viewport3D(), arrow + QPoint(step * distance, 0));
+        QCoreApplication::processEvents();
+        ASSERT_NE(dynamic_cast<const UnReTranslateCloth*>(TopRecord()), nullptr);
+        Trigger("action_EditUndo");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const Pattern&)> move;
+    };
+    const Case cases[] = {
+        {"a point chosen on the page",
+         [&front](const Pattern&) { ASSERT_TRUE(ChooseListEntry(PointNameList(), front->point->GetName())); }},
+        {"the undo of a gizmo drag", dragTheArrow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor()->ClearAll();
+        Pattern* piece = DrawRectangle(vec2(-150.0f, 500.0f), vec2(150.0f, 200.0f));
+        ASSERT_NE(piece, nullptr);
+        Trigger("actionMove_Pattern");
+        const QPoint onPiece = PixelBox3D(*piece).center();
+        ASSERT_TRUE(Viewport3D()->rect().contains(PixelBox3D(*piece)));
+        Press(Viewport3D(), onPiece);
+        Release(Viewport3D(), onPiece);
+        QCoreApplication::processEvents();
+        const std::optional<QPoint> picked = GizmoDrawnAt();
+        ASSERT_TRUE(picked.has_value()) << "a click on the piece shows no gizmo";
+        ASSERT_TRUE(PixelBox3D(*piece).contains(*picked));
+
+        c.move(*piece);
+        if (HasFatalFailure())
+            return;
+        // A gizmo that an undo hid is shown again by a click on the piece in
+        // the pattern window.
+        if (!GizmoTool()->IsHandleShown())
+            SelectIn2D(inside);
+        ASSERT_TRUE(piece->IsSelected());
+        const std::optional<QPoint> drawn = GizmoDrawnAt();
+        ASSERT_TRUE(drawn.has_value());
+        const QRect box = PixelBox3D(*piece);
+        EXPECT_TRUE(box.contains(*drawn)) << "gizmo at " << drawn->x() << "," << drawn->y() << ", piece from "
+                                          << box.left() << "," << box.top() << " to " << box.right() << ","
+                                          << box.bottom();
+    }
 }
 
 // After the pieces fell for a while, each command moves them as it says,

@@ -3,6 +3,7 @@
 #include "Cloth/ClothController.h"
 #include "Common/AssertSources.h"
 #include "Common/TRAssert.h"
+#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/ElementRegistry.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Editor/Editor2D.h"
@@ -40,7 +41,13 @@ void UnReTranslateCloth::Move(Editor2D* editor, float sign)
             pin->Translate(delta);
     } else {
         trAssert(false, kUndoFunctionsSource, __LINE__);
+        return;
     }
+    // The gizmo stands at the moved cloth, not where the drag left it. The
+    // pick is kept: clearing it would drop the cloth vertex selection that
+    // a vertex move's redo moves again.
+    if (MainFrameBase* frame = Library::Instance().GetMainFrame())
+        frame->RefreshPickedPoint3D();
 }
 
 }  // namespace Tandrel

@@ -410,8 +410,10 @@ public:
     // points. False when the outline graph is inconsistent.
     bool FillTriangleInput(struct TriangulationInput& input, bool fillSegmentMeshIndices);
     // New 3D points from the old mesh: inside (or nearest to) the old
-    // triangle under each new vertex. A vertex no old triangle can weigh
-    // keeps the point it has.
+    // triangle under each new vertex; on a piece wrapped around a board, a
+    // vertex outside every old triangle takes the old cloth's offset from
+    // the wrap instead of the triangle's plane. A vertex no old triangle can
+    // weigh keeps the point it has.
     void TransferVertexPositions(const std::vector<vec3>& old3D, const std::vector<vec2>& old2D,
                                  const std::vector<struct TriangleBox2D>& oldTriangles, const class Voxel& oldGrid);
     // The old 3D point at the place of point in the old 2D triangle
@@ -501,6 +503,11 @@ public:
     // offset, flat there or wrapped around it. A piece of the cloth then
     // pushes the new points into the solver.
     virtual void ApplyArrangement(bool placeFlat);
+    // The 3D points the arrangement gives the 2D points (in the piece's
+    // frame, as its mesh points are), as ApplyArrangement places the mesh.
+    std::vector<vec3> ArrangedPoints(const std::vector<vec2>& points2D, bool placeFlat);
+    // The arrangement wraps the piece around a board that exists.
+    bool IsWrappedByArrangement() const;
     // Placement matrix identity, the point's placement copied, re-placed.
     void SetArrangement(Arrangement arrangement);
     // As SetArrangement, with a remembered placement matrix.

@@ -4,6 +4,7 @@
 #include "Avatar/Pan.h"
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/AmxRecords.h"
+#include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/PatternList.h"
 
@@ -45,56 +46,65 @@ float HeightFraction(const Pan& pan, float height)
 // ---- Pattern ------------------------------------------------------------------------
 
 
-void Pattern::ApplyArrangement(bool placeFlat)
+std::vector<vec3> Pattern::ArrangedPoints(const std::vector<vec2>& points2D, bool placeFlat)
 {
     const Pan* pan = FindArrangementPan(m_Arrangement);
     const vec2 centre = GetBoundingBoxCenter();
-    std::vector<vec3>& points = GetPositions3D();
-    points.resize(m_Positions.size());
+    std::vector<vec3> points(points2D.size());
 
     if (placeFlat || pan == nullptr) {
-        for (size_t v = 0; v < m_Positions.size(); ++v)
+        for (size_t v = 0; v < points2D.size(); ++v)
             points[v] = m_PlacementMatrix.TransformPoint(
-                vec3(m_Positions[v].x - centre.x, m_Positions[v].y - centre.y, 0.0f));
-    } else {
-        const WorkingPan working(*pan, m_Arrangement);
-        const mat4 frame = working.pan.FrameAt(working.origin);
-        // A positive orientation turns the piece clockwise seen from outside.
-        const float angle = m_Arrangement.GetOrientation() / -180.0f * std::numbers::pi_v<float>;
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
-        const bool curved = m_Arrangement.GetArrangementType() == 1;
-        const mat4 vertexTransform =
-            curved ? frame * m_PlacementMatrix * frame.InverseRigid() : frame * m_PlacementMatrix;
-        const float mirrorX = m_Arrangement.IsLeftRightReversed() ? -1.0f : 1.0f;
-        const float mirrorY = m_Arrangement.IsUpDownReversed() ? -1.0f : 1.0f;
+                vec3(points2D[v].x - centre.x, points2D[v].y - centre.y, 0.0f));
+        return points;
+    }
+    const WorkingPan working(*pan, m_Arrangement);
+    const mat4 frame = working.pan.FrameAt(working.origin);
+    // A positive orientation turns the piece clockwise seen from outside.
+    const float angle = m_Arrangement.GetOrientation() / -180.0f * std::numbers::pi_v<float>;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const bool curved = m_Arrangement.GetArrangementType() == 1;
+    const mat4 vertexTransform =
+        curved ? frame * m_PlacementMatrix * frame.InverseRigid() : frame * m_PlacementMatrix;
+    const float mirrorX = m_Arrangement.IsLeftRightReversed() ? -1.0f : 1.0f;
+    const float mirrorY = m_Arrangement.IsUpDownReversed() ? -1.0f : 1.0f;
 
-        std::vector<vec2> local(m_Positions.size());
-        for (size_t v = 0; v < m_Positions.size(); ++v) {
-            const float x = (m_Positions[v].x - centre.x) * mirrorX;
-            const float y = (m_Positions[v].y - centre.y) * mirrorY;
-            local[v] = vec2(c * x - s * y, s * x + c * y);
-        }
-
-        if (curved) {
-            float lowest = std::numeric_limits<float>::max();
-            float highest = std::numeric_limits<float>::lowest();
-            for (const vec2& p : local) {
-                lowest = std::min(lowest, working.origin.x + p.x);
-                highest = std::max(highest, working.origin.x + p.x);
-            }
-            const int32_t spiral = m_Arrangement.GetSpiralType();
-            const float reference = spiral == Arrangement::kSpiralDown ? lowest : highest;
-            for (size_t v = 0; v < local.size(); ++v) {
-                const vec3 wrapped = working.pan.WrapPoint(working.origin + local[v], spiral, reference);
-                points[v] = vertexTransform.TransformPoint(wrapped);
-            }
-        } else {
-            for (size_t v = 0; v < local.size(); ++v)
-                points[v] = vertexTransform.TransformPoint(vec3(local[v].x, local[v].y, 0.0f));
-        }
+    std::vector<vec2> local(points2D.size());
+    for (size_t v = 0; v < points2D.size(); ++v) {
+        const float x = (points2D[v].x - centre.x) * mirrorX;
+        const float y = (points2D[v].y - centre.y) * mirrorY;
+        local[v] = vec2(c * x - s * y, s * x + c * y);
     }
 
+    if (curved) {
+        float lowest = std::numeric_limits<float>::max();
+        float highest = std::numeric_limits<float>::lowest();
+        for (const vec2& p : local) {
+            lowest = std::min(lowest, working.origin.x + p.x);
+            highest = std::max(highest, working.origin.x + p.x);
+        }
+        const int32_t spiral = m_Arrangement.GetSpiralType();
+        const float reference = spiral == Arrangement::kSpiralDown ? lowest : highest;
+        for (size_t v = 0; v < local.size(); ++v) {
+            const vec3 wrapped = working.pan.WrapPoint(working.origin + local[v], spiral, reference);
+            points[v] = vertexTransform.TransformPoint(wrapped);
+        }
+    } else {
+        for (size_t v = 0; v < local.size(); ++v)
+            points[v] = vertexTransform.TransformPoint(vec3(local[v].x, local[v].y, 0.0f));
+    }
+    return points;
+}
+
+bool Pattern::IsWrappedByArrangement() const
+{
+    return m_Arrangement.GetArrangementType() == 1 && FindArrangementPan(m_Arrangement) != nullptr;
+}
+
+void Pattern::ApplyArrangement(bool placeFlat)
+{
+    GetPositions3D() = ArrangedPoints(m_Positions, placeFlat);
     if (IsInClothController())
         m_pClothController->PushPatternPositions(m_pClothController->FindPatternIndex(this), true, true);
 }
@@ -107,6 +117,9 @@ void Pattern::Replace()
     ApplyArrangement(false);
     if (IsInClothController())
         m_pClothController->UpdateRenderShapesIfShown();
+    // A gizmo on the piece goes with it to its new place.
+    if (MainFrameBase* frame = Library::Instance().GetMainFrame())
+        frame->RefreshPickedPoint3D();
 }
 
 void Pattern::SetArrangement(Arrangement arrangement)

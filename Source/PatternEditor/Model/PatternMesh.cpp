@@ -303,6 +303,30 @@ void Pattern::TransferVertexPositions(const std::vector<vec3>& old3D, const std:
         if (InterpolateFromOldTriangle(old3D, old2D, oldTriangles[t], m_Positions[v], out))
             positions3D[v] = out;
     };
+    // A piece wrapped around a board curves away from the plane of any one
+    // old triangle: a vertex no old triangle holds (one where a hole was
+    // filled) is carried by the old cloth's offset from the wrap, taken
+    // from the triangle, onto the wrapped place of its own point. Flat
+    // placements are affine, so there both ways agree.
+    std::vector<vec3> oldOffsets;
+    std::vector<vec3> arranged;
+    if (IsWrappedByArrangement()) {
+        std::vector<vec2> both(old2D);
+        both.insert(both.end(), m_Positions.begin(), m_Positions.end());
+        std::vector<vec3> placed = ArrangedPoints(both, false);
+        oldOffsets.resize(std::min(old2D.size(), old3D.size()));
+        for (size_t i = 0; i < oldOffsets.size(); ++i)
+            oldOffsets[i] = old3D[i] - placed[i];
+        arranged.assign(placed.begin() + static_cast<std::ptrdiff_t>(old2D.size()), placed.end());
+    }
+    const auto extrapolate = [&](size_t t, size_t v) {
+        vec3 offset;
+        if (v >= arranged.size() || !InterpolateFromOldTriangle(oldOffsets, old2D, oldTriangles[t], m_Positions[v], offset)) {
+            interpolate(t, v);
+            return;
+        }
+        positions3D[v] = arranged[v] + offset;
+    };
 
     for (size_t v = 0; v < count; ++v) {
         const vec2 p = m_Positions[v];
@@ -328,7 +352,7 @@ void Pattern::TransferVertexPositions(const std::vector<vec3>& old3D, const std:
         if (done)
             continue;
         if (candidate < oldTriangles.size()) {
-            interpolate(candidate, v);
+            extrapolate(candidate, v);
             continue;
         }
         // Squares of growing size: the triangle whose centroid is nearest.
@@ -355,7 +379,7 @@ void Pattern::TransferVertexPositions(const std::vector<vec3>& old3D, const std:
                 }
             });
             if (best < oldTriangles.size()) {
-                interpolate(best, v);
+                extrapolate(best, v);
                 done = true;
             }
         }
@@ -365,7 +389,7 @@ void Pattern::TransferVertexPositions(const std::vector<vec3>& old3D, const std:
         for (size_t t = 0; t < oldTriangles.size(); ++t) {
             vec3 w;
             if (weigh(t, p, w)) {
-                interpolate(t, v);
+                extrapolate(t, v);
                 break;
             }
         }

@@ -1,3 +1,5 @@
+#include "Avatar/Arrangement.h"
+#include "Avatar/Pan.h"
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/Voxel.h"
 #include "Core/ClothPreparationFixture.h"
@@ -100,6 +102,15 @@ struct MeshedPiece {
         EXPECT_TRUE(pattern->SetMeshResolution(distance));
         EXPECT_TRUE(Prepare(scene, *pattern));
     }
+};
+
+// A board the document lists while it lives.
+struct BoardInLibrary {
+    explicit BoardInLibrary(Pan& board) : m_board(board) { Library::Instance().GetPans().push_back(&board); }
+    ~BoardInLibrary() { std::erase(Library::Instance().GetPans(), &m_board); }
+    BoardInLibrary(const BoardInLibrary&) = delete;
+    BoardInLibrary& operator=(const BoardInLibrary&) = delete;
+    Pan& m_board;
 };
 
 }  // namespace
@@ -212,6 +223,48 @@ TEST(PatternMesh, RemeshingWithKeepPositionsCarriesTheDrapeOver)
     const float z = pattern.GetPositions3D()[0].z;
     for (const vec3& p : pattern.GetPositions3D())
         ASSERT_NEAR(p.z, z, 1e-3f);
+}
+
+// A piece wrapped around a board whose hole is filled again: the new
+// vertices where the hole was lie on the wrap, moved as the old cloth was,
+// and not on the plane of some old triangle at the hole's edge.
+TEST(PatternMesh, FillingAHoleOfAWrappedPieceKeepsTheFillOnTheWrap)
+{
+    Pan board;
+    board.SetName(QStringLiteral("Torso"));
+    board.SetRadiusX(50.0f);
+    board.SetRadiusY(40.0f);
+    board.SetHeight(1000.0f);
+    Arrangement point;
+    point.SetPanName(board.GetName());
+    point.SetArrangementType(1);
+    point.SetPositionX(0.25f);
+    point.SetOffset(15.0f);
+    const BoardInLibrary listed(board);
+
+    MeshedPiece piece(20.0f);
+    Pattern& pattern = *piece.pattern;
+    pattern.GetArrangement().CopyPlacement(point);
+    ASSERT_TRUE(pattern.IsWrappedByArrangement());
+    ASSERT_TRUE(pattern.GenerateMesh(false, false));
+    // The whole cloth moved after it was wrapped.
+    const vec3 moved(30.0f, -20.0f, 10.0f);
+    for (vec3& p : pattern.GetPositions3D())
+        p += moved;
+
+    piece.hole->SetHole(false);
+    ASSERT_TRUE(Prepare(piece.scene, pattern));
+    ASSERT_TRUE(pattern.GenerateMesh(true, false));
+    const std::vector<vec3> wrapped = pattern.ArrangedPoints(pattern.GetMeshPositions(), false);
+    ASSERT_EQ(wrapped.size(), pattern.GetPositions3D().size());
+    size_t filled = 0;
+    for (size_t v = 0; v < wrapped.size(); ++v) {
+        const vec2& p = pattern.GetMeshPositions()[v];
+        filled += p.x > 50.0f && p.x < 150.0f && p.y > 300.0f && p.y < 400.0f;
+        // Within the sag of a 20 mm chord of the wrap.
+        ASSERT_LT(Distance(pattern.GetPositions3D()[v], wrapped[v] + moved), 1.0f) << "vertex " << v;
+    }
+    EXPECT_GT(filled, 10u);
 }
 
 TEST(PatternMesh, OpenOrTooSmallOutlinesAndUnpreparedGraphsLeaveThePieceUnchanged)
