@@ -14,10 +14,10 @@
 
 #include "BenchDrapedWindow.h"
 #include "BenchFrameWait.h"
+#include "BenchStageClock.h"
 #include "BenchWindowMain.h"
 
 #include "Cloth/ClothController.h"
-#include "GuiBase/FrameProbe.h"
 #include "PatternEditor/Model/Pattern.h"
 
 #include <benchmark/benchmark.h>
@@ -50,52 +50,6 @@ bool Ready(benchmark::State& state)
     }
     return true;
 }
-
-using Stage = FrameProbe::Stage;
-constexpr std::size_t kStageCount = static_cast<std::size_t>(Stage::kItems) + 1;
-constexpr std::array<const char*, kStageCount> kStageNames = {
-    "wait_ms",        "shadow_ms",         "background_ms",      "opaque_ms",   "ground_ms",
-    "translucent_ms", "scene_overlays_ms", "view_overlays_ms", "patterns_ms", "items_ms"};
-
-// Finishes the GL work at each stage's end and adds the time since the last
-// one to the stage.
-class StageClock : public FrameProbe {
-public:
-    void Start()
-    {
-        m_frame.fill(0.0);
-        m_last = BenchClock::now();
-    }
-    void StageEnded(Stage stage) override
-    {
-        glFinish();
-        const BenchClock::time_point now = BenchClock::now();
-        m_frame[static_cast<std::size_t>(stage)] += BenchMilliseconds(m_last, now);
-        m_last = now;
-    }
-    // The frame is on the screen: the rest is the compose share.
-    void Shown(BenchClock::time_point at)
-    {
-        for (std::size_t i = 0; i < kStageCount; ++i)
-            m_stages[i].push_back(m_frame[i]);
-        m_compose.push_back(BenchMilliseconds(m_last, at));
-    }
-    void Report(benchmark::State& state) const
-    {
-        for (std::size_t i = 0; i < kStageCount; ++i) {
-            const double median = BenchMedian(m_stages[i]);
-            if (median > 0.0)
-                state.counters[kStageNames[i]] = median;
-        }
-        state.counters["compose_ms"] = BenchMedian(m_compose);
-    }
-
-private:
-    std::array<double, kStageCount> m_frame{};
-    std::array<std::vector<double>, kStageCount> m_stages;
-    std::vector<double> m_compose;
-    BenchClock::time_point m_last;
-};
 
 struct PaintedWindow {
     GLWindowWidget* widget;
@@ -154,7 +108,7 @@ void RunPlainFrames(benchmark::State& state, const PaintedWindow& window)
 
 void RunStageFrames(benchmark::State& state, const PaintedWindow& window)
 {
-    StageClock clock;
+    BenchStageClock clock;
     window.setProbe(&clock);
     std::vector<double> frames;
     for (auto _ : state) {

@@ -26,10 +26,15 @@
 // stepped, and BM_OneFullPaint: the same redraw drawing every shadow caster
 // anew, as a frame in which the avatar moved must (a still scene's redraw
 // copies the standing avatar's shadow depths back instead). Medians of the
-// frames. Run under an X server of 1920x1200
+// frames. The *Stages runs split the same frames by stage
+// (BenchStageClock.h). Run under an X server of 1920x1200
 // (xvfb-run -s "-screen 0 1920x1200x24"), pinned with taskset to compare
 // cores; BM_WalkRecorded/0 must run first (the others reuse its frame count
 // and its recording).
+// With TANDREL_WALK_PICTURES=PREFIX set, BM_PlayedFramePictures also writes
+// the screen as it shows a few played frames of the walk (PREFIX-played-N.png):
+// a change meant to make the playback cheaper compares them with the
+// pictures of the code before it, pixel for pixel.
 #include <GL/glew.h>
 
 #include "BenchDesignerSkirt.h"
@@ -38,6 +43,7 @@
 #include "BenchProgramGraphics.h"
 #include "BenchReleaseGarment.h"
 #include "BenchSolverGarment.h"
+#include "BenchStageClock.h"
 #include "BenchWindowMain.h"
 #include "TandrelLoom.h"
 #include "ViewHost/QtView2D.h"
@@ -60,6 +66,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -67,6 +77,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -423,7 +434,7 @@ void StopPlayback()
 
 enum class FrameKind { kPlayback, kRepaint, kFullRepaint };
 
-void RunFrames(benchmark::State& state, FrameKind kind)
+void RunFrames(benchmark::State& state, FrameKind kind, BenchStageClock* stages = nullptr)
 {
     const bool step = kind == FrameKind::kPlayback;
     WalkWindow& w = Window();
@@ -432,6 +443,10 @@ void RunFrames(benchmark::State& state, FrameKind kind)
         scene->SetKeepsStillShadows(true);
     });
     w.scene->SetKeepsStillShadows(kind != FrameKind::kFullRepaint);
+    const std::unique_ptr<QtView3D, void (*)(QtView3D*)> probed(w.scene, [](QtView3D* scene) {
+        scene->SetFrameProbe(nullptr);
+    });
+    w.scene->SetFrameProbe(stages);
     std::vector<double> frames;
     std::vector<double> actions;
     std::vector<double> paints;
@@ -448,6 +463,8 @@ void RunFrames(benchmark::State& state, FrameKind kind)
         for (int k = 0; k < kMostPlaybackFrames && motion.GetCurrentTime() < motion.GetEndTime(); ++k) {
             const double cpuBefore = BenchProcessCpuMilliseconds();
             const auto timed = BenchTimeToNextFrame(*w.View3D(), paintCount, [&] {
+                if (stages != nullptr)
+                    stages->Start();
                 if (step)
                     scene->OnTimerTick();
                 else
@@ -458,6 +475,8 @@ void RunFrames(benchmark::State& state, FrameKind kind)
                 StopPlayback();
                 return;
             }
+            if (stages != nullptr)
+                stages->Shown(BenchClock::now());
             const double ms = timed->actionMs + timed->frameMs;
             frames.push_back(ms);
             actions.push_back(timed->actionMs);
@@ -479,6 +498,14 @@ void RunFrames(benchmark::State& state, FrameKind kind)
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["width"] = w.scene->GetViewportWidth();
     state.counters["height"] = w.scene->GetViewportHeight();
+    if (stages != nullptr)
+        stages->Report(state);
+}
+
+void RunStageFrames(benchmark::State& state, FrameKind kind)
+{
+    BenchStageClock stages;
+    RunFrames(state, kind, &stages);
 }
 
 void BM_PlaybackFrame(benchmark::State& state)
@@ -499,10 +526,70 @@ void BM_OneFullPaint(benchmark::State& state)
 }
 BENCHMARK(BM_OneFullPaint)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
+void BM_PlaybackFrameStages(benchmark::State& state)
+{
+    RunStageFrames(state, FrameKind::kPlayback);
+}
+BENCHMARK(BM_PlaybackFrameStages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_OnePaintStages(benchmark::State& state)
+{
+    RunStageFrames(state, FrameKind::kRepaint);
+}
+BENCHMARK(BM_OnePaintStages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_OneFullPaintStages(benchmark::State& state)
+{
+    RunStageFrames(state, FrameKind::kFullRepaint);
+}
+BENCHMARK(BM_OneFullPaintStages)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The played frames from the rewound recording, each painted as the
+// playback paints it; the screen once each of a few has reached it.
+void BM_PlayedFramePictures(benchmark::State& state, const QString& prefix)
+{
+    constexpr std::array<int, 5> kFramesAt = {1, 10, 25, 50, 75};
+    WalkWindow& w = Window();
+    int written = 0;
+    for (auto _ : state) {
+        if (!RewoundPlayback()) {
+            state.SkipWithError("no recorded walk to play");
+            return;
+        }
+        QtView3D* scene = w.scene;
+        const auto paintCount = [scene] { return scene->GetPaintCount(); };
+        int frame = 0;
+        for (const int at : kFramesAt) {
+            for (; frame < at; ++frame) {
+                if (!BenchTimeToNextFrame(*w.View3D(), paintCount, [scene] { scene->OnTimerTick(); })) {
+                    state.SkipWithError("the window never repainted");
+                    StopPlayback();
+                    return;
+                }
+            }
+            const QString path = prefix + QStringLiteral("-played-%1.png").arg(at);
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            if (screen.isNull() || !screen.save(path, "PNG")) {
+                state.SkipWithError("could not write a picture");
+                StopPlayback();
+                return;
+            }
+            ++written;
+        }
+        StopPlayback();
+    }
+    state.counters["pictures"] = written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (const char* prefix = std::getenv("TANDREL_WALK_PICTURES"); prefix != nullptr && *prefix != '\0') {
+        benchmark::RegisterBenchmark("BM_PlayedFramePictures", BM_PlayedFramePictures,
+                                     QString::fromLocal8Bit(prefix))
+            ->Iterations(1);
+    }
     return RunWindowBenchmarks(argc, argv, [] {
         if (g_window) {
             StopPlayback();

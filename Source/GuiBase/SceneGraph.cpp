@@ -43,6 +43,8 @@ namespace {
 constexpr double kShadowHalfExtent = 1500.0;
 constexpr double kShadowNear = 2000.0;
 constexpr double kShadowFar = 7000.0;
+// What a cleared texel of the shadow map holds: nothing casts a shadow there.
+constexpr double kFarthestShadowDepth = 1.0;
 // The fixed pipeline's lights, which the programs read.
 constexpr int kMaxGLLights = 8;
 
@@ -632,7 +634,7 @@ void SceneGraph::RenderShadowMap()
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.5f, 10.0f);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glClearDepth(1.0);
+    glClearDepth(kFarthestShadowDepth);
     glViewport(0, 0, m_shadowMapWidth, m_shadowMapHeight);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -721,8 +723,22 @@ void SceneGraph::ClearShadowMap(const ShadowFootprint::Rect& drawn, const Shadow
     // Outside what the last pass drew the map still holds the last clear.
     if (drawn.IsEmpty())
         return;
+    const std::array<ShadowFootprint::Rect, 4> parts = ShadowFootprint::Outside(drawn, kept);
+    // A scissored clear is drawn as a quad by the software rasteriser, a
+    // fragment for every texel of the footprint (about a quarter of the
+    // moving avatar's shadow pass); filling the texture's rect writes the
+    // same farthest depth without shading anything.
+    if (GLEW_VERSION_4_4 || GLEW_ARB_clear_texture) {
+        const auto farthest = static_cast<GLfloat>(kFarthestShadowDepth);
+        for (const ShadowFootprint::Rect& part : parts) {
+            if (!part.IsEmpty())
+                glClearTexSubImage(m_shadowTexture, 0, part.x, part.y, 0, part.width, part.height, 1,
+                                   GL_DEPTH_COMPONENT, GL_FLOAT, &farthest);
+        }
+        return;
+    }
     glEnable(GL_SCISSOR_TEST);
-    for (const ShadowFootprint::Rect& part : ShadowFootprint::Outside(drawn, kept)) {
+    for (const ShadowFootprint::Rect& part : parts) {
         if (part.IsEmpty())
             continue;
         glScissor(part.x, part.y, part.width, part.height);

@@ -119,15 +119,19 @@ bool MatMesh::HidesWhatIsBehind(bool useTextures, const glShader& program) const
     return DrawsIn(kOpaquePass, useTextures) && DrawsOpaqueFragments(kOpaquePass, useTextures, &program);
 }
 
+bool MatMesh::CastsWholeShadow(bool useTextures) const
+{
+    // Colours given per vertex would be the current colour of the next
+    // draw, which the alpha test reads.
+    return DrawsIn(kShadowPass, useTextures) && m_mesh->GetMode() == IndexedMesh::kTriangles
+           && !m_mesh->EmitsColours() && DrawsOpaqueFragments(kShadowPass, useTextures, nullptr);
+}
+
 bool MatMesh::CastsStillShadow(bool useTextures) const
 {
     if (!DrawsIn(kShadowPass, useTextures))
         return true;
-    // Colours given per vertex would be the current colour of the next
-    // draw, which the alpha test reads.
-    return m_mesh->GetMode() == IndexedMesh::kTriangles
-           && m_mesh->GetPositionSource() == m_mesh->GetOwner().GetPositionSource() && !m_mesh->EmitsColours()
-           && DrawsOpaqueFragments(kShadowPass, useTextures, nullptr);
+    return m_mesh->GetPositionSource() == m_mesh->GetOwner().GetPositionSource() && CastsWholeShadow(useTextures);
 }
 
 void MatMesh::AppendShadowKey(bool useTextures) const

@@ -110,6 +110,9 @@ public:
     // Whether the lit program draws the whole list in the opaque pass, every
     // fragment with alpha 1, so that nothing behind it shows through.
     bool HidesWhatIsBehind(bool useTextures, const glShader& program) const;
+    // Whether the shadow pass draws the whole list into the map: triangles
+    // whose fragments the alpha test cannot throw away.
+    bool CastsWholeShadow(bool useTextures) const;
     // Whether the shadow pass may keep what the mesh draws into the map
     // while its key stays the same: a triangle list of its shape's positions
     // whose fragments the alpha test cannot throw away, or no draw at all.

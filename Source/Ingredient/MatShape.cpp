@@ -215,15 +215,17 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
 
 bool MatShape::BackFacesCannotShow(uint32_t pass, const glShader* shader) const
 {
-    // A piece's or print's shape is a sheet, seen from both sides.
-    if (pass != MatMesh::kOpaquePass || shader == nullptr || m_polygonMode != GL_FILL
+    // A piece's or print's shape is a sheet, seen from both sides. The
+    // shadow pass draws unlit, without a program, from the light.
+    const bool lit = pass == MatMesh::kOpaquePass && shader != nullptr;
+    if (!(lit || pass == MatMesh::kShadowPass) || m_polygonMode != GL_FILL
         || m_shape->GetSourcePattern() != nullptr || m_shape->GetSourcePrintTexture() != nullptr
         || FindBackFaceMaterial() != nullptr)
         return false;
     // Through a list that is not drawn, or lets light through, the inside
-    // of the rest shows.
+    // of the rest shows; into the shadow map, the depth of its far side.
     for (const auto& mesh : m_meshes) {
-        if (!mesh->HidesWhatIsBehind(m_useTextures, *shader))
+        if (lit ? !mesh->HidesWhatIsBehind(m_useTextures, *shader) : !mesh->CastsWholeShadow(m_useTextures))
             return false;
     }
     return IsClosedOutward() && ClosedSurface::SeenWhollyFromOutside(m_shape->GetPositions());

@@ -153,9 +153,12 @@ private:
     bool PushWorldSpaceMatrix() const;
     // The back-face material of a two-sided fabric; null otherwise.
     Material* FindBackFaceMaterial() const;
-    // Whether drawing the shape's back faces in the pass would change no
-    // pixel: an opaque closed solid drawn by the lit program, its faces
-    // outward, the view's near plane outside it.
+    // Whether the shape's back faces need not be drawn in the pass: an opaque
+    // closed solid, its faces outward, the view's near plane outside it,
+    // drawn by the lit program (they would change no pixel) or into the
+    // shadow map (the faces turned to the light lie nearer it; the faces
+    // turned away only won a few texels along the light's grazing line,
+    // where the slope offset put them a hair nearer).
     bool BackFacesCannotShow(uint32_t pass, const glShader* shader) const;
     // Whether the lists close round solids they face away from; worked out
     // again only when a list's corners, the position stream or the vertex

@@ -45,8 +45,12 @@ public:
     static constexpr double kDisplaySeconds = 1.0 / 60.0;
     static constexpr double kStepsPerPaintTime = 2.0;
     // A recording keeps every frame whatever the window shows of them: it
-    // gives its steps more room between two paints.
-    static constexpr double kRecordingStepsPerPaintTime = 3.0;
+    // gives its steps more room between two paints. A paint costs the
+    // recording more than its own time, since its rasterising shares the
+    // cores with the steps: at three paint times a cheaper paint came more
+    // often and cost the walk's recording as much as a dearer one; at four
+    // the window still shows about three of the recording's frames a second.
+    static constexpr double kRecordingStepsPerPaintTime = 4.0;
 
     QtView3D(HostWindow* window, View3DWidget* viewWidget, bool useShader, bool viewShadow);
     ~QtView3D() override;

@@ -482,6 +482,46 @@ TEST_F(SceneGraphGLTest, AShadowMapClearedWhereTheLastPassDrewShowsWhatAWholeCle
     EXPECT_FALSE(draw(SceneGLBlocks::Reach::kCorners, {-800.0f}) == cleared);
 }
 
+// The box as an opaque render shape casts its shadow on the plate whether or
+// not its faces turned to the light are there: the shadow pass may leave out
+// the faces a closed solid turns away from the light, which lie behind the
+// ones turned to it, but through an open box the light meets the inside of
+// the faces turned away, and their depths are the shadow.
+TEST_F(SceneGraphGLTest, ABoxShapeShadowsThePlateWithOrWithoutItsFacesTurnedToTheLight)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    struct Case {
+        const char* box;
+        int missingFace;
+    };
+    const std::vector<Case> cases = {
+        {"closed", -1},
+        {"without its top", Tandrel::Test::kBoxFaceTop},
+    };
+    for (const Case& c : cases) {
+        Tandrel::Test::Box box{vec3(-200.0f, 200.0f, -200.0f), vec3(200.0f, 600.0f, 200.0f)};
+        box.missingFace = c.missingFace;
+        const std::unique_ptr<Shape> shape = Tandrel::Test::MakeBoxShape({box});
+        Material opaque;
+        MatShape drawn(*shape);
+        for (size_t i = 0; i < drawn.GetMeshCount(); ++i)
+            drawn.GetMeshAt(i)->SetMaterial(&opaque);
+        SceneGraph scene;
+        scene.SetShadowMapLimit(1024);
+        scene.InitializeGL(true, true);
+        SceneGLBlocks* blocks = Stage(scene);
+        blocks->m_drawsBox = false;
+        auto* node = new Transformer3D(QStringLiteral("Box"));
+        scene.GetRoot()->AddChild(node);
+        node->AttachObject(&drawn);
+        const std::array<int, 2> plate = ShadowedAndOpen(scene, target);
+        EXPECT_GT(plate[1], 60) << c.box;
+        EXPECT_LT(plate[0], plate[1] * 3 / 4) << c.box << ": " << plate[0] << " vs " << plate[1];
+        node->DetachObject(&drawn);
+    }
+}
+
 // Two boxes over the plate as render shapes: an opaque one, whose depths the
 // shadow pass keeps from one map to the next, and a translucent one drawn
 // into every map. After each change the first frame draws every caster, the
