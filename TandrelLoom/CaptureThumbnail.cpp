@@ -181,8 +181,11 @@ QImage CaptureThumbnail::Render(View3DWidget* widget, const QSize& size, bool wi
             // Alpha blends by its maximum, so that the picture's alpha holds
             // the coverage rather than the product of the layers.
             QtView3D* scene = widget->GetScene();
+            const bool statusTexts = scene->AreStatusTextsDrawn();
             scene->SetAlphaMaxBlend(true);
+            scene->SetStatusTextsDrawn(false);
             scene->Render(static_cast<float>(size.width()), static_cast<float>(size.height()));
+            scene->SetStatusTextsDrawn(statusTexts);
             scene->SetAlphaMaxBlend(false);
             glFinish();
             target.release();

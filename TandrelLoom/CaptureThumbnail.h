@@ -44,8 +44,9 @@ public:
     // The largest size of the window's aspect inside the asked size (at least 1 x 1).
     static QSize FitAspect(const QSize& window, const QSize& asked);
 
-    // Renders the widget's scene at the size; with alpha the picture keeps
-    // the coverage the scene writes there. A null image for a refused size
+    // Renders the widget's scene at the size, without the window's status
+    // lines (polygon count, speed, remaining time); with alpha the picture
+    // keeps the coverage the scene writes there. A null image for a refused size
     // or without a GL context.
     static QImage Render(View3DWidget* widget, const QSize& size, bool withAlpha);
 

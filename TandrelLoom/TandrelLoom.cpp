@@ -27,10 +27,12 @@
 #include "TRWidget/TRDocking/TRMainDockWidget.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QRegion>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPrinter>
@@ -139,6 +141,20 @@ TandrelLoom::~TandrelLoom()
     Tandrel::Library& library = Tandrel::Library::Instance();
     if (library.GetMainFrame() == this)
         library.SetMainFrame(nullptr);
+}
+
+void TandrelLoom::ShowViewsUnder(const QRect& area)
+{
+    // The window stops being the document's frame before its views go.
+    auto* window = dynamic_cast<TandrelLoom*>(Tandrel::Library::Instance().GetMainFrame());
+    if (window == nullptr)
+        return;
+    GLWindowWidget::PresentUnder(area, {window->m_pView3DWidget, window->m_pView2DWidget});
+    // The rest (the docks' edges between the views) as last painted, with
+    // no paint run now.
+    QWidget* top = window->window();
+    if (QBackingStore* store = top->backingStore(); store != nullptr && top->windowHandle() != nullptr)
+        store->flush(QRegion(area.translated(-top->mapToGlobal(QPoint(0, 0)))), top->windowHandle());
 }
 
 std::vector<QAction*> TandrelLoom::CollectChildActions() const

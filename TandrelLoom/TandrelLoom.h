@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -152,6 +153,12 @@ public:
     QWidget* GetPatternDock() override;
     View3DWidget* GetView3DWidget() override { return m_pView3DWidget; }
     View2DWidget* GetView2DWidget() override { return m_pView2DWidget; }
+    // The document's window shows its 3D and pattern windows again where a
+    // closing progress window uncovered them: without a compositor the
+    // screen keeps what that window covered until each view draws again,
+    // which a view busy with its next frame does only after it. Nothing
+    // once the window is going.
+    static void ShowViewsUnder(const QRect& area);
     // A menu of the form by object name; null when a switch removed it.
     QMenu* FindMenu(const QString& objectName) const override;
     bool GetGraphicOption(const QString& key) const override;

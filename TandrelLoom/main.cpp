@@ -6,6 +6,7 @@
 #include "AppMessageUnattendedSink.h"
 #include "AppPromptSink.h"
 #include "InitializeApplication.h"
+#include "TandrelLoom.h"
 #include "TRSingleApplication.h"
 
 #include "Common/MessageSink.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     AppPromptSink promptSink;
     Tandrel::SetPromptSink(&promptSink);
     Tandrel::TRProgressBarFactory progressFactory;
+    progressFactory.SetUncoveredFunction(&TandrelLoom::ShowViewsUnder);
     Tandrel::SetProgressDisplayFactory(&progressFactory);
     Tandrel::InstallUndoRecordBuilders();
 

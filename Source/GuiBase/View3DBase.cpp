@@ -511,7 +511,7 @@ void View3DBase::DrawHud()
     glPushMatrix();
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
-    if (m_showInfo) {
+    if (m_showInfo && m_statusTextsDrawn) {
         if (const GarmentCloth* cloth = library.GetGarmentCloth()) {
             char count[128];
             std::snprintf(count, sizeof count, "Poly Count: %d tris, %d verts",
@@ -520,7 +520,7 @@ void View3DBase::DrawHud()
         }
         DrawHudText(m_speedText.data(), 10.0f, animationMode ? 30.0f : 10.0f);
     }
-    if (animationMode && library.GetMotionController().IsRecording())
+    if (m_statusTextsDrawn && animationMode && library.GetMotionController().IsRecording())
         DrawHudText(m_remainTimeText.data(), 10.0f, 10.0f);
     DrawMapLegend(*camera);
     glMatrixMode(GL_PROJECTION);

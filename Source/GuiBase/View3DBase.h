@@ -108,6 +108,12 @@ public:
     const char* GetRemainTimeText() const { return m_remainTimeText.data(); }
     void SetShowInfo(bool show) { m_showInfo = show; }
     bool IsShowInfo() const { return m_showInfo; }
+    // The polygon count, speed and remaining-time lines tell about the
+    // window and the running program, not the garment: pictures made of
+    // the scene (file thumbnails, saved images) leave them out. The map
+    // legend stays, as it reads the picture's colours.
+    void SetStatusTextsDrawn(bool drawn) { m_statusTextsDrawn = drawn; }
+    bool AreStatusTextsDrawn() const { return m_statusTextsDrawn; }
     void SetStereo(bool stereo) { m_stereo = stereo; }
     bool IsStereo() const { return m_stereo; }
     void SetMeasuresShown(bool shown) { m_measuresShown = shown; }
@@ -173,6 +179,7 @@ private:
     float m_simulationSeconds = 0.0f;
     bool m_stereo = false;
     bool m_showInfo = false;
+    bool m_statusTextsDrawn = true;
     bool m_measuresShown = false;
     // The solver's phase times in the order of the speed line: F, I, P, S, O.
     std::array<float, 5> m_solverTimes{};

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 namespace Tandrel {
 
 namespace {
@@ -14,7 +16,10 @@ namespace {
 // (at quit); the guard keeps the display from deleting it twice.
 class TRProgressBarDisplay final : public ProgressDisplay {
 public:
-    TRProgressBarDisplay(QWidget* parent, const QPoint& position) : m_window(new TRProgressBar(parent, position)) {}
+    TRProgressBarDisplay(QWidget* parent, const QPoint& position, TRProgressBarFactory::UncoveredFunction uncovered)
+        : m_window(new TRProgressBar(parent, position)), m_uncovered(std::move(uncovered))
+    {
+    }
 
     ~TRProgressBarDisplay() override { delete m_window.data(); }
 
@@ -26,8 +31,13 @@ public:
 
     void Hide() override
     {
-        if (m_window)
-            m_window->hide();
+        if (!m_window)
+            return;
+        const bool shown = m_window->isVisible();
+        const QRect area = m_window->frameGeometry();
+        m_window->hide();
+        if (shown && m_uncovered)
+            m_uncovered(area);
     }
 
     void SetProgress(const QString& text, int percent) override
@@ -44,6 +54,7 @@ public:
 
 private:
     QPointer<TRProgressBar> m_window;
+    TRProgressBarFactory::UncoveredFunction m_uncovered;
 };
 
 // The popup may close itself (and so end the manager's notice) from inside
@@ -111,7 +122,7 @@ QWidget* FindFocusedDescendant(const QWidget* parent)
 
 std::unique_ptr<ProgressDisplay> TRProgressBarFactory::CreateDisplay(QWidget* parent, const QPoint& position)
 {
-    return std::make_unique<TRProgressBarDisplay>(parent, position);
+    return std::make_unique<TRProgressBarDisplay>(parent, position, m_uncovered);
 }
 
 std::unique_ptr<ProgressDisplay> TRProgressBarFactory::CreateNoticeDisplay(const NoticeSource* source, QWidget* parent,

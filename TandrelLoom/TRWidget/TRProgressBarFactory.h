@@ -2,6 +2,11 @@
 
 #include "Common/ProgressDisplay.h"
 
+#include <QRect>
+
+#include <functional>
+#include <utility>
+
 namespace Tandrel {
 
 // Opens the progress manager's windows as TRProgressBar widgets (and the
@@ -16,6 +21,14 @@ public:
                                                          const QPoint& position) override;
     QObject* FindFocusedChild(QWidget* parent) override;
     void RestoreFocus(QObject* widget) override;
+
+    // Called with the screen area a progress window covered once it has
+    // closed, for the windows under it to show themselves there again.
+    using UncoveredFunction = std::function<void(const QRect& area)>;
+    void SetUncoveredFunction(UncoveredFunction uncovered) { m_uncovered = std::move(uncovered); }
+
+private:
+    UncoveredFunction m_uncovered;
 };
 
 }  // namespace Tandrel

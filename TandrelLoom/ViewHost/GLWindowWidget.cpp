@@ -280,6 +280,31 @@ void GLWindowWidget::FinishPresent()
         Present();
 }
 
+void GLWindowWidget::PresentUnder(const QRect& area, std::initializer_list<GLWindowWidget*> views)
+{
+    QOpenGLContext* previous = QOpenGLContext::currentContext();
+    QSurface* previousSurface = previous != nullptr ? previous->surface() : nullptr;
+    GLWindowWidget* previousView = nullptr;  // the view whose context was current
+    bool presented = false;
+    for (GLWindowWidget* view : views) {
+        if (view == nullptr || view->m_context == nullptr)
+            continue;
+        if (view->m_context.get() == previous)
+            previousView = view;
+        if (!view->isVisible() || !QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).intersects(area))
+            continue;
+        view->Present();
+        presented = true;
+    }
+    if (!presented || previous == nullptr)
+        return;
+    // A view's own context comes back with its framebuffer bound.
+    if (previousView != nullptr)
+        previousView->makeCurrent();
+    else
+        previous->makeCurrent(previousSurface);
+}
+
 void GLWindowWidget::PollPresent()
 {
     if (m_drawn == nullptr) {

@@ -2,11 +2,13 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <initializer_list>
 #include <memory>
 
 class QOffscreenSurface;
@@ -59,6 +61,9 @@ public:
     void PresentWhenDrawn();
     // Shows a frame left to PresentWhenDrawn now, waiting for its drawing.
     void FinishPresent();
+    // Puts the last drawing of each shown view that meets the screen area
+    // on the screen again, leaving the GL context that was current as it was.
+    static void PresentUnder(const QRect& area, std::initializer_list<GLWindowWidget*> views);
     bool IsPresentPending() const { return m_drawn != nullptr; }
     // Whether the graphics view's paints end with PresentWhenDrawn instead
     // of Present.

@@ -8,6 +8,7 @@
 #include "ViewHost/View3DWidget.h"
 
 #include "MainWindowFixture.h"
+#include "PictureDifference.h"
 #include "ShownMainWindowSuite.h"
 #include "Common/FileHeader.h"
 #include "WindowTools/AvatarWindowGizmoAction.h"
@@ -22,24 +23,7 @@
 
 namespace capture_gizmo_test {
 
-// Pixels whose colours differ by more than a rounding step.
-int CountDifferentPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height() + b.width() * b.height();
-    const QImage left = a.convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb p = left.pixel(x, y);
-            const QRgb q = right.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 6)
-                ++count;
-        }
-    }
-    return count;
-}
+using TandrelAppTest::CountDifferentPixels;
 
 class CaptureGizmo : public ShownMainWindowSuite<CaptureGizmo> {
 protected:

@@ -10,12 +10,17 @@
 #include <QVBoxLayout>
 
 #include "MainWindowFixture.h"
+#include "PictureDifference.h"
 #include "ShownMainWindowSuite.h"
 #include "Common/FileHeader.h"
 #include "Ingredient/Camera.h"
+#include "Ingredient/Library/Library.h"
+#include "Ingredient/GL/Text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,6 +28,7 @@
 
 namespace {
 
+using TandrelAppTest::CountDifferentPixels;
 using TandrelAppTest::ScopedSettingsFolder;
 using TandrelAppTest::WindowInFrame;
 
@@ -163,6 +169,54 @@ TEST_F(CommandLineCapture, EightDirectionsWriteEightPicturesInOrder)
     EXPECT_FALSE(CaptureThumbnail::SavePictures(m_widget, folder.filePath("big.png"), QSize(9000, 10), 0.0f, false,
                                                 QString(), 0, 0));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("big.png")));
+}
+
+// The frame-rate lines (the polygon count and the speed) tell about the
+// window, not the garment: the window shows them over the scene, its
+// pictures and the thumbnails saved in the files leave them out.
+TEST_F(CommandLineCapture, TheFrameRateLinesStayInTheWindowAndOutOfThePictures)
+{
+    QAction* frameRate = s_built->window->findChild<QAction*>(QStringLiteral("actionShow_Frame_Rate"));
+    ASSERT_NE(frameRate, nullptr);
+    QtView3D* scene = m_widget->GetScene();
+    ASSERT_FALSE(scene->IsShowInfo());
+    const auto putBack = qScopeGuard([&] {
+        if (scene->IsShowInfo())
+            frameRate->trigger();
+        s_built->window->ClearGarment();
+    });
+    // The polygon-count line is drawn for a cloth.
+    ASSERT_TRUE(s_built->window->LoadGarment(QStringLiteral(TANDREL_APP_FIXTURES "/two-panels-sewn.zpac"), false,
+                                             false, false, false));
+    Tandrel::Library& library = Tandrel::Library::Instance();
+    // The label fonts, as the program's start-up makes them before its window.
+    if (library.GetText10() == nullptr || !library.GetText10()->HasFont())
+        library.InitializeGraphics();
+    ASSERT_TRUE(library.GetText10() != nullptr && library.GetText10()->HasFont());
+    ASSERT_TRUE(library.Synchronize(true, false));
+    ASSERT_NE(library.GetGarmentCloth(), nullptr);
+
+    // A project's thumbnail: the current camera, everything shown.
+    Tandrel::ThumbnailView view;
+    view.camera = 2;
+    view.showAvatar = true;
+    view.showCloth = true;
+    view.showSceneProps = true;
+    const QSize size = m_widget->size();
+    const QImage windowWithout = m_widget->grabFramebuffer();
+    const QImage pictureWithout = CaptureThumbnail::Render(m_widget, size, false);
+    const QImage thumbnailWithout = CaptureThumbnail::Capture(QSize(300, 400), view).toImage();
+    ASSERT_FALSE(pictureWithout.isNull());
+    ASSERT_FALSE(thumbnailWithout.isNull());
+
+    frameRate->trigger();
+    ASSERT_TRUE(scene->IsShowInfo());
+    EXPECT_GT(CountDifferentPixels(m_widget->grabFramebuffer(), windowWithout), 50) << "the window shows no lines";
+    EXPECT_LT(CountDifferentPixels(CaptureThumbnail::Render(m_widget, size, false), pictureWithout), 5);
+    EXPECT_LT(CountDifferentPixels(CaptureThumbnail::Capture(QSize(300, 400), view).toImage(), thumbnailWithout), 5);
+    // The window keeps its lines after a picture.
+    EXPECT_TRUE(scene->AreStatusTextsDrawn());
+    EXPECT_GT(CountDifferentPixels(m_widget->grabFramebuffer(), windowWithout), 50);
 }
 
 }  // namespace

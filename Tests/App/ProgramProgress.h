@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TandrelLoom.h"
+
 #include "Common/TRProgressManager.h"
 #include "Ingredient/Library/Library.h"
 #include "TRWidget/TRProgressBarFactory.h"
@@ -15,6 +17,7 @@ class ProgramProgress {
 public:
     explicit ProgramProgress(QWidget* mainWindow)
     {
+        m_factory.SetUncoveredFunction(&TandrelLoom::ShowViewsUnder);
         Tandrel::SetProgressDisplayFactory(&m_factory);
         Tandrel::Library::Instance().CreateProgressManager(mainWindow);
     }
