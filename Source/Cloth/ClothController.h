@@ -208,6 +208,7 @@ public:
     // The mesh vertex count of every pattern of the list.
     std::uint32_t GetVertexCount() const override;
     uint32_t CountPatternVertices() const override;
+    uint32_t CountPatternTriangles() const override;
     std::uint32_t GetTriangleCount() const override { return DeforTandrel::GetTriangleCount(); }
     // While the step runs beside, its times as they stood when it was handed off.
     const std::array<double, 5>& GetPhaseTimes() const override

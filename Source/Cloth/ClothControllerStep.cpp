@@ -267,6 +267,16 @@ uint32_t ClothController::CountPatternVertices() const
     return count;
 }
 
+uint32_t ClothController::CountPatternTriangles() const
+{
+    uint32_t count = 0;
+    for (const Pattern* pattern : m_patterns) {
+        if (pattern != nullptr)
+            count += pattern->GetTriangleCount();
+    }
+    return count;
+}
+
 void ClothController::SetActive(bool active)
 {
     if (IsActive() == active)

@@ -513,9 +513,11 @@ void View3DBase::DrawHud()
     glColor3f(1.0f, 1.0f, 1.0f);
     if (m_showInfo && m_statusTextsDrawn) {
         if (const GarmentCloth* cloth = library.GetGarmentCloth()) {
+            // Both counts are of the pieces' meshes: the solver's triangles
+            // exist only once the simulation has built its cloth.
             char count[128];
             std::snprintf(count, sizeof count, "Poly Count: %d tris, %d verts",
-                          static_cast<int>(cloth->GetTriangleCount()), static_cast<int>(cloth->GetVertexCount()));
+                          static_cast<int>(cloth->CountPatternTriangles()), static_cast<int>(cloth->GetVertexCount()));
             DrawHudText(count, 10.0f, animationMode ? 50.0f : 30.0f);
         }
         DrawHudText(m_speedText.data(), 10.0f, animationMode ? 30.0f : 10.0f);

@@ -240,46 +240,64 @@ bool MatMesh::PickRay(const vec3& origin, const vec3& direction)
     std::array<vec3, 3> points{};
     float s = 0.0f;
     float t = 0.0f;
+    int64_t triangle = -1;
     if (const Pattern* pattern = m_mesh->GetOwner().GetSourcePattern()) {
         TriangleHit hit;
-        const uint32_t triangle = pattern->IntersectRay(origin, direction, hit);
-        const std::vector<uint32_t>& indices = pattern->GetTriangleIndices();
-        const std::vector<vec3>& positions = pattern->GetPositions3D();
         // A miss (all bits set) lies past every list.
-        if (3u * static_cast<size_t>(triangle) + 2 >= indices.size())
-            return false;
-        for (size_t k = 0; k < 3; ++k) {
-            corners[k] = indices[3u * static_cast<size_t>(triangle) + k];
-            if (corners[k] >= positions.size())
-                return false;
-            points[k] = positions[corners[k]];
-        }
-        m_pickedTriangle = static_cast<int32_t>(triangle);
+        triangle = pattern->IntersectRay(origin, direction, hit);
         s = hit.m_B1;
         t = hit.m_B2;
     } else {
         float hit[3] = {0.0f, 0.0f, 0.0f};
-        const int32_t triangle = m_mesh->PickTriangle(origin, direction, hit);
-        const std::span<const uint32_t> indices = m_mesh->GetPositionIndexes();
-        const std::span<const vec3> positions = m_mesh->GetOwner().GetPositions();
-        if (triangle < 0 || 3u * static_cast<size_t>(triangle) + 2 >= indices.size())
-            return false;
-        for (size_t k = 0; k < 3; ++k) {
-            corners[k] = indices[3u * static_cast<size_t>(triangle) + k];
-            if (corners[k] >= positions.size())
-                return false;
-            points[k] = positions[corners[k]];
-        }
-        m_pickedTriangle = triangle;
+        triangle = m_mesh->PickTriangle(origin, direction, hit);
         s = hit[0];
         t = hit[1];
     }
+    if (!ReadTriangleCorners(triangle, corners, points))
+        return false;
+    m_pickedTriangle = static_cast<int32_t>(triangle);
     m_pickWeights[0] = s;
     m_pickWeights[1] = t;
     const float w0 = 1.0f - s - t;
     m_pickedPoint = points[0] * w0 + points[1] * s + points[2] * t;
     m_nearestVertex = static_cast<int32_t>(corners[static_cast<size_t>(NearestCorner(w0, s, t))]);
     return true;
+}
+
+bool MatMesh::ReadTriangleCorners(int64_t triangle, std::array<uint32_t, 3>& corners,
+                                  std::array<vec3, 3>& points) const
+{
+    if (m_mesh == nullptr || triangle < 0)
+        return false;
+    std::span<const uint32_t> indices;
+    std::span<const vec3> positions;
+    if (const Pattern* pattern = m_mesh->GetOwner().GetSourcePattern()) {
+        indices = pattern->GetTriangleIndices();
+        positions = pattern->GetPositions3D();
+    } else {
+        indices = m_mesh->GetPositionIndexes();
+        positions = m_mesh->GetOwner().GetPositions();
+    }
+    if (3u * static_cast<uint64_t>(triangle) + 2 >= indices.size())
+        return false;
+    for (size_t k = 0; k < 3; ++k) {
+        corners[k] = indices[3u * static_cast<size_t>(triangle) + k];
+        if (corners[k] >= positions.size())
+            return false;
+        points[k] = positions[corners[k]];
+    }
+    return true;
+}
+
+vec3 MatMesh::CurrentPickedPoint() const
+{
+    std::array<uint32_t, 3> corners{};
+    std::array<vec3, 3> points{};
+    if (!ReadTriangleCorners(m_pickedTriangle, corners, points))
+        return m_pickedPoint;
+    const float s = m_pickWeights[0];
+    const float t = m_pickWeights[1];
+    return points[0] * (1.0f - s - t) + points[1] * s + points[2] * t;
 }
 
 void MatMesh::ReportPick()

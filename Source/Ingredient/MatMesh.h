@@ -4,6 +4,7 @@
 #include "Math/vec2.h"
 #include "Math/vec3.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -95,6 +96,9 @@ public:
     float GetPickWeightT() const { return m_pickWeights[1]; }
     int32_t GetNearestVertex() const { return m_nearestVertex; }
     const vec3& GetPickedPoint() const { return m_pickedPoint; }
+    // The picked spot on the triangle's corners as they stand now; the point
+    // of the pick when the triangle is gone.
+    vec3 CurrentPickedPoint() const;
     // Hands the hit to the cloth controller as the picked cloth point: the
     // pattern behind the mesh takes the triangle and weights, the
     // controller the nearest vertex. A thick display holds the pattern's
@@ -201,6 +205,10 @@ private:
     float m_pickWeights[2] = {0.0f, 0.0f};
     int32_t m_nearestVertex = -1;
     vec3 m_pickedPoint;
+    // The triangle's corner indices and positions, from the pattern's draped
+    // triangles for a pattern's render mesh; false when it has no such
+    // triangle.
+    bool ReadTriangleCorners(int64_t triangle, std::array<uint32_t, 3>& corners, std::array<vec3, 3>& points) const;
 
     // ---- Overlay of the last pick ----
 public:

@@ -46,8 +46,11 @@ void MatMesh::DrawSimulation()
     // A mesh without geometry has nothing the pick could have hit.
     if (m_mesh == nullptr || m_mesh->GetOwner().GetPositions().empty() || m_mesh->GetIndexCount() == 0)
         return;
+    // The cloth may have moved since the pick: the ball stays on the picked
+    // spot of the cloth, not where the click met it.
+    const vec3 at = CurrentPickedPoint();
     glPushMatrix();
-    glTranslatef(m_pickedPoint.x, m_pickedPoint.y, m_pickedPoint.z);
+    glTranslatef(at.x, at.y, at.z);
     glColor3f(0.0f, 0.0f, 0.8f);
     DrawSphere(5.0f, 10, 10, true);
     glPopMatrix();

@@ -566,6 +566,12 @@ TEST_F(ArrangementByHand, TheGizmoStandsOnThePickedPieceAfterThePageOrAnUndoMove
         {"a point chosen on the page",
          [&front](const Pattern&) { ASSERT_TRUE(ChooseListEntry(PointNameList(), front->point->GetName())); }},
         {"the undo of a gizmo drag", dragTheArrow},
+        {"the undo of a point chosen on the page",
+         [&front](const Pattern&) {
+             ASSERT_TRUE(ChooseListEntry(PointNameList(), front->point->GetName()));
+             ASSERT_NE(dynamic_cast<const UnReSetArrangementPoint*>(TopRecord()), nullptr);
+             Trigger("action_EditUndo");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

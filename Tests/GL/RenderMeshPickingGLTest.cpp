@@ -186,6 +186,32 @@ TEST_F(RenderMeshPickingGLTest, APrintOverlayIsNamedByItselfFromItsFrontOnly)
     }
 }
 
+// The marker is on the picked spot of the cloth: when the piece moves after
+// the click (a gizmo drag, a placement, the simulation), it goes along.
+TEST_F(RenderMeshPickingGLTest, ThePickedPointMarkerMovesWithThePiece)
+{
+    Pattern piece(Tandrel::Test::FlatSquareOutline());
+    const std::unique_ptr<ClothShape> shape = Tandrel::Test::MeshFlatSquarePiece(piece);
+    piece.SetClothController(AddCloth(piece));
+    MatShape render(true, false, *shape);
+    MatMesh* mesh = render.GetMeshAt(0);
+    ASSERT_TRUE(mesh->PickRay(vec3(5.0f, 5.0f, 50.0f), vec3(0.0f, 0.0f, -1.0f)));
+    mesh->Select();
+    ASSERT_TRUE(mesh->IsSelected());
+    for (vec3& position : piece.GetPositions3D())
+        position += vec3(40.0f, 40.0f, 0.0f);
+    Tandrel::Test::TextureRenderTarget target(kPickingGLSize);
+    render.DrawSimulation(0, mat4::Identity(), 0);
+    std::array<unsigned char, 4> moved{};
+    glReadPixels(45, 45, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, moved.data());
+    std::array<unsigned char, 4> clicked{};
+    glReadPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, clicked.data());
+    EXPECT_NEAR(moved[2], 204, 1) << "no marker on the moved piece";
+    EXPECT_EQ(clicked[2], 0) << "the marker stayed where the click was";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    piece.SetClothController(nullptr);
+}
+
 TEST_F(RenderMeshPickingGLTest, ThePickedPointOfASelectedMeshGetsABlueMarker)
 {
     Shape shape;

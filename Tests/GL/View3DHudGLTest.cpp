@@ -5,6 +5,8 @@
 #include "Ingredient/Camera.h"
 #include "Ingredient/Library/Library.h"
 #include "PatternEditor/Model/Line.h"
+#include "PatternEditor/Model/Pattern.h"
+#include "Support/FlatSquarePiece.h"
 #include "Support/GLTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +171,30 @@ TEST_F(View3DHudGLTest, InformationLinesMoveUpInAnimationMode)
         EXPECT_EQ(view.m_lines, expected) << c.mode;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+    Library::Instance().RemoveController(cloth);
+}
+
+// A garment synchronised but never simulated has no solver cloth yet: the
+// line counts its pieces' triangles all the same, as it counts their
+// vertices.
+TEST_F(View3DHudGLTest, PolyCountCountsThePiecesMeshesBeforeTheClothIsBuilt)
+{
+    Pattern first{Tandrel::Test::FlatSquareOutline()};
+    Pattern second{Tandrel::Test::FlatSquareOutline()};
+    const auto firstShape = Tandrel::Test::MeshFlatSquarePiece(first);
+    const auto secondShape = Tandrel::Test::MeshFlatSquarePiece(second);
+    auto* cloth = new ClothController;
+    Library::Instance().AddController(cloth);
+    cloth->GetPatterns().push_back(&first);
+    cloth->GetPatterns().push_back(&second);
+    ASSERT_FALSE(cloth->IsClothBuilt());
+    Library::Instance().SetApplicationMode(1);
+    HudRecordingView view;
+    view.SetShowInfo(true);
+    view.DrawHud();
+    ASSERT_FALSE(view.m_lines.empty());
+    EXPECT_EQ(view.m_lines.front().text, "Poly Count: 4 tris, 8 verts");
+    cloth->GetPatterns().clear();
     Library::Instance().RemoveController(cloth);
 }
 

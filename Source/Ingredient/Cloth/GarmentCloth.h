@@ -63,6 +63,8 @@ public:
     virtual std::uint32_t GetTriangleCount() const = 0;
     // The patterns' mesh vertices, listed or not.
     virtual uint32_t CountPatternVertices() const = 0;
+    // The patterns' mesh triangles, the solver cloth built or not.
+    virtual uint32_t CountPatternTriangles() const = 0;
 
     // Whether the solver cloth exists, and building it when it does not.
     virtual bool IsClothBuilt() const = 0;

@@ -70,6 +70,11 @@ void UnReSetArrangementPoint::SwapState(Editor2D* editor, bool undo)
     const std::vector<ElementSelectionState>& states = undo ? m_before : m_after;
     for (const ElementSelectionState& state : states)
         state.Restore();
+    // Unselecting dropped the 3D tool's pick; it follows the restored
+    // selection, or a click on the still selected piece in the pattern
+    // window would bring no gizmo back.
+    if (editor != nullptr)
+        editor->SyncPickedTo3D();
     ShowFirstInObjectBrowser(states);
 }
 
