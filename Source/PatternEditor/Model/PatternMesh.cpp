@@ -82,6 +82,27 @@ void RecordPinPoints(Pattern& pattern, bool keep, const std::vector<vec3>& posit
                 record(pin);
 }
 
+// The old offsets weighed at the point of the old triangle nearest to p,
+// never beyond it: the offsets of a draped or re-meshed cloth vary a little
+// from corner to corner, and carried straight on across a wide filled hole
+// they would grow into bumps that the cloth around it never had.
+bool OffsetWithinOldTriangle(const std::vector<vec3>& offsets, const std::vector<vec2>& old2D,
+                             const TriangleBox2D& box, const vec2& p, vec3& out)
+{
+    if (!HasCorners(box, old2D.size(), offsets.size()))
+        return false;
+    const uint32_t* c = box.m_Corners;
+    vec3 w;
+    if (!Barycentric2D(old2D[c[0]], old2D[c[1]], old2D[c[2]], p, w))
+        return false;
+    w = vec3(std::max(w.x, 0.0f), std::max(w.y, 0.0f), std::max(w.z, 0.0f));
+    const float sum = w.x + w.y + w.z;
+    if (!(sum > 0.0f))
+        return false;
+    out = (offsets[c[0]] * w.x + offsets[c[1]] * w.y + offsets[c[2]] * w.z) * (1.0f / sum);
+    return true;
+}
+
 }  // namespace
 
 void Pattern::UpdateSegmentPointCounts()
@@ -321,7 +342,7 @@ void Pattern::TransferVertexPositions(const std::vector<vec3>& old3D, const std:
     }
     const auto extrapolate = [&](size_t t, size_t v) {
         vec3 offset;
-        if (v >= arranged.size() || !InterpolateFromOldTriangle(oldOffsets, old2D, oldTriangles[t], m_Positions[v], offset)) {
+        if (v >= arranged.size() || !OffsetWithinOldTriangle(oldOffsets, old2D, oldTriangles[t], m_Positions[v], offset)) {
             interpolate(t, v);
             return;
         }

@@ -230,41 +230,48 @@ TEST(PatternMesh, RemeshingWithKeepPositionsCarriesTheDrapeOver)
 // and not on the plane of some old triangle at the hole's edge.
 TEST(PatternMesh, FillingAHoleOfAWrappedPieceKeepsTheFillOnTheWrap)
 {
-    Pan board;
-    board.SetName(QStringLiteral("Torso"));
-    board.SetRadiusX(50.0f);
-    board.SetRadiusY(40.0f);
-    board.SetHeight(1000.0f);
-    Arrangement point;
-    point.SetPanName(board.GetName());
-    point.SetArrangementType(1);
-    point.SetPositionX(0.25f);
-    point.SetOffset(15.0f);
-    const BoardInLibrary listed(board);
+    // The cloth around the hole as wrapped, and as a re-meshed or draped
+    // cloth leaves it: a little off the wrap, by a different amount at
+    // neighbouring vertices. The fill may sit no farther off than that.
+    for (const float roughness : {0.0f, 0.5f}) {
+        SCOPED_TRACE(roughness);
+        Pan board;
+        board.SetName(QStringLiteral("Torso"));
+        board.SetRadiusX(50.0f);
+        board.SetRadiusY(40.0f);
+        board.SetHeight(1000.0f);
+        Arrangement point;
+        point.SetPanName(board.GetName());
+        point.SetArrangementType(1);
+        point.SetPositionX(0.25f);
+        point.SetOffset(15.0f);
+        const BoardInLibrary listed(board);
 
-    MeshedPiece piece(20.0f);
-    Pattern& pattern = *piece.pattern;
-    pattern.GetArrangement().CopyPlacement(point);
-    ASSERT_TRUE(pattern.IsWrappedByArrangement());
-    ASSERT_TRUE(pattern.GenerateMesh(false, false));
-    // The whole cloth moved after it was wrapped.
-    const vec3 moved(30.0f, -20.0f, 10.0f);
-    for (vec3& p : pattern.GetPositions3D())
-        p += moved;
+        MeshedPiece piece(20.0f);
+        Pattern& pattern = *piece.pattern;
+        pattern.GetArrangement().CopyPlacement(point);
+        ASSERT_TRUE(pattern.IsWrappedByArrangement());
+        ASSERT_TRUE(pattern.GenerateMesh(false, false));
+        // The whole cloth moved after it was wrapped.
+        const vec3 moved(30.0f, -20.0f, 10.0f);
+        std::vector<vec3>& cloth = pattern.GetPositions3D();
+        for (size_t v = 0; v < cloth.size(); ++v)
+            cloth[v] += moved + vec3(0.0f, 0.0f, v % 2 == 0 ? roughness : -roughness);
 
-    piece.hole->SetHole(false);
-    ASSERT_TRUE(Prepare(piece.scene, pattern));
-    ASSERT_TRUE(pattern.GenerateMesh(true, false));
-    const std::vector<vec3> wrapped = pattern.ArrangedPoints(pattern.GetMeshPositions(), false);
-    ASSERT_EQ(wrapped.size(), pattern.GetPositions3D().size());
-    size_t filled = 0;
-    for (size_t v = 0; v < wrapped.size(); ++v) {
-        const vec2& p = pattern.GetMeshPositions()[v];
-        filled += p.x > 50.0f && p.x < 150.0f && p.y > 300.0f && p.y < 400.0f;
-        // Within the sag of a 20 mm chord of the wrap.
-        ASSERT_LT(Distance(pattern.GetPositions3D()[v], wrapped[v] + moved), 1.0f) << "vertex " << v;
+        piece.hole->SetHole(false);
+        ASSERT_TRUE(Prepare(piece.scene, pattern));
+        ASSERT_TRUE(pattern.GenerateMesh(true, false));
+        const std::vector<vec3> wrapped = pattern.ArrangedPoints(pattern.GetMeshPositions(), false);
+        ASSERT_EQ(wrapped.size(), pattern.GetPositions3D().size());
+        size_t filled = 0;
+        for (size_t v = 0; v < wrapped.size(); ++v) {
+            const vec2& p = pattern.GetMeshPositions()[v];
+            filled += p.x > 50.0f && p.x < 150.0f && p.y > 300.0f && p.y < 400.0f;
+            // Within the sag of a 20 mm chord of the wrap, and the cloth's own roughness.
+            ASSERT_LT(Distance(pattern.GetPositions3D()[v], wrapped[v] + moved), 1.0f + roughness) << "vertex " << v;
+        }
+        EXPECT_GT(filled, 10u);
     }
-    EXPECT_GT(filled, 10u);
 }
 
 TEST(PatternMesh, OpenOrTooSmallOutlinesAndUnpreparedGraphsLeaveThePieceUnchanged)
