@@ -26,6 +26,8 @@ namespace {
 
 // A texture drag shorter than this still counts as a click.
 constexpr float kTextureClickTolerance = 0.01f;
+// How many drag ends the handle remembers its pose for (two per drag).
+constexpr size_t kRememberedStands = 256;
 
 bool HasFaceTexture(const FabricShape2D& shape)
 {
@@ -97,7 +99,37 @@ void AvatarWindowEditTextureAction::Draw()
     if (picked == nullptr || target == nullptr || !picked->IsSelected() || !HasFaceTexture(*target) ||
         m_handle.GetTarget() == nullptr || Library::Instance().FindPatternEditor() == nullptr)
         return;
+    if (target == m_handle.GetTarget())
+        FollowPlacement(*target);
     m_handle.Draw(false, 0, 0);
+}
+
+AvatarWindowEditTextureAction::Placement AvatarWindowEditTextureAction::PlacementOf(const FabricShape2D& shape)
+{
+    return {shape.GetId(), shape.GetTextureOffset(), shape.GetTextureSize(0), shape.GetTextureAngle()};
+}
+
+void AvatarWindowEditTextureAction::Remember(const Stand& stand)
+{
+    if (m_stands.size() >= kRememberedStands)
+        m_stands.erase(m_stands.begin());
+    m_stands.push_back(stand);
+}
+
+void AvatarWindowEditTextureAction::FollowPlacement(const FabricShape2D& target)
+{
+    const Placement now = PlacementOf(target);
+    if (now == m_drawnPlacement)
+        return;
+    m_drawnPlacement = now;
+    // A placement no drag of the handle left (a drag under way, an edit in
+    // the pattern window) leaves the handle where it is.
+    for (auto it = m_stands.rbegin(); it != m_stands.rend(); ++it) {
+        if (it->placement == now) {
+            m_handle.SetPose(it->pose);
+            return;
+        }
+    }
 }
 
 void AvatarWindowEditTextureAction::DrawHandlesForPick(int32_t flag, int32_t x, int32_t y)
@@ -210,6 +242,20 @@ void AvatarWindowEditTextureAction::StartDrag(const vec2& p, bool select, int32_
 {
     if (m_camera == nullptr)
         return;
+    // Undoing the drag shows the handle as it stood before the press, which
+    // puts a grabbed body back in the middle of the piece; a press that takes
+    // the handle to another piece has only the pose it places there.
+    const Shape2D* before = m_handle.GetTarget();
+    const TextureEdit3D::Pose pose = m_handle.GetPose();
+    StartDragOn(p, select, cursor);
+    if (const auto* target = dynamic_cast<const FabricShape2D*>(m_handle.GetTarget())) {
+        m_pressStand = {PlacementOf(*target), target == before ? pose : m_handle.GetPose()};
+        m_drawnPlacement = m_pressStand.placement;
+    }
+}
+
+void AvatarWindowEditTextureAction::StartDragOn(const vec2& p, bool select, int32_t& cursor)
+{
     const vec2 window(p.x, static_cast<float>(m_camera->GetViewportHeight()) - p.y);
     const int32_t count = PickHandle(window);
     SetAuxIndex(count > 0 ? static_cast<int32_t>(ChooseHandleHit(count)) : -1);
@@ -422,6 +468,11 @@ bool AvatarWindowEditTextureAction::OnMouseRelease(const vec2& p, const vec2& sc
     if (editor != nullptr && !recorded.empty()) {
         const std::vector<uint32_t> faces(recorded.size(), 0u);
         editor->PushUndo(new UnReTransformTexture(editor, recorded, m_savedOffsets, m_savedSizes, m_savedAngles, faces));
+        if (const auto* target = dynamic_cast<const FabricShape2D*>(m_handle.GetTarget())) {
+            Remember(m_pressStand);
+            Remember({PlacementOf(*target), m_handle.GetPose()});
+            m_drawnPlacement = PlacementOf(*target);
+        }
     }
     return true;
 }

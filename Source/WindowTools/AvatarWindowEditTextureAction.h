@@ -52,6 +52,8 @@ private:
     void CollectDragShapes(Pattern& pattern, std::vector<FabricShape2D*>& out) const;
     // Where a shape's texture turns and scales about, in the pattern plane.
     vec2 PivotOf(FabricShape2D& shape) const;
+    // The press's pick and placement of the handle.
+    void StartDragOn(const vec2& p, bool select, int32_t& cursor);
     // A press on the body puts the handle on the textured cloth under it.
     void PlaceHandleUnder(const vec2& p, bool select);
     // Where the ray through a window point (y up) meets the plane of the
@@ -59,12 +61,38 @@ private:
     bool PointOnHandlePlane(const vec2& window, vec3& out) const;
     bool DragHandle(const vec2& p);
 
+    // A texture placement of one shape: what its texture offset, angle and
+    // front size were.
+    struct Placement {
+        uint32_t shape = 0;
+        vec2 offset;
+        vec2 size;
+        float angle = 0.0f;
+        bool operator==(const Placement&) const = default;
+    };
+    // The handle's pose for a placement a drag of it began or ended with.
+    struct Stand {
+        Placement placement;
+        TextureEdit3D::Pose pose;
+    };
+    static Placement PlacementOf(const FabricShape2D& shape);
+    void Remember(const Stand& stand);
+    // After an undo or redo put a placement back, the handle stands where
+    // it stood with that placement.
+    void FollowPlacement(const FabricShape2D& target);
+
     TextureEdit3D m_handle;
     std::vector<vec2> m_savedOffsets;
     std::vector<vec2> m_savedSizes;
     std::vector<float> m_savedAngles;
     // From the handle's centre to where the body was grabbed, in 3D.
     vec3 m_grabOffset;
+    // The placement and pose at the press of the drag under way.
+    Stand m_pressStand;
+    // The placements the drags began and ended with, the latest last.
+    std::vector<Stand> m_stands;
+    // The target's placement when the handle was last drawn.
+    Placement m_drawnPlacement;
 };
 
 }  // namespace Tandrel

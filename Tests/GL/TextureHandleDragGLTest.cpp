@@ -231,6 +231,30 @@ TEST_F(TextureHandleDragGLTest, TheRingTurnsHandleAndTexturesByTheAngleTheMouseT
         EXPECT_FLOAT_EQ(m_patterns[i]->GetTextureAngle(), angles[i]) << i;
 }
 
+// Undoing a drag puts the handle back on the texture as it stood before the
+// drag, and redoing it where the drag left it: the next frame draws it so.
+TEST_F(TextureHandleDragGLTest, UndoAndRedoOfATurnTurnTheHandleWithTheTexture)
+{
+    PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+    const float before = m_tool->GetHandle().GetAngle();
+    std::vector<vec2> moves;
+    for (float a = 30.0f; a <= 67.5f; a += 7.5f)
+        moves.push_back(TextureHandleDragRingPoint(a));
+    Drag(TextureHandleDragRingPoint(22.5f), moves, TextureHandleDragRingPoint(67.5f));
+    const float after = m_tool->GetHandle().GetAngle();
+    ASSERT_NEAR(after - before, 45.0f, 1.0f);
+    ASSERT_FALSE(m_editor.Get().GetUndoStack().empty());
+    UnReFunction& record = *m_editor.Get().GetUndoStack().back();
+
+    record.Undo(&m_editor.Get());
+    m_tool->Draw();
+    EXPECT_FLOAT_EQ(m_tool->GetHandle().GetAngle(), before) << "undo";
+    // Redo runs the exchange again.
+    record.Undo(&m_editor.Get());
+    m_tool->Draw();
+    EXPECT_FLOAT_EQ(m_tool->GetHandle().GetAngle(), after) << "redo";
+}
+
 // The texture turns and scales about the point under the handle, not about
 // the middle of the piece: there the texture stays where it was.
 TEST_F(TextureHandleDragGLTest, TheTextureUnderTheHandleStaysWhileTurningOrScaling)

@@ -136,6 +136,32 @@ TEST(PatternEditorTextureTool, TextureMoveRecordsOnlyARealDrag)
     EXPECT_FLOAT_EQ(scene.pattern.GetTextureOffset().x, offsetBefore.x);
 }
 
+// A drag of the box's body moves the texture as far as the pointer moved,
+// wherever in the box it was grabbed; the box goes to the press point and
+// follows the pointer.
+TEST(PatternEditorTextureTool, TextureMovesByThePointerTravelWhereverTheBoxIsGrabbed)
+{
+    const auto moveBy30 = [](float grabbedAt) {
+        TextureToolGarment scene;
+        auto& garment = scene.garment;
+        garment.editor.SetEditMode(PatternEditor::ModeEditTexture);
+        garment.driver.Click(garment.At(100, 100));
+        const vec2 start = scene.pattern.GetTextureOffset();
+        const vec2 from(100.0f + grabbedAt, 100.0f);
+        garment.driver.Drag(garment.At(from.x, from.y), garment.At(from.x + 30.0f, from.y));
+        const vec2 box = garment.editor.GetTextureEdit().GetPosition2D();
+        EXPECT_NEAR(box.x, from.x + 30.0f, 1e-3f) << grabbedAt;
+        EXPECT_NEAR(box.y, from.y, 1e-3f) << grabbedAt;
+        return scene.pattern.GetTextureOffset() - start;
+    };
+    const vec2 atCentre = moveBy30(0.0f);
+    ASSERT_GT(std::fabs(atCentre.x), 1e-3f) << "the texture did not move";
+    // Grabbed 40 pixels right of the box's centre, inside its ring.
+    const vec2 offCentre = moveBy30(40.0f);
+    EXPECT_NEAR(offCentre.x, atCentre.x, 1e-4f);
+    EXPECT_NEAR(offCentre.y, atCentre.y, 1e-4f);
+}
+
 TEST(PatternEditorTextureTool, CancelledScaleRestoresThePressSizes)
 {
     TextureToolGarment scene;
