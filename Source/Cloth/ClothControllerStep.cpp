@@ -257,24 +257,29 @@ std::uint32_t ClothController::GetVertexCount() const
     return CountPatternVertices();
 }
 
+namespace {
+
+template <typename Count>
+uint32_t SumOverPatterns(const PatternList& patterns, Count count)
+{
+    uint32_t sum = 0;
+    for (const Pattern* pattern : patterns) {
+        if (pattern != nullptr)
+            sum += count(*pattern);
+    }
+    return sum;
+}
+
+}  // namespace
+
 uint32_t ClothController::CountPatternVertices() const
 {
-    uint32_t count = 0;
-    for (const Pattern* pattern : m_patterns) {
-        if (pattern != nullptr)
-            count += pattern->GetMeshVertexCount();
-    }
-    return count;
+    return SumOverPatterns(m_patterns, [](const Pattern& pattern) { return pattern.GetMeshVertexCount(); });
 }
 
 uint32_t ClothController::CountPatternTriangles() const
 {
-    uint32_t count = 0;
-    for (const Pattern* pattern : m_patterns) {
-        if (pattern != nullptr)
-            count += pattern->GetTriangleCount();
-    }
-    return count;
+    return SumOverPatterns(m_patterns, [](const Pattern& pattern) { return pattern.GetTriangleCount(); });
 }
 
 void ClothController::SetActive(bool active)
