@@ -15,21 +15,41 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 // A signal handler may do little more than write(): it hands the signal's
-// number to the event loop through this pair.
+// number and its sender to the event loop through this pair.
 int g_terminationSockets[2] = {-1, -1};
 
-extern "C" void WakeOnTerminationSignal(int signal)
+struct TerminationNote {
+    int signal;
+    pid_t sender;
+};
+
+extern "C" void WakeOnTerminationSignal(int signal, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
-    const auto number = static_cast<unsigned char>(signal);
-    [[maybe_unused]] const ssize_t written = ::write(g_terminationSockets[1], &number, 1);
+    const TerminationNote note{signal, info != nullptr ? info->si_pid : 0};
+    // One write far below the socket's buffer arrives whole.
+    [[maybe_unused]] const ssize_t written = ::write(g_terminationSockets[1], &note, sizeof note);
     errno = savedErrno;
+}
+
+// A run another process ended would otherwise vanish without a word, and
+// its user could not tell a kill from a crash or a quit.
+void TellTermination(const TerminationNote& note)
+{
+    const char* name = ::strsignal(note.signal);
+    if (note.sender > 0)
+        std::fprintf(stderr, "The program ends on signal %d (%s) sent by process %d.\n", note.signal,
+                     name ? name : "unknown", static_cast<int>(note.sender));
+    else
+        std::fprintf(stderr, "The program ends on signal %d (%s).\n", note.signal, name ? name : "unknown");
+    std::fflush(stderr);
 }
 
 // The exit code of a run a signal ended, as shells report it.
@@ -136,19 +156,20 @@ void TRSingleApplication::QuitOnTerminationSignals()
         return;
     auto* notifier = new QSocketNotifier(g_terminationSockets[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [notifier] {
-        unsigned char number = 0;
-        if (::read(g_terminationSockets[0], &number, 1) != 1)
+        TerminationNote note{};
+        if (::read(g_terminationSockets[0], &note, sizeof note) != static_cast<ssize_t>(sizeof note))
             return;
         notifier->setEnabled(false);
+        TellTermination(note);
         // The event loop's exit, not quit: a quit closes the windows first,
         // and a window may ask about unsaved work, which nobody is there to
         // answer. Nor the C library's exit, which would skip the clean-up.
-        QCoreApplication::exit(kSignalExitBase + number);
+        QCoreApplication::exit(kSignalExitBase + note.signal);
     });
     struct sigaction action {};
-    action.sa_handler = WakeOnTerminationSignal;
+    action.sa_sigaction = WakeOnTerminationSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = SA_SIGINFO | SA_RESTART | SA_RESETHAND;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
 }

@@ -24,8 +24,9 @@ public:
 
     // A termination, hang-up or interrupt signal ends the event loop as a
     // quit does, so the run still ends through executeAfterQuit and leaves
-    // no temporary files; nothing is asked first. The exit code is 128 plus
-    // the signal's number, and a second signal ends the process at once.
+    // no temporary files; nothing is asked first. The run says on stderr
+    // which signal ended it and which process sent it. The exit code is 128
+    // plus the signal's number, and a second signal ends the process at once.
     void QuitOnTerminationSignals();
 
     // Runs the event loop and gives its code. While it runs, a library that

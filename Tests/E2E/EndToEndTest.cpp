@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <initializer_list>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace TandrelE2E;
 using namespace Tandrel;
@@ -273,7 +275,9 @@ TEST(E2ESecondInstance, ASecondStartHandsItsCommandsToTheFirst)
 }
 
 // A logout or a kill ends a run as a quit does: with the signal's exit code,
-// and without leaving the files the run kept in its temporary folder.
+// and without leaving the files the run kept in its temporary folder. It
+// says which signal ended it and who sent it, so that a run another
+// process killed is not taken for one that ended by itself.
 TEST(E2ETermination, ATerminationSignalEndsTheRunWithoutLeavingTemporaryFiles)
 {
     ProgramFolder folder;
@@ -288,6 +292,11 @@ TEST(E2ETermination, ATerminationSignalEndsTheRunWithoutLeavingTemporaryFiles)
     const RunResult run = Finish(*program, 60000);
     ASSERT_TRUE(run.finished) << qPrintable(run.errors);
     EXPECT_EQ(run.exitCode, 128 + SIGTERM) << qPrintable(run.errors);
+    const QString told = QStringLiteral("The program ends on signal %1 (%2) sent by process %3.")
+                             .arg(SIGTERM)
+                             .arg(QString::fromLocal8Bit(::strsignal(SIGTERM)))
+                             .arg(::getpid());
+    EXPECT_TRUE(run.errors.contains(told)) << qPrintable(run.errors);
     EXPECT_TRUE(temporary.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         << qPrintable(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(QStringLiteral(", ")));
     EXPECT_FALSE(HasSanitizerReport(run.errors)) << qPrintable(run.errors);
