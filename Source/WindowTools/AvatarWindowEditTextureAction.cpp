@@ -26,8 +26,6 @@ namespace {
 
 // A texture drag shorter than this still counts as a click.
 constexpr float kTextureClickTolerance = 0.01f;
-// How many drag ends the handle remembers its pose for (two per drag).
-constexpr size_t kRememberedStands = 256;
 
 bool HasFaceTexture(const FabricShape2D& shape)
 {
@@ -106,30 +104,60 @@ void AvatarWindowEditTextureAction::Draw()
 
 AvatarWindowEditTextureAction::Placement AvatarWindowEditTextureAction::PlacementOf(const FabricShape2D& shape)
 {
-    return {shape.GetId(), shape.GetTextureOffset(), shape.GetTextureSize(0), shape.GetTextureAngle()};
+    Placement placement{shape.GetId(), mat3()};
+    if (FabricShape2D::HasTexturedFront(&shape))
+        shape.GetTextureMatrix(placement.toTexture, 0);
+    return placement;
 }
 
-void AvatarWindowEditTextureAction::Remember(const Stand& stand)
+void AvatarWindowEditTextureAction::TakeAnchor(FabricShape2D& target)
 {
-    if (m_stands.size() >= kRememberedStands)
-        m_stands.erase(m_stands.begin());
-    m_stands.push_back(stand);
+    m_anchor = {target.GetId(), false, vec2(), m_handle.GetAngle(), target.GetTextureAngle()};
+    m_shownPlacement = PlacementOf(target);
+    // The point the drags turn and scale about is the one the handle keeps
+    // on the texture.
+    vec2 point;
+    mat3 toTexture;
+    if (FabricShape2D::HasTexturedFront(&target) &&
+        target.MapPointOfTriangle(m_handle.GetCentre(), m_handle.GetTriangle(), point) &&
+        target.GetTextureMatrix(toTexture, 0)) {
+        m_anchor.onTexture = true;
+        m_anchor.texturePoint = toTexture.TransformPoint2D(point);
+    }
 }
 
-void AvatarWindowEditTextureAction::FollowPlacement(const FabricShape2D& target)
+void AvatarWindowEditTextureAction::FollowPlacement(FabricShape2D& target)
 {
-    const Placement now = PlacementOf(target);
-    if (now == m_drawnPlacement)
+    // A handle put on this shape some other way than by a press stands
+    // where it is shown first.
+    if (m_anchor.shape != target.GetId()) {
+        TakeAnchor(target);
         return;
-    m_drawnPlacement = now;
-    // A placement no drag of the handle left (a drag under way, an edit in
-    // the pattern window) leaves the handle where it is.
-    for (auto it = m_stands.rbegin(); it != m_stands.rend(); ++it) {
-        if (it->placement == now) {
-            m_handle.SetPose(it->pose);
+    }
+    const Placement now = PlacementOf(target);
+    if (now == m_shownPlacement)
+        return;
+    m_shownPlacement = now;
+    mat3 toTexture;
+    if (m_anchor.onTexture && target.GetTextureMatrix(toTexture, 0)) {
+        const vec2 point = toTexture.Inverse().TransformPoint2D(m_anchor.texturePoint);
+        int32_t triangle = m_handle.GetTriangle();
+        vec3 centre;
+        vec3 u;
+        vec3 v;
+        if (std::isfinite(point.x) && std::isfinite(point.y) && target.MapPatternPointTo3D(point, triangle, centre) &&
+            target.GetTextureAxes3D(u, v, triangle)) {
+            const float facing =
+                m_camera != nullptr ? Dot(m_camera->GetViewDirection(), Cross(u, v)) : m_handle.GetFacing();
+            m_handle.Place(centre, u, v, facing);
+            m_handle.SetTriangle(triangle);
             return;
         }
     }
+    // With no cloth to stand on the handle stays and turns as the texture
+    // turned, in the sense the ring ties the two together.
+    const float sense = m_handle.GetFacing() > 0.0f ? -1.0f : 1.0f;
+    m_handle.SetAngle(m_anchor.handleAngle + sense * (target.GetTextureAngle() - m_anchor.textureAngle));
 }
 
 void AvatarWindowEditTextureAction::DrawHandlesForPick(int32_t flag, int32_t x, int32_t y)
@@ -242,16 +270,9 @@ void AvatarWindowEditTextureAction::StartDrag(const vec2& p, bool select, int32_
 {
     if (m_camera == nullptr)
         return;
-    // Undoing the drag shows the handle as it stood before the press, which
-    // puts a grabbed body back in the middle of the piece; a press that takes
-    // the handle to another piece has only the pose it places there.
-    const Shape2D* before = m_handle.GetTarget();
-    const TextureEdit3D::Pose pose = m_handle.GetPose();
     StartDragOn(p, select, cursor);
-    if (const auto* target = dynamic_cast<const FabricShape2D*>(m_handle.GetTarget())) {
-        m_pressStand = {PlacementOf(*target), target == before ? pose : m_handle.GetPose()};
-        m_drawnPlacement = m_pressStand.placement;
-    }
+    if (auto* target = dynamic_cast<FabricShape2D*>(m_handle.GetTarget()))
+        TakeAnchor(*target);
 }
 
 void AvatarWindowEditTextureAction::StartDragOn(const vec2& p, bool select, int32_t& cursor)
@@ -356,6 +377,9 @@ bool AvatarWindowEditTextureAction::OnMouseMove(const vec2& p, bool shift, bool 
     }
     m_handled = true;
     if (DragHandle(p)) {
+        // The drag keeps the handle on its point of the texture itself.
+        if (const auto* target = dynamic_cast<const FabricShape2D*>(m_handle.GetTarget()))
+            m_shownPlacement = PlacementOf(*target);
         if (GetAuxIndex() == TextureEdit3D::kRing)
             cursor = kCursorRotate;
         return true;
@@ -468,11 +492,6 @@ bool AvatarWindowEditTextureAction::OnMouseRelease(const vec2& p, const vec2& sc
     if (editor != nullptr && !recorded.empty()) {
         const std::vector<uint32_t> faces(recorded.size(), 0u);
         editor->PushUndo(new UnReTransformTexture(editor, recorded, m_savedOffsets, m_savedSizes, m_savedAngles, faces));
-        if (const auto* target = dynamic_cast<const FabricShape2D*>(m_handle.GetTarget())) {
-            Remember(m_pressStand);
-            Remember({PlacementOf(*target), m_handle.GetPose()});
-            m_drawnPlacement = PlacementOf(*target);
-        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Common/CursorKind.h"
+#include "Math/mat3.h"
 #include "WindowTools/AvatarWindowPickingAction.h"
 #include "WindowTools/TextureEdit3D.h"
 
@@ -61,25 +62,22 @@ private:
     bool PointOnHandlePlane(const vec2& window, vec3& out) const;
     bool DragHandle(const vec2& p);
 
-    // A texture placement of one shape: what its texture offset, angle and
-    // front size were.
+    // A texture placement of one shape: where its front texture lies in the
+    // pattern plane (offset, size, the shape's and the face's angles, the
+    // shape's own transform); the identity without a front texture.
     struct Placement {
         uint32_t shape = 0;
-        vec2 offset;
-        vec2 size;
-        float angle = 0.0f;
+        mat3 toTexture;
         bool operator==(const Placement&) const = default;
     };
-    // The handle's pose for a placement a drag of it began or ended with.
-    struct Stand {
-        Placement placement;
-        TextureEdit3D::Pose pose;
-    };
     static Placement PlacementOf(const FabricShape2D& shape);
-    void Remember(const Stand& stand);
-    // After an undo or redo put a placement back, the handle stands where
-    // it stood with that placement.
-    void FollowPlacement(const FabricShape2D& target);
+    // The handle stands where a press put it for the target's placement now.
+    void TakeAnchor(FabricShape2D& target);
+    // Once the placement changed by other means than a drag of the handle
+    // (an undo or redo, the pattern window's texture tools), the handle goes
+    // to where the anchored point of the texture now lies on the cloth,
+    // turned with the texture.
+    void FollowPlacement(FabricShape2D& target);
 
     TextureEdit3D m_handle;
     std::vector<vec2> m_savedOffsets;
@@ -87,12 +85,20 @@ private:
     std::vector<float> m_savedAngles;
     // From the handle's centre to where the body was grabbed, in 3D.
     vec3 m_grabOffset;
-    // The placement and pose at the press of the drag under way.
-    Stand m_pressStand;
-    // The placements the drags began and ended with, the latest last.
-    std::vector<Stand> m_stands;
-    // The target's placement when the handle was last drawn.
-    Placement m_drawnPlacement;
+    // Where the handle stands on its target's texture, taken at the press
+    // that put it there: the texture point under it, whether there is one
+    // (a piece without a mesh has none), and its turn and the texture's
+    // angle then.
+    struct Anchor {
+        uint32_t shape = 0;
+        bool onTexture = false;
+        vec2 texturePoint;
+        float handleAngle = 0.0f;
+        float textureAngle = 0.0f;
+    };
+    Anchor m_anchor;
+    // The target's placement the handle was last put for.
+    Placement m_shownPlacement;
 };
 
 }  // namespace Tandrel

@@ -31,17 +31,6 @@ public:
     static constexpr int32_t kMoveLines = 300000028;
     static constexpr float kRadius = 90.0f;
 
-    // Where the handle stands and how it is turned: what undoing a drag
-    // gives back.
-    struct Pose {
-        vec3 centre;
-        vec3 axisU;
-        vec3 axisV;
-        float angle = 0.0f;
-        float facing = 0.0f;
-        int32_t triangle = -1;
-    };
-
     TextureEdit3D();
 
     static bool IsScalePoint(int32_t name) { return name >= kTopPoint && name <= kTopLeftPoint; }
@@ -49,16 +38,6 @@ public:
     // Stores the placement; the handle's angle follows the u axis on screen
     // (turned half round when the texture side faces away).
     void Place(const vec3& centre, const vec3& axisU, const vec3& axisV, float facing);
-    Pose GetPose() const { return {m_centre, m_axisU, m_axisV, m_angle, m_facing, m_triangle}; }
-    void SetPose(const Pose& pose)
-    {
-        m_centre = pose.centre;
-        m_axisU = pose.axisU;
-        m_axisV = pose.axisV;
-        m_angle = pose.angle;
-        m_facing = pose.facing;
-        m_triangle = pose.triangle;
-    }
     void SetTarget(Shape2D* target) { m_target = target; }
     Shape2D* GetTarget() const { return m_target; }
     void SetTriangle(int32_t triangle) { m_triangle = triangle; }

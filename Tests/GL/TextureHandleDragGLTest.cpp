@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -253,6 +254,88 @@ TEST_F(TextureHandleDragGLTest, UndoAndRedoOfATurnTurnTheHandleWithTheTexture)
     record.Undo(&m_editor.Get());
     m_tool->Draw();
     EXPECT_FLOAT_EQ(m_tool->GetHandle().GetAngle(), after) << "redo";
+}
+
+// Wherever the texture's placement comes from (a drag of the handle, the
+// pattern window's texture tools, their undo and redo), the next frame shows
+// the handle on the point of the texture it was put on, turned with it.
+TEST_F(TextureHandleDragGLTest, TheHandleFollowsThePlacementWhateverChangedIt)
+{
+    struct Case {
+        const char* what;
+        // Changes the first piece's placement and leaves one undo record.
+        std::function<void(Pattern&)> change;
+        vec3 centre;
+        float turn;
+        // The mouse turns the handle within a degree of the texture.
+        float turnTolerance;
+    };
+    const auto recordedInTheWindow = [this](Pattern& piece, const std::function<void()>& edit) {
+        const std::vector<vec2> offsets{piece.GetTextureOffset()};
+        const std::vector<vec2> sizes{piece.GetTextureSize(0)};
+        const std::vector<float> angles{piece.GetTextureAngle()};
+        edit();
+        m_editor.Get().PushUndo(new UnReTransformTexture(&m_editor.Get(), {&piece}, offsets, sizes, angles, {0u}));
+    };
+    const Case cases[] = {
+        {"ring in 3D",
+         [this](Pattern&) {
+             const vec2 end = TextureHandleDragRingPoint(67.5f);
+             Drag(TextureHandleDragRingPoint(22.5f), {TextureHandleDragRingPoint(45.0f), end}, end);
+         },
+         vec3(), 45.0f, 1.0f},
+        {"moved in 2D",
+         [&](Pattern& piece) { recordedInTheWindow(piece, [&piece] { piece.TranslateTexture(vec2(3.0f, 4.0f), 0); }); },
+         vec3(3.0f, 4.0f, 0.0f), 0.0f, 1e-2f},
+        {"turned in 2D",
+         [&](Pattern& piece) {
+             recordedInTheWindow(piece, [&piece] { piece.RotateTexture(90.0f, vec2(0.0f, 5.0f), 0); });
+         },
+         vec3(5.0f, 5.0f, 0.0f), 90.0f, 1e-2f},
+        // Twice the size: the texture grows about its origin, offset (0, 2)
+        // from the piece's frame at its middle (5, 5), and the handle's point
+        // of it goes off the piece, onto the plane of its triangle.
+        {"sized on the fabric page",
+         [&](Pattern& piece) {
+             recordedInTheWindow(piece, [&piece] { piece.SetTextureSize(0, vec2(200.0f, 100.0f)); });
+         },
+         vec3(-5.0f, -7.0f, 0.0f), 0.0f, 1e-2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A flat cloth of two triangles facing the camera; a click on the
+        // ring of the handle on its corner at the origin.
+        Pattern& piece = *m_patterns[0];
+        piece.m_Positions = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+        piece.m_Indices = {0, 1, 2, 0, 2, 3};
+        piece.m_VertexCount = 4;
+        piece.m_TriangleCount = 2;
+        piece.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
+        piece.SetTextureOffset(vec2(0.0f, 2.0f));
+        piece.SetTextureAngle(0.0f);
+        PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+        m_tool->GetHandle().SetTriangle(0);
+        Drag(TextureHandleDragRingPoint(22.5f), {}, TextureHandleDragRingPoint(22.5f));
+        const TextureEdit3D& handle = m_tool->GetHandle();
+        const float before = handle.GetAngle();
+        const auto expectHandle = [&](const vec3& centre, float turn, float tolerance, const char* when) {
+            m_tool->Draw();
+            EXPECT_NEAR(Distance(handle.GetCentre(), centre), 0.0f, 1e-4f) << when;
+            EXPECT_NEAR(handle.GetAngle() - before, turn, tolerance) << when;
+        };
+        const size_t records = UndoCount();
+        c.change(piece);
+        ASSERT_EQ(UndoCount(), records + 1);
+        UnReFunction& record = *m_editor.Get().GetUndoStack().back();
+        expectHandle(c.centre, c.turn, c.turnTolerance, "changed");
+        const float turned = piece.GetTextureAngle();
+        record.Undo(&m_editor.Get());
+        expectHandle(vec3(), 0.0f, 1e-2f, "undo");
+        // Redo runs the exchange again.
+        record.Undo(&m_editor.Get());
+        expectHandle(c.centre, turned, 1e-2f, "redo");
+        record.Undo(&m_editor.Get());
+    }
 }
 
 // The texture turns and scales about the point under the handle, not about

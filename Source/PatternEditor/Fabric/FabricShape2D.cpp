@@ -511,6 +511,30 @@ bool FabricShape2D::MapPointOfTriangle(const vec3& point, int32_t triangle, vec2
     return true;
 }
 
+bool FabricShape2D::MapPatternPointTo3D(const vec2& point, int32_t& triangle, vec3& out) const
+{
+    // Points on a shared edge belong to either triangle: both give the same
+    // draped point.
+    constexpr float kOnEdge = -1e-5f;
+    const auto weightsOn = [&](int32_t t, vec3 (&p)[3], vec3& w) {
+        vec2 q[3];
+        return GetTriangleCorners(t, p, q) && Barycentric2D(q[0], q[1], q[2], point, w);
+    };
+    vec3 p[3];
+    vec3 w;
+    for (uint32_t t = 0; t < m_TriangleCount; ++t) {
+        if (weightsOn(static_cast<int32_t>(t), p, w) && w.x >= kOnEdge && w.y >= kOnEdge && w.z >= kOnEdge) {
+            triangle = static_cast<int32_t>(t);
+            out = w.x * p[0] + w.y * p[1] + w.z * p[2];
+            return true;
+        }
+    }
+    if (!weightsOn(triangle, p, w))
+        return false;
+    out = w.x * p[0] + w.y * p[1] + w.z * p[2];
+    return true;
+}
+
 bool FabricShape2D::GetTextureAxes3D(vec3& uAxis, vec3& vAxis, int32_t triangle) const
 {
     vec3 p[3];

@@ -120,6 +120,11 @@ public:
     // triangle stands for, through its barycentric weights on the triangle's
     // x and y; false for a degenerate or unknown triangle.
     bool MapPointOfTriangle(const vec3& point, int32_t triangle, vec2& out) const;
+    // The other way: the draped point a point of the pattern plane stands
+    // for, on the triangle that holds it in the pattern plane; a point that
+    // no triangle holds is carried by its weights on the given triangle.
+    // triangle becomes the one used; false when neither serves.
+    bool MapPatternPointTo3D(const vec2& point, int32_t& triangle, vec3& out) const;
     // Every selected fabric shape among the parent's children, this one included.
     void CollectSelectedSiblings(std::vector<FabricShape2D*>& out) const;
 

@@ -183,6 +183,46 @@ TEST(FabricShape2D, RayPicksTrianglesPinsCornersAndEdges)
     EXPECT_NEAR(hit.m_T, 10.0f, 1e-4f);
 }
 
+// A point of the pattern plane goes to the draped cloth through the triangle
+// that holds it; one off the piece through the triangle it is given.
+TEST(FabricShape2D, PatternPointsMapOntoTheDrapedTriangleThatHoldsThem)
+{
+    TestPattern pattern;
+    MakeSquareMesh(pattern);
+    // Draped standing up: the pattern's y runs along z.
+    pattern.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(0, 0, 10), vec3(10, 0, 10)};
+    struct Row {
+        vec2 point;
+        int32_t given;
+        bool found;
+        int32_t triangle;
+        vec3 draped;
+    };
+    const Row rows[] = {
+        {vec2(2, 3), 1, true, 0, vec3(2, 0, 3)},
+        {vec2(8, 7), 0, true, 1, vec3(8, 0, 7)},
+        // On the edge the two triangles share: the first that holds it.
+        {vec2(5, 5), 1, true, 0, vec3(5, 0, 5)},
+        {vec2(12, -2), 1, true, 1, vec3(12, 0, -2)},
+        {vec2(12, -2), -1, false, -1, vec3()},
+        {vec2(12, -2), 7, false, 7, vec3()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.point.x << ", " << row.point.y << " given " << row.given);
+        int32_t triangle = row.given;
+        vec3 draped;
+        ASSERT_EQ(pattern.MapPatternPointTo3D(row.point, triangle, draped), row.found);
+        EXPECT_EQ(triangle, row.triangle);
+        if (row.found)
+            EXPECT_NEAR(Distance(draped, row.draped), 0.0f, 1e-4f);
+    }
+
+    TestPattern empty;
+    int32_t triangle = 0;
+    vec3 draped;
+    EXPECT_FALSE(empty.MapPatternPointTo3D(vec2(1, 1), triangle, draped));
+}
+
 TEST(FabricShape2D, BoundShapeTestsItsOwnTrianglesAndSkipsBadBindings)
 {
     TestPattern pattern;
