@@ -25,6 +25,13 @@
 // selection box shows). The key run types Ctrl+A in the pattern window,
 // which selects every piece, to the first changed pixels across the pieces
 // (they take the selection's look).
+// With TANDREL_BENCH_TIMELINE set, every input prints its wait and its
+// parts and what the main thread did from shortly before it came to its
+// pixels, each event as a letter and its time in ms from the input's
+// sending: T a frame tick run, I an input event delivered (once to each
+// object that hears it), U a window's paint request served, A the
+// answer's paint, 3 the 3D window's paint, P the 3D scene's drawing begun,
+// p its items painted (the frame handed to the rasteriser follows).
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
@@ -68,11 +75,14 @@
 #include <array>
 #include <cstdint>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -133,10 +143,14 @@ public:
             answerPainted = now;
         else if (watched == &m_frameTimer && event->type() == QEvent::Timer)
             m_busy.push_back({now, Busy::kTick});
+        if (m_logging)
+            LogEvent(now, *watched, *event);
         return false;
     }
     void StageEnded(Stage stage) override
     {
+        if (m_logging && (stage == Stage::kWait || stage == Stage::kItems))
+            m_log.push_back({Clock::now(), stage == Stage::kWait ? 'P' : 'p'});
         if (stage == Stage::kWait)
             m_busy.push_back({Clock::now(), Busy::kPaint});
         else if (stage == Stage::kItems)
@@ -163,6 +177,21 @@ public:
         startUpAtPress = false;
         answerPainted.reset();
         m_busy.clear();
+        m_log.clear();
+    }
+
+    bool IsLogging() const { return m_logging; }
+    // The logged events from `before` ms ahead of the moment to `after` ms
+    // past it, as letters and their ms from the moment.
+    std::string LogAround(Clock::time_point at, double before, double after) const
+    {
+        std::string line;
+        for (const auto& [when, what] : m_log) {
+            const double ms = std::chrono::duration<double, std::milli>(when - at).count();
+            if (ms >= -before && ms <= after)
+                line += ' ' + std::string(1, what) + std::to_string(std::lround(ms));
+        }
+        return line;
     }
 
     std::optional<Clock::time_point> taken;
@@ -171,10 +200,30 @@ public:
     std::optional<Clock::time_point> answerPainted;
 
 private:
+    void LogEvent(Clock::time_point now, const QObject& watched, const QEvent& event)
+    {
+        const QEvent::Type type = event.type();
+        char what = 0;
+        if (type == QEvent::MetaCall && &watched == &m_scene)
+            what = 'T';
+        else if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseMove)
+            what = 'I';
+        else if (type == QEvent::UpdateRequest)
+            what = 'U';
+        else if (type == QEvent::Paint && &watched == &m_answer)
+            what = 'A';
+        else if (type == QEvent::Paint && &watched == m_scene.GetViewWidget())
+            what = '3';
+        if (what != 0)
+            m_log.push_back({now, what});
+    }
+
     QWidget& m_answer;
     QObject& m_frameTimer;
     const QtView3D& m_scene;
     std::vector<std::pair<Clock::time_point, Busy>> m_busy;
+    const bool m_logging = qEnvironmentVariableIsSet("TANDREL_BENCH_TIMELINE");
+    std::vector<std::pair<Clock::time_point, char>> m_log;
 };
 
 // One click's wait and its parts, in milliseconds.
@@ -376,6 +425,14 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
                          Milliseconds(*timeline.answerPainted, *shown), timeline.BusyAt(sent),
                          timeline.startUpAtPress});
         inStartUp += timeline.startUpAtPress ? 1 : 0;
+        if (timeline.IsLogging()) {
+            constexpr double kLoggedBeforeMs = 200.0;
+            constexpr double kLoggedAfterMs = 20.0;
+            const ClickWait& wait = waits.back();
+            std::fprintf(stderr, "input %zu: total %.0f queue %.0f show %.0f screen %.0f ms:%s\n", waits.size(),
+                         wait.total, wait.queue, wait.show, wait.screen,
+                         timeline.LogAround(sent, kLoggedBeforeMs, wait.total + kLoggedAfterMs).c_str());
+        }
         const ClothController* cloth = g_window->Cloth();
         const std::array<double, 5>& phases = cloth->GetPhaseTimes();
         steps.push_back(std::accumulate(phases.begin(), phases.end(), 0.0) * 1000.0);
