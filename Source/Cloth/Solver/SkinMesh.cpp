@@ -135,6 +135,8 @@ void SkinMesh::AllocateCollisionData()
     m_PreviousOffsetPositions = m_OffsetPositions;
     m_StartFaceNormals = m_FaceNormals;
     RebuildGrid();
+    // Sized for the whole body once, so that no later fill draws storage.
+    FillWholeGrid();
 }
 
 void SkinMesh::SavePreviousState()
@@ -215,7 +217,6 @@ void SkinMesh::RebuildGrid()
         if (value > 0)
             value = 1;
     }
-    m_VertexGrid.BuildTriangles(m_TriangleRecords, m_EnableValues, GetSearchTeam(), &m_TeamCounts);
     m_GridMembers.resize(m_EnableValues.size());
     for (std::size_t t = 0; t < m_EnableValues.size(); ++t)
         m_GridMembers[t] = m_EnableValues[t] > 0 ? 1 : 0;
@@ -231,11 +232,69 @@ void SkinMesh::RebuildGrid()
             high[axis] = std::max(high[axis], m_TriangleRecords[t].m_BoxMax[axis]);
         }
     }
+    // The cells are those of a build of every enabled triangle, whichever
+    // of them the buckets come to hold.
+    const bool anyEnabled = low[0] <= high[0] && low[1] <= high[1] && low[2] <= high[2];
+    if (anyEnabled)
+        m_VertexGrid.PlaceOriginBelow(low);
     for (int axis = 0; axis < 3; ++axis) {
         const bool any = low[axis] <= high[axis];
         m_GridLow[axis] = any ? m_VertexGrid.GetCellCoordinate(low[axis], axis) : 1;
         m_GridHigh[axis] = any ? m_VertexGrid.GetCellCoordinate(high[axis], axis) : 0;
     }
+    // A moving body's grid is made at every step, and the cloth reaches a
+    // small part of it: the buckets are filled when the step first asks,
+    // with the triangles within the cloth's reach (FillGridWithin).
+    m_GridFill = GridFill::kNone;
+}
+
+void SkinMesh::FillWholeGrid()
+{
+    if (m_GridFill == GridFill::kWhole)
+        return;
+    m_VertexGrid.BuildTriangles(m_TriangleRecords, m_EnableValues, GetSearchTeam(), &m_TeamCounts);
+    m_GridFill = GridFill::kWhole;
+}
+
+void SkinMesh::FillGridWithin(const vec3& min, const vec3& max)
+{
+    if (m_GridFill == GridFill::kWhole || (m_GridFill == GridFill::kReach && IsWithinReach(min, max)))
+        return;
+    // A second box outside the reach of the same grid (the body has not
+    // moved since, a cloth draping on a body at rest) takes the whole grid:
+    // one build, however the cloth moves from then on.
+    const bool finite = std::isfinite(min.x) && std::isfinite(min.y) && std::isfinite(min.z) && std::isfinite(max.x)
+        && std::isfinite(max.y) && std::isfinite(max.z);
+    if (m_GridFill != GridFill::kNone || !finite) {
+        FillWholeGrid();
+        return;
+    }
+    // A cell's more room than the box: what moves the cloth's vertices
+    // after the contact search (the self-collision response) rarely takes
+    // one out of it.
+    const float room = m_VertexGrid.GetCellSize();
+    const vec3 grow(room, room, room);
+    m_ReachMin = min - grow;
+    m_ReachMax = max + grow;
+    m_VertexGrid.BuildTrianglesWithin(m_TriangleRecords, m_EnableValues, m_ReachMin, m_ReachMax, GetSearchTeam(),
+                                      &m_TeamCounts);
+    m_GridFill = GridFill::kReach;
+}
+
+bool SkinMesh::IsWithinReach(const vec3& min, const vec3& max) const
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(min[axis] >= m_ReachMin[axis] && max[axis] <= m_ReachMax[axis]))
+            return false;
+    }
+    return true;
+}
+
+void SkinMesh::FillGridFor(const vec3& min, const vec3& max)
+{
+    if (m_GridFill == GridFill::kWhole || (m_GridFill == GridFill::kReach && IsWithinReach(min, max)))
+        return;
+    FillWholeGrid();
 }
 
 bool SkinMesh::GridCells(const vec3& min, const vec3& max, std::array<std::int32_t, 3>& low,
@@ -407,6 +466,25 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
     const std::int64_t activeTriangles =
         std::clamp<std::int64_t>(cloth.GetActiveTriangleCount(), 0, static_cast<std::int64_t>(clothTriangles.size()));
     const int threads = std::max(1, std::min(omp_get_max_threads(), static_cast<int>(GetStampBufferCount())));
+    // Every box the search and the listing ask the grid for: the active
+    // cloth triangles' boxes, grown by the listing's skin. A box that is not
+    // a number overlaps everything it meets: it takes the whole grid.
+    {
+        vec3 reachMin(FLT_MAX, FLT_MAX, FLT_MAX);
+        vec3 reachMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (std::int64_t b = 0; b < activeTriangles; ++b) {
+            const InteractiveTriangle& box = clothTriangles[static_cast<std::size_t>(b)];
+            for (int axis = 0; axis < 3; ++axis) {
+                const float low = box.m_BoxMin[axis];
+                const float high = box.m_BoxMax[axis];
+                reachMin[axis] = low >= -FLT_MAX ? std::min(reachMin[axis], low) : -INFINITY;
+                reachMax[axis] = high <= FLT_MAX ? std::max(reachMax[axis], high) : INFINITY;
+            }
+        }
+        const float skin = m_Candidates.PlanSkin(m_VertexGrid.GetCellSize());
+        const vec3 grow(skin, skin, skin);
+        FillGridWithin(reachMin - grow, reachMax + grow);
+    }
 
     // The listing serves the cloth triangles whose boxes, together with the
     // skin's, moved less than its skin since it was made; the others walk
@@ -609,6 +687,7 @@ void SkinMesh::TestVertexContact(std::uint32_t clothVertex, const vec3& position
         min[axis] = std::min(position[axis], startPosition[axis]) - thickness;
         max[axis] = std::max(position[axis], startPosition[axis]) + thickness;
     }
+    FillGridFor(min, max);
     std::array<std::int32_t, 3> low;
     std::array<std::int32_t, 3> high;
     if (!GridCells(min, max, low, high))

@@ -57,6 +57,8 @@ public:
     void AllocateCollisionData();
     void UpdateOffsetSurface(bool reset, float timeStep);
     void ComputeOffsetSurface(bool reset, float timeStep);
+    // The boxes of the offset surface swept over the step and the grid's
+    // cells; its buckets are filled when a search first asks.
     void RebuildGrid();
     // The contact search's listing of skin triangles per cloth triangle.
     const ColliderCandidates& GetCandidates() const { return m_Candidates; }
@@ -81,6 +83,13 @@ public:
     std::span<const vec3> GetPreviousOffsetPositions() const { return m_PreviousOffsetPositions; }
 
 private:
+    // The buckets of the grid for a search of boxes within [min, max], and
+    // for one more box of any search (FillGridFor): within the triangles
+    // filled already, or the whole grid.
+    void FillGridWithin(const vec3& min, const vec3& max);
+    void FillGridFor(const vec3& min, const vec3& max);
+    void FillWholeGrid();
+    bool IsWithinReach(const vec3& min, const vec3& max) const;
     // Whether the cloth box's cells can meet the grid at all, and its cell
     // range cut to the cells the grid's triangles occupy.
     bool GridCells(const vec3& min, const vec3& max, std::array<std::int32_t, 3>& low,
@@ -120,6 +129,13 @@ private:
     // there were.
     std::vector<std::uint8_t> m_GridMembers;
     std::uint64_t m_GridBuilds = 0;
+    // What the buckets hold since the last grid build: nothing yet, the
+    // enabled triangles whose boxes overlap [m_ReachMin, m_ReachMax], or
+    // every enabled triangle.
+    enum class GridFill : std::uint8_t { kNone, kReach, kWhole };
+    GridFill m_GridFill = GridFill::kNone;
+    vec3 m_ReachMin;
+    vec3 m_ReachMax;
     ColliderCandidates m_Candidates;
 };
 

@@ -4,6 +4,7 @@
 #include "Cloth/Solver/InteractiveTriangle.h"
 #include "Cloth/Solver/InteractiveVertex.h"
 #include "Cloth/Solver/TeamCounts.h"
+#include "Math/Geometry.h"
 
 #include <algorithm>
 #include <array>
@@ -113,8 +114,9 @@ void Voxel::ResetBucketCounts()
     std::fill(m_BucketStarts.begin(), m_BucketStarts.end(), 0u);
 }
 
-template <class BoxOf>
-void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCounts* teamCounts, BoxOf&& boxOf)
+template <class BoxOf, class Enters>
+void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCounts* teamCounts, BoxOf&& boxOf,
+                       Enters&& enters)
 {
     m_Kind = kind;
     if (m_TableSize == 0 || count == 0)
@@ -167,7 +169,7 @@ void Voxel::BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCou
             counts.Fill(
                 count, table, m_BucketStarts,
                 [&](std::size_t i, auto&& add) {
-                    if (boxOf(static_cast<std::uint32_t>(i), min, max))
+                    if (boxOf(static_cast<std::uint32_t>(i), min, max) && enters(min, max))
                         ForEachBucket3D(min, max, add);
                 },
                 [this](std::size_t total) { EnsureEntries(static_cast<std::uint32_t>(total)); },
@@ -238,6 +240,26 @@ void Voxel::BuildTriangles(std::span<const InteractiveTriangle> triangles, std::
                    max = triangles[i].m_BoxMax;
                    return enable.empty() || (i < enable.size() && enable[i] > 0);
                });
+}
+
+void Voxel::BuildTrianglesWithin(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable,
+                                 const vec3& reachMin, const vec3& reachMax, int team, TeamCounts* counts)
+{
+    BuildBoxes(
+        static_cast<std::uint32_t>(triangles.size()), kTriangles, team, counts,
+        [triangles, enable](std::uint32_t i, vec3& min, vec3& max) {
+            min = triangles[i].m_BoxMin;
+            max = triangles[i].m_BoxMax;
+            return enable.empty() || (i < enable.size() && enable[i] > 0);
+        },
+        [&reachMin, &reachMax](const vec3& min, const vec3& max) {
+            return BoxesOverlap3D(min, max, reachMin, reachMax);
+        });
+}
+
+void Voxel::PlaceOriginBelow(const vec3& lowest)
+{
+    SetOrigin(OriginFor(lowest.x), OriginFor(lowest.y), OriginFor(lowest.z));
 }
 
 std::span<const std::uint32_t> Voxel::GetBucket(std::uint32_t bucket) const

@@ -77,6 +77,16 @@ public:
     // With enable given, only triangles whose value is above 0.
     void BuildTriangles(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable = {},
                         int team = 1, TeamCounts* counts = nullptr);
+    // The same build entering only the triangles whose boxes overlap the
+    // reach: the origin, and so every cell's bucket, is the whole build's,
+    // and every bucket holds the whole build's triangles that overlap the
+    // reach in the same order. A query within the reach meets the same
+    // triangles in the same order as in the whole build.
+    void BuildTrianglesWithin(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable,
+                              const vec3& reachMin, const vec3& reachMax, int team = 1,
+                              TeamCounts* counts = nullptr);
+    // The origin a build of boxes whose lowest corner is lowest takes.
+    void PlaceOriginBelow(const vec3& lowest);
 
     // Valid indices of a bucket, and the room the growth rule gives it.
     std::span<const std::uint32_t> GetBucket(std::uint32_t bucket) const;
@@ -115,10 +125,15 @@ protected:
 private:
     // The build behind the solver's grids, for boxes that live elsewhere:
     // boxOf(i, min, max) writes element i's box and returns whether the
-    // element takes part. A bucket holds its elements in index order
-    // whatever the team.
-    template <class BoxOf>
-    void BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCounts* counts, BoxOf&& boxOf);
+    // element takes part; the origin follows every element that takes part,
+    // and enters(min, max) says whether one is entered into its cells. A
+    // bucket holds its elements in index order whatever the team.
+    struct EntersAll {
+        bool operator()(const vec3&, const vec3&) const { return true; }
+    };
+    template <class BoxOf, class Enters = EntersAll>
+    void BuildBoxes(std::uint32_t count, std::int32_t kind, int team, TeamCounts* counts, BoxOf&& boxOf,
+                    Enters&& enters = Enters{});
     template <class BoxOf>
     void BuildBoxes2D(std::uint32_t count, std::int32_t kind, bool keepWhenEmpty, BoxOf&& boxOf);
 

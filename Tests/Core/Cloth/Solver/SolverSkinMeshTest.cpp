@@ -405,3 +405,83 @@ TEST(SolverSkinMesh, KeptCandidatesFindWhatAFreshListingFindsWhileClothAndSkinMo
     // The kept run listed far fewer times than it searched.
     EXPECT_LT(runs[0].m_Skin.GetCandidates().GetListingCount(), static_cast<std::size_t>(kSteps) / 2);
 }
+
+TEST(SolverSkinMesh, AGridFilledForTheClothsReachFindsWhatLiesBeyondItAndWhatMovedIntoIt)
+{
+    // An 800 mm floor of 20 mm squares, its offset surface at y = 3, and a
+    // 3 x 3 cloth 1 mm above it near one corner (A). A moved skin's grid
+    // holds only the triangles within the cloth's reach; every search that
+    // asks for more, and every search after the skin moved again, must
+    // still meet the triangles under it.
+    constexpr float kStep = 1.0f / 60.0f;
+    const ClothScenes::ClothMesh floor = ClothScenes::MakeHorizontalGrid(41, 20.0f, vec3(-400, 0, 400));
+    const vec3 cornerA(-390, 4, 390);
+    const vec3 toCornerB(760, 0, -760);
+    const auto restsOnTheSkin = [](const DeforTandrel& cloth, const SkinMesh& skin) {
+        for (std::uint32_t i = 0; i < 9; ++i) {
+            if (cloth.GetConstraintKinds()[i] != DeforTandrel::kSliding
+                || cloth.GetSolverVertices()[i].m_AttachedCollider != &skin)
+                return false;
+        }
+        return true;
+    };
+    enum class Then { kVertexTestAtB, kClothMovesToB, kSkinSlidesUnderA };
+    for (const Then then : {Then::kVertexTestAtB, Then::kClothMovesToB, Then::kSkinSlidesUnderA}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        SkinMesh skin;
+        ASSERT_TRUE(skin.Init(floor.m_Positions, floor.m_Triangles));
+        skin.PrepareCollision(true);
+        // The skin moved (here: in place), so its grid is made anew.
+        skin.UpdateOffsetSurface(true, kStep);
+        Mesh* colliders[] = {&skin};
+        DeforTandrel cloth;
+        ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, cornerA),
+                                            SkinOnlyProperties(true, false), colliders));
+        cloth.PrepareContacts();
+        ASSERT_TRUE(restsOnTheSkin(cloth, skin));
+        switch (then) {
+        case Then::kVertexTestAtB: {
+            // A vertex far from the cloth's reach, as the self-collision
+            // response may leave one.
+            RecordList<VertexSolidTriangleCollision> contacts;
+            const vec3 atB = cornerA + toCornerB;
+            skin.ResetContactIndices();
+            skin.TestVertexContact(0, atB, atB, false, kThickness, contacts);
+            EXPECT_FALSE(contacts.empty());
+            if (!contacts.empty()) {
+                EXPECT_TRUE(Near(skin.PointFromBary(contacts[0].m_Triangle, contacts[0].m_Weights, 0.0f),
+                                 vec3(atB.x, 3, atB.z), 1e-3f));
+            }
+            break;
+        }
+        case Then::kClothMovesToB:
+            // On a body at rest, the cloth leaves the reach the grid was
+            // filled for.
+            for (vec3& p : cloth.GetPositions())
+                p += toCornerB;
+            for (vec3& p : cloth.GetStartPositions())
+                p += toCornerB;
+            cloth.DetectColliderContacts();
+            EXPECT_TRUE(restsOnTheSkin(cloth, skin));
+            break;
+        case Then::kSkinSlidesUnderA:
+            // The floor slides 400 mm along x: other triangles, far from
+            // the reach of the last fill, now lie under the cloth.
+            for (vec3& p : skin.GetPositions())
+                p.x -= 400.0f;
+            skin.UpdateOffsetSurface(true, kStep);
+            cloth.DetectColliderContacts();
+            EXPECT_TRUE(restsOnTheSkin(cloth, skin));
+            for (std::uint32_t i = 0; i < 9; ++i) {
+                const auto& contacts = cloth.GetVertexRecords()[i].m_Contacts;
+                EXPECT_FALSE(contacts.empty()) << i;
+                if (contacts.empty())
+                    continue;
+                const vec3 under = skin.PointFromBary(contacts.front().m_Triangle, contacts.front().m_Weights, 0.0f);
+                EXPECT_NEAR(under.x, cloth.GetPositions()[i].x, 1e-3f) << i;
+                EXPECT_NEAR(under.z, cloth.GetPositions()[i].z, 1e-3f) << i;
+            }
+            break;
+        }
+    }
+}

@@ -324,6 +324,57 @@ TEST(SolverVoxel, QueriesFindEveryElementWhoseBoxMeetsTheirs)
     }
 }
 
+TEST(SolverVoxel, ABuildWithinAReachHoldsTheWholeBuildsTrianglesThatReachIt)
+{
+    // Triangles scattered over a large space, some disabled, the lowest of
+    // them far outside the reach: the origin, and so the bucket of every
+    // cell, must be the whole build's, and each bucket must hold the whole
+    // build's triangles that overlap the reach, in the same order.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> corner(-200.0f, 200.0f);
+    std::uniform_real_distribution<float> size(0.0f, 9.0f);
+    std::vector<InteractiveTriangle> triangles(6000);
+    std::vector<std::int32_t> enable(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        triangles[t].m_BoxMin = vec3(corner(random), corner(random), corner(random));
+        triangles[t].m_BoxMax = triangles[t].m_BoxMin + vec3(size(random), size(random), size(random));
+        enable[t] = t % 5 == 2 ? 0 : 1;
+    }
+    triangles[1].m_BoxMin = vec3(-300.0f, -290.0f, -280.0f);
+    const vec3 reachMin(-20.0f, -35.0f, 10.0f);
+    const vec3 reachMax(40.0f, 15.0f, 70.0f);
+    const auto overlapsReach = [&](std::uint32_t t) {
+        return triangles[t].m_BoxMin.x <= reachMax.x && triangles[t].m_BoxMax.x >= reachMin.x
+            && triangles[t].m_BoxMin.y <= reachMax.y && triangles[t].m_BoxMax.y >= reachMin.y
+            && triangles[t].m_BoxMin.z <= reachMax.z && triangles[t].m_BoxMax.z >= reachMin.z;
+    };
+    for (const int team : {1, 4}) {
+        SCOPED_TRACE(team);
+        Voxel whole;
+        Voxel within;
+        for (Voxel* grid : {&whole, &within}) {
+            grid->Init(2 * static_cast<std::int32_t>(triangles.size()), 20);
+            grid->SetCellSize(12.0f);
+        }
+        whole.BuildTriangles(triangles, enable, team);
+        within.BuildTrianglesWithin(triangles, enable, reachMin, reachMax, team);
+        ASSERT_EQ(within.GetOrigin(), whole.GetOrigin());
+        std::size_t kept = 0;
+        for (std::uint32_t b = 0; b < whole.GetTableSize(); ++b) {
+            std::vector<std::uint32_t> expected;
+            for (const std::uint32_t t : whole.GetBucket(b)) {
+                if (overlapsReach(t))
+                    expected.push_back(t);
+            }
+            const auto bucket = within.GetBucket(b);
+            ASSERT_EQ(std::vector<std::uint32_t>(bucket.begin(), bucket.end()), expected) << b;
+            kept += expected.size();
+        }
+        EXPECT_GT(kept, 0u);
+        EXPECT_LT(TotalEntries(within), TotalEntries(whole) / 10);
+    }
+}
+
 // An owner may query a grid it never sized (for instance the intersection
 // edge grid before the first pass): that grid holds nothing.
 TEST(SolverVoxel, GridWithoutTableAnswersNothing)
