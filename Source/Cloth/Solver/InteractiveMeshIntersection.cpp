@@ -95,6 +95,57 @@ void InteractiveMesh::AppendPath()
     m_SparePathCrossings.pop_back();
 }
 
+void InteractiveMesh::IndexCrossingsByEdge(std::span<const std::uint32_t> crossed)
+{
+    if (m_CrossingIndexStarts.size() < m_TriangleRecords.size())
+        m_CrossingIndexStarts.resize(m_TriangleRecords.size());
+    std::size_t total = 0;
+    for (const std::uint32_t t : crossed)
+        total += m_TriangleRecords[t].m_Intersections.size();
+    // Room for a crossing per edge from the first build on, and doubled
+    // beyond, so that the index does not grow step by step as the cloth
+    // comes to cross itself.
+    if (m_CrossingsByEdge.capacity() < std::max(total, m_EdgeRecords.size()))
+        m_CrossingsByEdge.reserve(std::max(2 * total, m_EdgeRecords.size()));
+    m_CrossingsByEdge.clear();
+    for (const std::uint32_t t : crossed) {
+        const std::size_t start = m_CrossingsByEdge.size();
+        m_CrossingIndexStarts[t] = static_cast<std::uint32_t>(start);
+        const RecordList<TriangleEdgeIntersection>& list = m_TriangleRecords[t].m_Intersections;
+        for (std::uint32_t r = 0; r < list.size(); ++r)
+            m_CrossingsByEdge.push_back(static_cast<std::uint64_t>(list[r].m_Edge) << 32 | r);
+        std::sort(m_CrossingsByEdge.begin() + static_cast<std::ptrdiff_t>(start), m_CrossingsByEdge.end());
+    }
+}
+
+template <class Takes>
+std::uint32_t InteractiveMesh::FirstCrossingOfEdges(std::uint32_t triangle, const std::array<std::uint32_t, 3>& edges,
+                                                    Takes&& takes, std::uint32_t& edge) const
+{
+    const std::size_t size = m_TriangleRecords[triangle].m_Intersections.size();
+    if (size == 0)
+        return kNoCrossing;
+    const auto first = m_CrossingsByEdge.begin() + m_CrossingIndexStarts[triangle];
+    const auto last = first + static_cast<std::ptrdiff_t>(size);
+    std::uint32_t found = kNoCrossing;
+    for (const std::uint32_t e : edges) {
+        // The edge's records in list order: the first one taken is the
+        // edge's candidate, and the earliest candidate wins.
+        for (auto it = std::lower_bound(first, last, static_cast<std::uint64_t>(e) << 32);
+             it != last && (*it >> 32) == e; ++it) {
+            const std::uint32_t record = static_cast<std::uint32_t>(*it);
+            if (record >= found)
+                break;
+            if (takes(record, e)) {
+                found = record;
+                edge = e;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 void InteractiveMesh::BuildIntersectionPaths()
 {
     const std::span<const std::uint32_t> crossed = ListElementsWhere(
@@ -108,6 +159,7 @@ void InteractiveMesh::BuildIntersectionPaths()
         m_SparePathCrossings.push_back(std::move(path.m_Intersections));
     }
     m_IntersectionPaths.clear();
+    IndexCrossingsByEdge(crossed);
 
     for (const std::uint32_t k : crossed) {
         const std::uint32_t recordCount = static_cast<std::uint32_t>(m_TriangleRecords[k].m_Intersections.size());
@@ -194,70 +246,66 @@ void InteractiveMesh::TraceIntersectionPath(std::uint32_t startTriangle, std::ui
             return;
 
         // An edge of c passing through b continues the contour on b.
-        bool moved = false;
         const RecordList<TriangleEdgeIntersection>& listB = m_TriangleRecords[b].m_Intersections;
-        for (std::uint32_t f = 0; f < listB.size() && !moved; ++f) {
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t g = m_TriangleRecords[c].m_Edges[k];
-                if (listB[f].m_Edge != g)
-                    continue;
-                if (b == startTriangle && f == startRecord) {
-                    close();
-                    return;
-                }
-                if (listB[f].m_Visited)
-                    continue;
-                const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[g].m_AdjacentTriangles;
-                if (adjacent.size() == 1) {
-                    setEnds(EndKind::kCrossedSurfaceBoundary, EndKind::kCrossingSurfaceBoundary);
-                    AddToPath(q, b, f);
-                    return;
-                }
-                const std::int64_t next = nextTriangle(g, c);
-                if (next < 0)
-                    return;
-                c = b;
-                d = f;
-                b = static_cast<std::uint32_t>(next);
-                std::swap(p, q);
-                moved = true;
-                break;
+        std::uint32_t g = 0;
+        const std::uint32_t f = FirstCrossingOfEdges(
+            b, m_TriangleRecords[c].m_Edges,
+            [&](std::uint32_t record, std::uint32_t) {
+                return (b == startTriangle && record == startRecord) || !listB[record].m_Visited;
+            },
+            g);
+        if (f != kNoCrossing) {
+            if (b == startTriangle && f == startRecord) {
+                close();
+                return;
             }
-        }
-        if (moved)
+            const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[g].m_AdjacentTriangles;
+            if (adjacent.size() == 1) {
+                setEnds(EndKind::kCrossedSurfaceBoundary, EndKind::kCrossingSurfaceBoundary);
+                AddToPath(q, b, f);
+                return;
+            }
+            const std::int64_t next = nextTriangle(g, c);
+            if (next < 0)
+                return;
+            c = b;
+            d = f;
+            b = static_cast<std::uint32_t>(next);
+            std::swap(p, q);
             continue;
+        }
 
         // An edge of b passing through c continues the contour on c.
         const std::uint32_t currentEdge = m_TriangleRecords[c].m_Intersections[d].m_Edge;
         const RecordList<TriangleEdgeIntersection>& listC = m_TriangleRecords[c].m_Intersections;
-        for (std::uint32_t g = 0; g < listC.size() && !moved; ++g) {
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t h = m_TriangleRecords[b].m_Edges[k];
-                if (listC[g].m_Edge != h)
-                    continue;
-                if (c == startTriangle && g == startRecord && h != currentEdge) {
-                    close();
-                    return;
-                }
-                if (listC[g].m_Visited)
-                    continue;
-                const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[h].m_AdjacentTriangles;
-                if (adjacent.size() == 1) {
-                    setEnds(EndKind::kCrossingSurfaceBoundary, EndKind::kCrossedSurfaceBoundary);
-                    AddToPath(p, c, g);
-                    return;
-                }
-                const std::int64_t next = nextTriangle(h, b);
-                if (next < 0)
-                    return;
-                d = g;
-                b = static_cast<std::uint32_t>(next);
-                moved = true;
-                break;
+        const auto closesAt = [&](std::uint32_t record, std::uint32_t edge) {
+            return c == startTriangle && record == startRecord && edge != currentEdge;
+        };
+        std::uint32_t h = 0;
+        const std::uint32_t found = FirstCrossingOfEdges(
+            c, m_TriangleRecords[b].m_Edges,
+            [&](std::uint32_t record, std::uint32_t edge) {
+                return closesAt(record, edge) || !listC[record].m_Visited;
+            },
+            h);
+        if (found != kNoCrossing) {
+            if (closesAt(found, h)) {
+                close();
+                return;
             }
-        }
-        if (moved)
+            const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[h].m_AdjacentTriangles;
+            if (adjacent.size() == 1) {
+                setEnds(EndKind::kCrossingSurfaceBoundary, EndKind::kCrossedSurfaceBoundary);
+                AddToPath(p, c, found);
+                return;
+            }
+            const std::int64_t next = nextTriangle(h, b);
+            if (next < 0)
+                return;
+            d = found;
+            b = static_cast<std::uint32_t>(next);
             continue;
+        }
 
         setEnds(EndKind::kOpen, EndKind::kOpen);
         return;
