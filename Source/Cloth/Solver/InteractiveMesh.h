@@ -358,6 +358,11 @@ private:
     std::vector<std::int32_t> m_RegionCounts;
     std::vector<std::uint8_t> m_RegionLabels;
     std::vector<std::uint8_t> m_RegionSelected;
+    // What the region walk set since it last cleared: the edges with a
+    // crossing count, the labelled and the selected vertices, each once.
+    std::vector<std::uint32_t> m_RegionCountedEdges;
+    std::vector<std::uint32_t> m_RegionLabelledVertices;
+    std::vector<std::uint32_t> m_RegionSelectedVertices;
     void FindEdgeEdgeCollisions();
     // The region walk of MarkCrossedRegions for one path.
     bool WalkCrossedRegion(std::uint32_t path, std::vector<std::int32_t>& counts, std::vector<std::uint8_t>& labels,

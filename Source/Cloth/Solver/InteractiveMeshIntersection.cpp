@@ -342,9 +342,33 @@ void InteractiveMesh::MarkCrossedRegions()
     counts.assign(m_EdgeRecords.size(), 0);
     labels.assign(vertexCount, kUnlabelled);
     selected.assign(vertexCount, 0);
+    // A heap of cloth has thousands of paths: each is cleared by what it
+    // set, not by a pass over the whole mesh.
+    m_RegionCountedEdges.clear();
+    m_RegionLabelledVertices.clear();
+    m_RegionSelectedVertices.clear();
+    const auto count = [&](std::uint32_t edge) {
+        if (counts[edge]++ == 0)
+            m_RegionCountedEdges.push_back(edge);
+    };
+    const auto clearCounts = [&] {
+        for (const std::uint32_t edge : m_RegionCountedEdges)
+            counts[edge] = 0;
+        m_RegionCountedEdges.clear();
+    };
+    const auto clearLabels = [&] {
+        for (const std::uint32_t v : m_RegionLabelledVertices)
+            labels[v] = kUnlabelled;
+        m_RegionLabelledVertices.clear();
+    };
+    const auto clearSelected = [&] {
+        for (const std::uint32_t v : m_RegionSelectedVertices)
+            selected[v] = 0;
+        m_RegionSelectedVertices.clear();
+    };
     const auto countCrossings = [&](const IntersectionPath& path) {
         for (const Intersection& crossing : path.m_Intersections)
-            ++counts[m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge];
+            count(m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge);
     };
 
     for (std::uint32_t l = 0; l < m_IntersectionPaths.size(); ++l) {
@@ -352,28 +376,28 @@ void InteractiveMesh::MarkCrossedRegions()
         const bool odd = (l % 2) == 1;
         if (path.m_EndKinds[0] == EndKind::kClosed) {
             if (!odd)
-                std::fill(selected.begin(), selected.end(), 0);
+                clearSelected();
             // Two crossings cannot enclose a region.
             if (path.m_Intersections.size() < 3)
                 continue;
-            std::fill(labels.begin(), labels.end(), kUnlabelled);
-            std::fill(counts.begin(), counts.end(), 0);
+            clearLabels();
+            clearCounts();
             countCrossings(path);
         } else if (EndsBoth(path, EndKind::kSharedVertex)) {
             if (!JoinsTwoSharedVertices(path))
                 continue;
             if (!odd) {
-                std::fill(counts.begin(), counts.end(), 0);
+                clearCounts();
                 countCrossings(path);
                 continue;
             }
-            std::fill(selected.begin(), selected.end(), 0);
-            std::fill(labels.begin(), labels.end(), kUnlabelled);
+            clearSelected();
+            clearLabels();
             countCrossings(path);
             // The two shared vertices close the cut across both surfaces.
             for (std::uint32_t k = 0; k < 2; ++k) {
                 for (const std::uint32_t edge : m_VertexRecords[path.m_SharedVertices[k]].m_IncidentEdges)
-                    ++counts[edge];
+                    count(edge);
             }
         } else {
             continue;
@@ -404,6 +428,8 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
         stacks[0].push_back(record.m_VertexA);
         labels[record.m_VertexB] = 2;
         stacks[1].push_back(record.m_VertexB);
+        m_RegionLabelledVertices.push_back(record.m_VertexA);
+        m_RegionLabelledVertices.push_back(record.m_VertexB);
         started = true;
         break;
     }
@@ -426,6 +452,7 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
                 const std::uint32_t w = record.m_VertexA == v ? record.m_VertexB : record.m_VertexA;
                 if (labels[w] == kUnlabelled) {
                     labels[w] = label;
+                    m_RegionLabelledVertices.push_back(w);
                     stack.push_back(w);
                     return;
                 }
@@ -437,9 +464,11 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
         }
     };
     const auto selectLabel = [&](std::uint8_t label) {
-        for (std::size_t v = 0; v < labels.size(); ++v) {
-            if (labels[v] == label)
+        for (const std::uint32_t v : m_RegionLabelledVertices) {
+            if (labels[v] == label && !selected[v]) {
                 selected[v] = 1;
+                m_RegionSelectedVertices.push_back(v);
+            }
         }
     };
     for (;;) {
@@ -459,9 +488,7 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
 
 void InteractiveMesh::MarkSelectedProximities(const std::vector<std::uint8_t>& selected)
 {
-    for (std::size_t v = 0; v < m_VertexRecords.size(); ++v) {
-        if (!selected[v])
-            continue;
+    for (const std::uint32_t v : m_RegionSelectedVertices) {
         for (VertexTriangleProximity& proximity : m_VertexRecords[v].m_Proximities) {
             const std::uint32_t t = proximity.m_Triangle;
             if (selected[GetCorner(t, 0)] || selected[GetCorner(t, 1)] || selected[GetCorner(t, 2)])
@@ -471,13 +498,16 @@ void InteractiveMesh::MarkSelectedProximities(const std::vector<std::uint8_t>& s
     const auto selectedEnds = [&](const InteractiveEdge& edge) {
         return static_cast<int>(selected[edge.m_VertexA] != 0) + static_cast<int>(selected[edge.m_VertexB] != 0);
     };
-    for (InteractiveEdge& edge : m_EdgeRecords) {
-        const int ends = selectedEnds(edge);
-        if (ends == 0)
-            continue;
-        for (EdgeEdgeProximity& proximity : edge.m_Proximities) {
-            if (ends + selectedEnds(m_EdgeRecords[proximity.m_OtherEdge]) >= 3)
-                proximity.m_Side = true;
+    // Only the edges of selected vertices have a selected end; an edge met
+    // from both its ends marks the same records twice.
+    for (const std::uint32_t v : m_RegionSelectedVertices) {
+        for (const std::uint32_t e : m_VertexRecords[v].m_IncidentEdges) {
+            InteractiveEdge& edge = m_EdgeRecords[e];
+            const int ends = selectedEnds(edge);
+            for (EdgeEdgeProximity& proximity : edge.m_Proximities) {
+                if (ends + selectedEnds(m_EdgeRecords[proximity.m_OtherEdge]) >= 3)
+                    proximity.m_Side = true;
+            }
         }
     }
 }
