@@ -218,7 +218,7 @@ void PrintUsage()
 {
     std::fprintf(stderr,
                  "usage: ClothSolverBench [options]\n"
-                 "  --scene hang|ground|sphere|fold|garment|heap|sphere-move|leg|obj  scene (default sphere)\n"
+                 "  --scene hang|ground|sphere|fold|garment|heap|heap-pasted|sphere-move|leg|obj (default sphere)\n"
                  "  --grid N                         N x N particles (default 64; the garment and the heap: N down\n"
                  "                                   each piece)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
@@ -509,13 +509,17 @@ void MakeGarment(int rows, Scene& scene)
     scene.m_SelfCollision = true;
 }
 
-// Six pieces of 1.4 x 2.1 m crumpled into one heap on the ground, each
-// running through the others, as an exploded drape pasted over itself
-// leaves them: the cloth crosses itself along many long contours, and the
-// contact springs run into the millions. rows particles down each piece.
-void MakeHeap(int rows, Scene& scene)
+// Six pieces of 1.4 x 2.1 m crumpled into one heap on the ground, rows
+// particles down each. Thrown: each runs through the others, every
+// particle a few spacings off its place, as an exploded drape leaves them.
+// Pasted: two crumpled pieces, each pasted twice exactly over itself, as a
+// heap copied and pasted twice in the program lies. Either way the cloth
+// crosses itself along many contours and its contact springs run into the
+// millions.
+void MakeHeap(int rows, bool pasted, Scene& scene)
 {
     constexpr int kPieces = 6;
+    constexpr int kPastedCopies = 3;
     constexpr float kPieceWidth = 1400.0f;
     constexpr float kPieceLength = 2100.0f;
     // The heap's footprint against the pieces' own size, and how high the
@@ -525,7 +529,7 @@ void MakeHeap(int rows, Scene& scene)
     constexpr float kHeapHeight = 200.0f;
     const float spacing = kPieceLength / static_cast<float>(rows - 1);
     const int columns = std::max(2, static_cast<int>(std::lround(kPieceWidth / spacing)) + 1);
-    constexpr float kScatter = 3.0f;
+    const float scatterSpacings = pasted ? 0.0f : 3.0f;
     // A fixed sequence in [-1, 1), the same on every run.
     std::uint32_t state = 12345u;
     const auto scatter = [&state] {
@@ -533,7 +537,9 @@ void MakeHeap(int rows, Scene& scene)
         return static_cast<float>(state >> 8) / static_cast<float>(1u << 23) - 1.0f;
     };
     std::vector<ClothScenes::ClothMesh> pieces;
-    for (int p = 0; p < kPieces; ++p) {
+    for (int k = 0; k < kPieces; ++k) {
+        // The pasted heap's copies take the shape of the piece they copy.
+        const int p = pasted ? k / kPastedCopies : k;
         ClothScenes::ClothMesh piece =
             ClothScenes::MakeGrid(columns, rows, spacing, vec3(), vec3(1, 0, 0), vec3(0, 0, 1));
         const float turn = static_cast<float>(p) * std::numbers::pi_v<float> / kPieces;
@@ -544,9 +550,7 @@ void MakeHeap(int rows, Scene& scene)
             const float height = kHeapHeight + kFoldHeight * std::sin(x.x / 90.0f + phase) * std::cos(x.z / 110.0f - phase)
                 + 0.5f * kFoldHeight * std::sin((x.x + x.z) / 230.0f + 2.0f * phase);
             x = vec3(u * std::cos(turn) - v * std::sin(turn), height, u * std::sin(turn) + v * std::cos(turn));
-            // The explosion: every particle thrown a few spacings off its
-            // place, so that long thin triangles run through many others.
-            x += kScatter * spacing * vec3(scatter(), scatter(), scatter());
+            x += scatterSpacings * spacing * vec3(scatter(), scatter(), scatter());
         }
         pieces.push_back(std::move(piece));
     }
@@ -631,8 +635,8 @@ bool MakeScene(const Options& options, Scene& scene)
         MakeGarment(n, scene);
         return true;
     }
-    if (options.m_Scene == "heap") {
-        MakeHeap(n, scene);
+    if (options.m_Scene == "heap" || options.m_Scene == "heap-pasted") {
+        MakeHeap(n, options.m_Scene == "heap-pasted", scene);
         return true;
     }
     if (options.m_Scene == "sphere-move") {
