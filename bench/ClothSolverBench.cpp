@@ -43,6 +43,7 @@
 #include <new>
 #include <numbers>
 #include <omp.h>
+#include <span>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -217,8 +218,9 @@ void PrintUsage()
 {
     std::fprintf(stderr,
                  "usage: ClothSolverBench [options]\n"
-                 "  --scene hang|ground|sphere|fold|garment|sphere-move|leg|obj  scene (default sphere)\n"
-                 "  --grid N                         N x N particles (default 64; the garment: N down each panel)\n"
+                 "  --scene hang|ground|sphere|fold|garment|heap|heap-pasted|sphere-move|leg|obj (default sphere)\n"
+                 "  --grid N                         N x N particles (default 64; the garment and the heap: N down\n"
+                 "                                   each piece)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
                  "  --steps S                        steps to run (default 30; the garment's most steps\n"
                  "                                   before it is sewn and at rest)\n"
@@ -507,6 +509,56 @@ void MakeGarment(int rows, Scene& scene)
     scene.m_SelfCollision = true;
 }
 
+// Six pieces of 1.4 x 2.1 m crumpled into one heap on the ground, rows
+// particles down each. Thrown: each runs through the others, every
+// particle a few spacings off its place, as an exploded drape leaves them.
+// Pasted: two crumpled pieces, each pasted twice exactly over itself, as a
+// heap copied and pasted twice in the program lies. Either way the cloth
+// crosses itself along many contours and its contact springs run into the
+// millions.
+void MakeHeap(int rows, bool pasted, Scene& scene)
+{
+    constexpr int kPieces = 6;
+    constexpr int kPastedCopies = 3;
+    constexpr float kPieceWidth = 1400.0f;
+    constexpr float kPieceLength = 2100.0f;
+    // The heap's footprint against the pieces' own size, and how high the
+    // folds rise and fall around the heap's middle height.
+    constexpr float kSquash = 0.4f;
+    constexpr float kFoldHeight = 120.0f;
+    constexpr float kHeapHeight = 200.0f;
+    const float spacing = kPieceLength / static_cast<float>(rows - 1);
+    const int columns = std::max(2, static_cast<int>(std::lround(kPieceWidth / spacing)) + 1);
+    const float scatterSpacings = pasted ? 0.0f : 3.0f;
+    // A fixed sequence in [-1, 1), the same on every run.
+    std::uint32_t state = 12345u;
+    const auto scatter = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 23) - 1.0f;
+    };
+    std::vector<ClothScenes::ClothMesh> pieces;
+    for (int k = 0; k < kPieces; ++k) {
+        // The pasted heap's copies take the shape of the piece they copy.
+        const int p = pasted ? k / kPastedCopies : k;
+        ClothScenes::ClothMesh piece =
+            ClothScenes::MakeGrid(columns, rows, spacing, vec3(), vec3(1, 0, 0), vec3(0, 0, 1));
+        const float turn = static_cast<float>(p) * std::numbers::pi_v<float> / kPieces;
+        const float phase = 1.3f * static_cast<float>(p);
+        for (vec3& x : piece.m_Positions) {
+            const float u = kSquash * (x.x - kPieceWidth / 2.0f);
+            const float v = kSquash * (x.z - kPieceLength / 2.0f);
+            const float height = kHeapHeight + kFoldHeight * std::sin(x.x / 90.0f + phase) * std::cos(x.z / 110.0f - phase)
+                + 0.5f * kFoldHeight * std::sin((x.x + x.z) / 230.0f + 2.0f * phase);
+            x = vec3(u * std::cos(turn) - v * std::sin(turn), height, u * std::sin(turn) + v * std::cos(turn));
+            x += scatterSpacings * spacing * vec3(scatter(), scatter(), scatter());
+        }
+        pieces.push_back(std::move(piece));
+    }
+    scene.m_Cloth = SelfCollisionScenes::Join(pieces).m_Mesh;
+    scene.m_Ground = true;
+    scene.m_SelfCollision = true;
+}
+
 // The sewn garment rebuilt with each seam pair welded into one vertex, as
 // the program rebuilds a cloth once its seams are sewn: the pair's point
 // between them, the back panel's flat layout kept for its triangles, hinges
@@ -581,6 +633,10 @@ bool MakeScene(const Options& options, Scene& scene)
     }
     if (options.m_Scene == "garment") {
         MakeGarment(n, scene);
+        return true;
+    }
+    if (options.m_Scene == "heap" || options.m_Scene == "heap-pasted") {
+        MakeHeap(n, options.m_Scene == "heap-pasted", scene);
         return true;
     }
     if (options.m_Scene == "sphere-move") {
@@ -733,6 +789,19 @@ void MeasureStrain(const DeforTandrel& cloth, Quality& quality)
     std::nth_element(strains.begin(), strains.begin() + static_cast<std::ptrdiff_t>(p95), strains.end());
     quality.m_StrainP95 = strains[p95];
     quality.m_StrainMax = *std::max_element(strains.begin(), strains.end());
+}
+
+// FNV-1a over the bytes of the positions: two runs whose figures match
+// drape bit for bit the same.
+std::uint64_t HashPositions(std::span<const vec3> positions)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(positions.data());
+    for (std::size_t i = 0; i < positions.size_bytes(); ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 // Builds the scene, steps it and, with report, prints what the run
@@ -971,6 +1040,8 @@ int RunScene(const Options& options, bool report, std::vector<vec3>& positions)
                     static_cast<unsigned long long>(allocationsAfterWarmUp), lastAllocatingStep + 1);
     std::printf("  final state after %.3f s: lowest point %.1f mm  triangle-triangle intersections %zu\n",
                 steps * static_cast<double>(options.m_TimeStep), lowest, quality.m_TriangleIntersections);
+    std::printf("  final positions hash %016llx\n",
+                static_cast<unsigned long long>(HashPositions(std::as_const(cloth).GetPositions())));
     if (scene.m_Skin)
         std::printf("  vertices inside the collider %zu  minimum clearance %.3f mm\n", quality.m_VerticesInside,
                     quality.m_MinimumClearance);

@@ -783,8 +783,14 @@ void DeforTandrel::ReserveSpringArray(std::size_t lastCount)
 void DeforTandrel::GrowSpringArray()
 {
     const std::size_t count = m_ContactSprings.size();
-    if (count > 0 && count % kContactSpringStep == 0)
-        m_ContactSprings.reserve(count + kContactSpringStep);
+    // At least one step more, and half as many again in whole steps: a heap
+    // of cloth makes millions of springs in one assembly, and growing by
+    // one step at a time would copy the array once per step, quadratic in
+    // its size.
+    if (count > 0 && count % kContactSpringStep == 0 && count + kContactSpringStep > m_ContactSprings.capacity()) {
+        const std::size_t half = (count / 2 + kContactSpringStep - 1) / kContactSpringStep * kContactSpringStep;
+        m_ContactSprings.reserve(count + std::max(kContactSpringStep, half));
+    }
     MatchContactBlockRoom();
 }
 

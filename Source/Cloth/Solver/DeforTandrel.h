@@ -145,7 +145,8 @@ public:
     void SetFoldTargetsFromShape(std::span<const std::uint32_t> triangles);
     // The triangle's spring joining u and v, else its first spring.
     std::uint32_t FindTriangleSpring(std::uint32_t triangle, std::uint32_t u, std::uint32_t v) const;
-    // Room for 5000 more contact springs when the array is full.
+    // Room for at least 5000 more contact springs, and for half as many
+    // again as it holds (in whole steps of 5000), when the array is full.
     void GrowSpringArray();
     // On an empty array: when the last assembly made nearly as many contact
     // springs as there is room for, the room grows now by the same steps, in

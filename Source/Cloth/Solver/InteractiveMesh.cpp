@@ -285,6 +285,9 @@ void InteractiveMesh::ReserveSearchRoom(bool proximities, bool collisions)
     m_RegionCounts.reserve(edges);
     m_RegionLabels.reserve(vertices);
     m_RegionSelected.reserve(vertices);
+    m_RegionCountedEdges.reserve(edges);
+    m_RegionLabelledVertices.reserve(vertices);
+    m_RegionSelectedVertices.reserve(vertices);
     m_IntersectionPaths.reserve(kPathRoom);
     while (m_SparePathCrossings.size() < kPathRoom) {
         m_SparePathCrossings.emplace_back();

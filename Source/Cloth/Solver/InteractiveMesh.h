@@ -358,12 +358,32 @@ private:
     std::vector<std::int32_t> m_RegionCounts;
     std::vector<std::uint8_t> m_RegionLabels;
     std::vector<std::uint8_t> m_RegionSelected;
+    // What the region walk set since it last cleared: the edges with a
+    // crossing count, the labelled and the selected vertices, each once.
+    std::vector<std::uint32_t> m_RegionCountedEdges;
+    std::vector<std::uint32_t> m_RegionLabelledVertices;
+    std::vector<std::uint32_t> m_RegionSelectedVertices;
     void FindEdgeEdgeCollisions();
     // The region walk of MarkCrossedRegions for one path.
     bool WalkCrossedRegion(std::uint32_t path, std::vector<std::int32_t>& counts, std::vector<std::uint8_t>& labels,
                            std::vector<std::uint8_t>& selected);
     // A new path at the end of the list, with the storage of a spare list.
     void AppendPath();
+    // Sorts each crossed triangle's records by their crossing edge, so that
+    // a trace finds a triangle's records of one edge without scanning its
+    // whole list, which in a heap of cloth holds many.
+    void IndexCrossingsByEdge(std::span<const std::uint32_t> crossed);
+    // The triangle's first record in list order whose edge is one of the
+    // three given and which takes(record, edge) accepts; kNoCrossing when
+    // none does. Needs the index of the current path build.
+    template <class Takes>
+    std::uint32_t FirstCrossingOfEdges(std::uint32_t triangle, const std::array<std::uint32_t, 3>& edges,
+                                       Takes&& takes, std::uint32_t& edge) const;
+    static constexpr std::uint32_t kNoCrossing = UINT32_MAX;
+    // Per crossed triangle, where its records start in m_CrossingsByEdge;
+    // there, (edge << 32 | record) for each record, ascending.
+    std::vector<std::uint32_t> m_CrossingIndexStarts;
+    std::vector<std::uint64_t> m_CrossingsByEdge;
     void MarkSelectedProximities(const std::vector<std::uint8_t>& selected);
     // --- end self-collision searches ---
 

@@ -95,6 +95,57 @@ void InteractiveMesh::AppendPath()
     m_SparePathCrossings.pop_back();
 }
 
+void InteractiveMesh::IndexCrossingsByEdge(std::span<const std::uint32_t> crossed)
+{
+    if (m_CrossingIndexStarts.size() < m_TriangleRecords.size())
+        m_CrossingIndexStarts.resize(m_TriangleRecords.size());
+    std::size_t total = 0;
+    for (const std::uint32_t t : crossed)
+        total += m_TriangleRecords[t].m_Intersections.size();
+    // Room for a crossing per edge from the first build on, and doubled
+    // beyond, so that the index does not grow step by step as the cloth
+    // comes to cross itself.
+    if (m_CrossingsByEdge.capacity() < std::max(total, m_EdgeRecords.size()))
+        m_CrossingsByEdge.reserve(std::max(2 * total, m_EdgeRecords.size()));
+    m_CrossingsByEdge.clear();
+    for (const std::uint32_t t : crossed) {
+        const std::size_t start = m_CrossingsByEdge.size();
+        m_CrossingIndexStarts[t] = static_cast<std::uint32_t>(start);
+        const RecordList<TriangleEdgeIntersection>& list = m_TriangleRecords[t].m_Intersections;
+        for (std::uint32_t r = 0; r < list.size(); ++r)
+            m_CrossingsByEdge.push_back(static_cast<std::uint64_t>(list[r].m_Edge) << 32 | r);
+        std::sort(m_CrossingsByEdge.begin() + static_cast<std::ptrdiff_t>(start), m_CrossingsByEdge.end());
+    }
+}
+
+template <class Takes>
+std::uint32_t InteractiveMesh::FirstCrossingOfEdges(std::uint32_t triangle, const std::array<std::uint32_t, 3>& edges,
+                                                    Takes&& takes, std::uint32_t& edge) const
+{
+    const std::size_t size = m_TriangleRecords[triangle].m_Intersections.size();
+    if (size == 0)
+        return kNoCrossing;
+    const auto first = m_CrossingsByEdge.begin() + m_CrossingIndexStarts[triangle];
+    const auto last = first + static_cast<std::ptrdiff_t>(size);
+    std::uint32_t found = kNoCrossing;
+    for (const std::uint32_t e : edges) {
+        // The edge's records in list order: the first one taken is the
+        // edge's candidate, and the earliest candidate wins.
+        for (auto it = std::lower_bound(first, last, static_cast<std::uint64_t>(e) << 32);
+             it != last && (*it >> 32) == e; ++it) {
+            const std::uint32_t record = static_cast<std::uint32_t>(*it);
+            if (record >= found)
+                break;
+            if (takes(record, e)) {
+                found = record;
+                edge = e;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 void InteractiveMesh::BuildIntersectionPaths()
 {
     const std::span<const std::uint32_t> crossed = ListElementsWhere(
@@ -108,6 +159,7 @@ void InteractiveMesh::BuildIntersectionPaths()
         m_SparePathCrossings.push_back(std::move(path.m_Intersections));
     }
     m_IntersectionPaths.clear();
+    IndexCrossingsByEdge(crossed);
 
     for (const std::uint32_t k : crossed) {
         const std::uint32_t recordCount = static_cast<std::uint32_t>(m_TriangleRecords[k].m_Intersections.size());
@@ -194,70 +246,66 @@ void InteractiveMesh::TraceIntersectionPath(std::uint32_t startTriangle, std::ui
             return;
 
         // An edge of c passing through b continues the contour on b.
-        bool moved = false;
         const RecordList<TriangleEdgeIntersection>& listB = m_TriangleRecords[b].m_Intersections;
-        for (std::uint32_t f = 0; f < listB.size() && !moved; ++f) {
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t g = m_TriangleRecords[c].m_Edges[k];
-                if (listB[f].m_Edge != g)
-                    continue;
-                if (b == startTriangle && f == startRecord) {
-                    close();
-                    return;
-                }
-                if (listB[f].m_Visited)
-                    continue;
-                const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[g].m_AdjacentTriangles;
-                if (adjacent.size() == 1) {
-                    setEnds(EndKind::kCrossedSurfaceBoundary, EndKind::kCrossingSurfaceBoundary);
-                    AddToPath(q, b, f);
-                    return;
-                }
-                const std::int64_t next = nextTriangle(g, c);
-                if (next < 0)
-                    return;
-                c = b;
-                d = f;
-                b = static_cast<std::uint32_t>(next);
-                std::swap(p, q);
-                moved = true;
-                break;
+        std::uint32_t g = 0;
+        const std::uint32_t f = FirstCrossingOfEdges(
+            b, m_TriangleRecords[c].m_Edges,
+            [&](std::uint32_t record, std::uint32_t) {
+                return (b == startTriangle && record == startRecord) || !listB[record].m_Visited;
+            },
+            g);
+        if (f != kNoCrossing) {
+            if (b == startTriangle && f == startRecord) {
+                close();
+                return;
             }
-        }
-        if (moved)
+            const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[g].m_AdjacentTriangles;
+            if (adjacent.size() == 1) {
+                setEnds(EndKind::kCrossedSurfaceBoundary, EndKind::kCrossingSurfaceBoundary);
+                AddToPath(q, b, f);
+                return;
+            }
+            const std::int64_t next = nextTriangle(g, c);
+            if (next < 0)
+                return;
+            c = b;
+            d = f;
+            b = static_cast<std::uint32_t>(next);
+            std::swap(p, q);
             continue;
+        }
 
         // An edge of b passing through c continues the contour on c.
         const std::uint32_t currentEdge = m_TriangleRecords[c].m_Intersections[d].m_Edge;
         const RecordList<TriangleEdgeIntersection>& listC = m_TriangleRecords[c].m_Intersections;
-        for (std::uint32_t g = 0; g < listC.size() && !moved; ++g) {
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t h = m_TriangleRecords[b].m_Edges[k];
-                if (listC[g].m_Edge != h)
-                    continue;
-                if (c == startTriangle && g == startRecord && h != currentEdge) {
-                    close();
-                    return;
-                }
-                if (listC[g].m_Visited)
-                    continue;
-                const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[h].m_AdjacentTriangles;
-                if (adjacent.size() == 1) {
-                    setEnds(EndKind::kCrossingSurfaceBoundary, EndKind::kCrossedSurfaceBoundary);
-                    AddToPath(p, c, g);
-                    return;
-                }
-                const std::int64_t next = nextTriangle(h, b);
-                if (next < 0)
-                    return;
-                d = g;
-                b = static_cast<std::uint32_t>(next);
-                moved = true;
-                break;
+        const auto closesAt = [&](std::uint32_t record, std::uint32_t edge) {
+            return c == startTriangle && record == startRecord && edge != currentEdge;
+        };
+        std::uint32_t h = 0;
+        const std::uint32_t found = FirstCrossingOfEdges(
+            c, m_TriangleRecords[b].m_Edges,
+            [&](std::uint32_t record, std::uint32_t edge) {
+                return closesAt(record, edge) || !listC[record].m_Visited;
+            },
+            h);
+        if (found != kNoCrossing) {
+            if (closesAt(found, h)) {
+                close();
+                return;
             }
-        }
-        if (moved)
+            const std::vector<std::uint32_t>& adjacent = m_EdgeRecords[h].m_AdjacentTriangles;
+            if (adjacent.size() == 1) {
+                setEnds(EndKind::kCrossingSurfaceBoundary, EndKind::kCrossedSurfaceBoundary);
+                AddToPath(p, c, found);
+                return;
+            }
+            const std::int64_t next = nextTriangle(h, b);
+            if (next < 0)
+                return;
+            d = found;
+            b = static_cast<std::uint32_t>(next);
             continue;
+        }
 
         setEnds(EndKind::kOpen, EndKind::kOpen);
         return;
@@ -294,9 +342,33 @@ void InteractiveMesh::MarkCrossedRegions()
     counts.assign(m_EdgeRecords.size(), 0);
     labels.assign(vertexCount, kUnlabelled);
     selected.assign(vertexCount, 0);
+    // A heap of cloth has thousands of paths: each is cleared by what it
+    // set, not by a pass over the whole mesh.
+    m_RegionCountedEdges.clear();
+    m_RegionLabelledVertices.clear();
+    m_RegionSelectedVertices.clear();
+    const auto count = [&](std::uint32_t edge) {
+        if (counts[edge]++ == 0)
+            m_RegionCountedEdges.push_back(edge);
+    };
+    const auto clearCounts = [&] {
+        for (const std::uint32_t edge : m_RegionCountedEdges)
+            counts[edge] = 0;
+        m_RegionCountedEdges.clear();
+    };
+    const auto clearLabels = [&] {
+        for (const std::uint32_t v : m_RegionLabelledVertices)
+            labels[v] = kUnlabelled;
+        m_RegionLabelledVertices.clear();
+    };
+    const auto clearSelected = [&] {
+        for (const std::uint32_t v : m_RegionSelectedVertices)
+            selected[v] = 0;
+        m_RegionSelectedVertices.clear();
+    };
     const auto countCrossings = [&](const IntersectionPath& path) {
         for (const Intersection& crossing : path.m_Intersections)
-            ++counts[m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge];
+            count(m_TriangleRecords[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge);
     };
 
     for (std::uint32_t l = 0; l < m_IntersectionPaths.size(); ++l) {
@@ -304,28 +376,28 @@ void InteractiveMesh::MarkCrossedRegions()
         const bool odd = (l % 2) == 1;
         if (path.m_EndKinds[0] == EndKind::kClosed) {
             if (!odd)
-                std::fill(selected.begin(), selected.end(), 0);
+                clearSelected();
             // Two crossings cannot enclose a region.
             if (path.m_Intersections.size() < 3)
                 continue;
-            std::fill(labels.begin(), labels.end(), kUnlabelled);
-            std::fill(counts.begin(), counts.end(), 0);
+            clearLabels();
+            clearCounts();
             countCrossings(path);
         } else if (EndsBoth(path, EndKind::kSharedVertex)) {
             if (!JoinsTwoSharedVertices(path))
                 continue;
             if (!odd) {
-                std::fill(counts.begin(), counts.end(), 0);
+                clearCounts();
                 countCrossings(path);
                 continue;
             }
-            std::fill(selected.begin(), selected.end(), 0);
-            std::fill(labels.begin(), labels.end(), kUnlabelled);
+            clearSelected();
+            clearLabels();
             countCrossings(path);
             // The two shared vertices close the cut across both surfaces.
             for (std::uint32_t k = 0; k < 2; ++k) {
                 for (const std::uint32_t edge : m_VertexRecords[path.m_SharedVertices[k]].m_IncidentEdges)
-                    ++counts[edge];
+                    count(edge);
             }
         } else {
             continue;
@@ -356,6 +428,8 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
         stacks[0].push_back(record.m_VertexA);
         labels[record.m_VertexB] = 2;
         stacks[1].push_back(record.m_VertexB);
+        m_RegionLabelledVertices.push_back(record.m_VertexA);
+        m_RegionLabelledVertices.push_back(record.m_VertexB);
         started = true;
         break;
     }
@@ -378,6 +452,7 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
                 const std::uint32_t w = record.m_VertexA == v ? record.m_VertexB : record.m_VertexA;
                 if (labels[w] == kUnlabelled) {
                     labels[w] = label;
+                    m_RegionLabelledVertices.push_back(w);
                     stack.push_back(w);
                     return;
                 }
@@ -389,9 +464,11 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
         }
     };
     const auto selectLabel = [&](std::uint8_t label) {
-        for (std::size_t v = 0; v < labels.size(); ++v) {
-            if (labels[v] == label)
+        for (const std::uint32_t v : m_RegionLabelledVertices) {
+            if (labels[v] == label && !selected[v]) {
                 selected[v] = 1;
+                m_RegionSelectedVertices.push_back(v);
+            }
         }
     };
     for (;;) {
@@ -411,9 +488,7 @@ bool InteractiveMesh::WalkCrossedRegion(std::uint32_t pathIndex, std::vector<std
 
 void InteractiveMesh::MarkSelectedProximities(const std::vector<std::uint8_t>& selected)
 {
-    for (std::size_t v = 0; v < m_VertexRecords.size(); ++v) {
-        if (!selected[v])
-            continue;
+    for (const std::uint32_t v : m_RegionSelectedVertices) {
         for (VertexTriangleProximity& proximity : m_VertexRecords[v].m_Proximities) {
             const std::uint32_t t = proximity.m_Triangle;
             if (selected[GetCorner(t, 0)] || selected[GetCorner(t, 1)] || selected[GetCorner(t, 2)])
@@ -423,13 +498,16 @@ void InteractiveMesh::MarkSelectedProximities(const std::vector<std::uint8_t>& s
     const auto selectedEnds = [&](const InteractiveEdge& edge) {
         return static_cast<int>(selected[edge.m_VertexA] != 0) + static_cast<int>(selected[edge.m_VertexB] != 0);
     };
-    for (InteractiveEdge& edge : m_EdgeRecords) {
-        const int ends = selectedEnds(edge);
-        if (ends == 0)
-            continue;
-        for (EdgeEdgeProximity& proximity : edge.m_Proximities) {
-            if (ends + selectedEnds(m_EdgeRecords[proximity.m_OtherEdge]) >= 3)
-                proximity.m_Side = true;
+    // Only the edges of selected vertices have a selected end; an edge met
+    // from both its ends marks the same records twice.
+    for (const std::uint32_t v : m_RegionSelectedVertices) {
+        for (const std::uint32_t e : m_VertexRecords[v].m_IncidentEdges) {
+            InteractiveEdge& edge = m_EdgeRecords[e];
+            const int ends = selectedEnds(edge);
+            for (EdgeEdgeProximity& proximity : edge.m_Proximities) {
+                if (ends + selectedEnds(m_EdgeRecords[proximity.m_OtherEdge]) >= 3)
+                    proximity.m_Side = true;
+            }
         }
     }
 }

@@ -255,6 +255,42 @@ TEST(SolverClothSetup, ContactSpringArrayGrowsInSteps)
     EXPECT_EQ(springs[4999].m_VertexA, 77u);
 }
 
+TEST(SolverClothSetup, AFullLargeContactSpringArrayGrowsByHalfAndKeepsItsRecords)
+{
+    DeforTandrel cloth;
+    ASSERT_TRUE(Build(cloth, Square()));
+    DeforTandrel::ContactSpringArray& springs = cloth.GetContactSpringArray();
+    constexpr std::size_t kLarge = 200000;
+    springs = DeforTandrel::ContactSpringArray(kLarge, DeforTandrelSpring());
+    springs.front().m_VertexA = 5;
+    springs.back().m_VertexB = 99;
+    cloth.GrowSpringArray();
+    EXPECT_EQ(cloth.GetContactSpringCapacity(), kLarge + kLarge / 2);
+    ASSERT_EQ(springs.size(), kLarge);
+    EXPECT_EQ(springs.front().m_VertexA, 5u);
+    EXPECT_EQ(springs.back().m_VertexB, 99u);
+
+    // Springs added one at a time, as an assembly adds them: the array is
+    // copied a few times on the way to a large count, not once per 5000.
+    springs = DeforTandrel::ContactSpringArray();
+    springs.reserve(5000);
+    std::size_t regrowths = 0;
+    std::size_t capacity = cloth.GetContactSpringCapacity();
+    for (std::size_t k = 0; k < kLarge; ++k) {
+        cloth.GrowSpringArray();
+        DeforTandrelSpring spring;
+        spring.m_VertexA = static_cast<std::uint32_t>(k);
+        springs.push_back(spring);
+        if (cloth.GetContactSpringCapacity() != capacity) {
+            ++regrowths;
+            capacity = cloth.GetContactSpringCapacity();
+        }
+    }
+    EXPECT_LE(regrowths, 10u);
+    for (std::size_t k = 0; k < kLarge; k += 4999)
+        EXPECT_EQ(springs[k].m_VertexA, k);
+}
+
 TEST(SolverClothSetup, RefusesInputThatIsNoCloth)
 {
     struct Case {

@@ -4,6 +4,7 @@
 #include "Core/SolverSearchScenes.h"
 #include "Support/ClothScenes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -171,6 +172,56 @@ TEST(SolverIntersectionPath, ATubeThroughAPlateGivesAClosedContour)
         for (const Intersection& crossing : path.m_Intersections)
             EXPECT_EQ(crossing.m_Triangle < plateTriangles, onPlate);
         ExpectDepths(mesh, path, 5.0f);
+    }
+}
+
+TEST(SolverIntersectionPath, ATraceThroughLongCrossingListsFollowsTheContourInOrder)
+{
+    // A plate of two triangles crossed by a 32-sided tube: each plate
+    // triangle holds the crossings of dozens of tube edges, and a trace
+    // step must pick the one that continues the contour from among them.
+    Soup soup;
+    soup.AddGrid(2, 2, 21.0f, vec3(-10.1f, -9.9f, 0.0f), vec3(1, 0, 0), vec3(0, 1, 0));
+    const int sides = 32;
+    std::vector<std::uint32_t> bottom;
+    std::vector<std::uint32_t> top;
+    for (int i = 0; i < sides; ++i) {
+        const float angle = 2.0f * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.3f) / sides;
+        bottom.push_back(soup.AddPoint(vec3(6.0f * std::cos(angle), 6.0f * std::sin(angle), -3.0f)));
+        top.push_back(soup.AddPoint(vec3(6.0f * std::cos(angle), 6.0f * std::sin(angle), 3.0f)));
+    }
+    for (int i = 0; i < sides; ++i) {
+        const int j = (i + 1) % sides;
+        soup.AddTriangle(bottom[i], bottom[j], top[j]);
+        soup.AddTriangle(bottom[i], top[j], top[i]);
+    }
+    InteractiveMesh mesh;
+    ASSERT_TRUE(SearchScenes::Build(mesh, soup));
+    SearchScenes::FindProximities(mesh, false, false, true);
+    const std::uint32_t plateTriangles = 2;
+    ASSERT_GE(mesh.GetTriangleRecords()[0].m_Intersections.size(), 16u);
+    ASSERT_GE(mesh.GetTriangleRecords()[1].m_Intersections.size(), 16u);
+
+    const std::vector<IntersectionPath>& paths = mesh.GetIntersectionPaths();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0].m_EndKinds, (Ends{0, 4}));
+    EXPECT_EQ(paths[0].m_Intersections.size() + paths[1].m_Intersections.size(), CrossingCount(mesh));
+    // Along the plate's path the tube edges come round in order: each
+    // crossing edge shares a tube triangle with the one before it.
+    const IntersectionPath& plate = paths[0].m_Intersections[0].m_Triangle < plateTriangles ? paths[0] : paths[1];
+    ASSERT_EQ(plate.m_Intersections.size(), 2u * sides);
+    const auto edgeOf = [&](const Intersection& crossing) {
+        return mesh.GetTriangleRecords()[crossing.m_Triangle].m_Intersections[crossing.m_Record].m_Edge;
+    };
+    for (std::size_t k = 0; k < plate.m_Intersections.size(); ++k) {
+        const auto& here = mesh.GetEdgeRecords()[edgeOf(plate.m_Intersections[k])].m_AdjacentTriangles;
+        const auto& next =
+            mesh.GetEdgeRecords()[edgeOf(plate.m_Intersections[(k + 1) % plate.m_Intersections.size()])]
+                .m_AdjacentTriangles;
+        const bool shareATriangle = std::any_of(here.begin(), here.end(), [&](std::uint32_t t) {
+            return std::find(next.begin(), next.end(), t) != next.end();
+        });
+        EXPECT_TRUE(shareATriangle) << k;
     }
 }
 
