@@ -113,6 +113,24 @@ protected:
         handle.SetTarget(m_patterns[0].get());
     }
 
+    // The first piece as a flat cloth of two triangles facing the camera,
+    // 10 x 10, with the handle on its corner at the origin, far from its
+    // middle (5, 5).
+    Pattern& FlatClothUnderTheHandle()
+    {
+        Pattern& piece = *m_patterns[0];
+        piece.m_Positions = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
+        piece.m_Indices = {0, 1, 2, 0, 2, 3};
+        piece.m_VertexCount = 4;
+        piece.m_TriangleCount = 2;
+        piece.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
+        piece.SetTextureOffset(vec2(0.0f, 2.0f));
+        piece.SetTextureAngle(0.0f);
+        PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
+        m_tool->GetHandle().SetTriangle(0);
+        return piece;
+    }
+
     // A press, optional moves and a release, in view positions (y down).
     void Drag(const vec2& from, const std::vector<vec2>& moves, const vec2& to)
     {
@@ -303,18 +321,8 @@ TEST_F(TextureHandleDragGLTest, TheHandleFollowsThePlacementWhateverChangedIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A flat cloth of two triangles facing the camera; a click on the
-        // ring of the handle on its corner at the origin.
-        Pattern& piece = *m_patterns[0];
-        piece.m_Positions = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
-        piece.m_Indices = {0, 1, 2, 0, 2, 3};
-        piece.m_VertexCount = 4;
-        piece.m_TriangleCount = 2;
-        piece.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
-        piece.SetTextureOffset(vec2(0.0f, 2.0f));
-        piece.SetTextureAngle(0.0f);
-        PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
-        m_tool->GetHandle().SetTriangle(0);
+        // A click on the ring of the handle.
+        Pattern& piece = FlatClothUnderTheHandle();
         Drag(TextureHandleDragRingPoint(22.5f), {}, TextureHandleDragRingPoint(22.5f));
         const TextureEdit3D& handle = m_tool->GetHandle();
         const float before = handle.GetAngle();
@@ -354,19 +362,7 @@ TEST_F(TextureHandleDragGLTest, TheTextureUnderTheHandleStaysWhileTurningOrScali
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The first piece as a flat cloth of two triangles facing the
-        // camera; the handle stands on its corner at the origin, far from
-        // its middle (5, 5).
-        Pattern& piece = *m_patterns[0];
-        piece.m_Positions = {vec2(0, 0), vec2(10, 0), vec2(10, 10), vec2(0, 10)};
-        piece.m_Indices = {0, 1, 2, 0, 2, 3};
-        piece.m_VertexCount = 4;
-        piece.m_TriangleCount = 2;
-        piece.GetPositions3D() = {vec3(0, 0, 0), vec3(10, 0, 0), vec3(10, 10, 0), vec3(0, 10, 0)};
-        piece.SetTextureOffset(vec2(0.0f, 2.0f));
-        piece.SetTextureAngle(0.0f);
-        PlaceHandle(vec3(1.0f, 0.0f, 0.0f), vec3(0.0f, 1.0f, 0.0f));
-        m_tool->GetHandle().SetTriangle(0);
+        Pattern& piece = FlatClothUnderTheHandle();
         const auto underHandle = [&piece] {
             mat3 m;
             EXPECT_TRUE(piece.FabricShape2D::GetTextureMatrix(m, 0));
