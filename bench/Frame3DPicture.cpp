@@ -10,11 +10,15 @@
 // run one by one so that every build reaches the same cloth:
 // PREFIX-drape-N.png and PREFIX-screen-drape-N.png at a few ticks of it.
 // A change of the drawing meant to be faster compares its pictures with
-// those of the code before it, pixel for pixel:
+// those of the code before it, pixel for pixel. The pattern window's
+// framebuffer is written beside each, PREFIX-pattern-NAME-1.png and -2.png
+// from two paints one after the other (the second finds what the first left
+// to keep), and the screen is taken after both windows painted:
 //   Frame3DPicture PREFIX
 #include <GL/glew.h>
 
 #include "BenchDrapedWindow.h"
+#include "ViewHost/QtView2D.h"
 #include "ViewHost/QtView3D.h"
 
 #include <QAction>
@@ -45,11 +49,19 @@ bool Save(const QImage& picture, const QString& path)
 
 // The window's framebuffer, then the screen after a paint of the window of
 // its own, once that has reached the screen.
-bool WritePictures(View3DWidget& view, const QString& prefix, const QString& name)
+bool WritePictures(BenchDrapedWindow& window, const QString& prefix, const QString& name)
 {
+    View3DWidget& view = *window.View3D();
+    View2DWidget& patterns = *window.View2D();
     QApplication::processEvents();
-    const bool drawn = Save(view.grabFramebuffer(), prefix + QLatin1Char('-') + name + QStringLiteral(".png"));
+    bool drawn = Save(view.grabFramebuffer(), prefix + QLatin1Char('-') + name + QStringLiteral(".png"));
+    for (const int paint : {1, 2}) {
+        drawn = Save(patterns.grabFramebuffer(),
+                     prefix + QStringLiteral("-pattern-%1-%2.png").arg(name).arg(paint)) &&
+                drawn;
+    }
     view.GetScene()->RequestRedraw();
+    patterns.GetScene()->RequestRedraw();
     constexpr int kSettleMs = 500;
     QElapsedTimer settling;
     settling.start();
@@ -71,7 +83,7 @@ bool WriteDrapePictures(BenchDrapedWindow& window, const QString& prefix)
     for (const int at : kTicksAt) {
         for (; ticks < at; ++ticks)
             scene.OnTimerTick();
-        written = WritePictures(*window.View3D(), prefix, QStringLiteral("drape-%1").arg(at)) && written;
+        written = WritePictures(window, prefix, QStringLiteral("drape-%1").arg(at)) && written;
     }
     scene.SetSimulationOn(false, false);
     return written;
@@ -98,9 +110,9 @@ int main(int argc, char** argv)
         BenchDrapedWindow window;
         auto* rearrange = window.window->window->findChild<QAction*>(QStringLiteral("action_DrapePattern"));
         if (window.Cloth() != nullptr && rearrange != nullptr) {
-            written = WritePictures(*window.View3D(), prefix, QStringLiteral("draped"));
+            written = WritePictures(window, prefix, QStringLiteral("draped"));
             rearrange->trigger();
-            written = WritePictures(*window.View3D(), prefix, QStringLiteral("rearranged")) && written;
+            written = WritePictures(window, prefix, QStringLiteral("rearranged")) && written;
             written = WriteDrapePictures(window, prefix) && written;
         } else {
             std::fprintf(stderr, "no draped garment\n");

@@ -134,7 +134,6 @@ void PatternEditor::DrawPatternWindow(int width, int height)
 {
     // The outlines and points of a still scene stay in GL from frame to frame.
     const LineBatch2D::RetainedFrame keptLines;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_POLYGON_BIT | GL_ENABLE_BIT);
 
     m_Camera.SetViewport(0, 0, width, height);
@@ -144,16 +143,7 @@ void PatternEditor::DrawPatternWindow(int width, int height)
     glLoadIdentity();
     m_Camera.ApplyViewMatrix(false, false, false);
     glPushMatrix();
-
-    // The paint after a change draws the avatar without a list; the next
-    // one compiles the list the later paints call.
-    const bool avatarShown = Library::Instance().GetAvatar().IsLoaded();
-    if (m_AvatarSilhouetteStale || (m_AvatarSilhouetteList == 0 && avatarShown))
-        BuildAvatarSilhouette();
-    if (m_AvatarSilhouetteList != 0 && avatarShown)
-        glCallList(m_AvatarSilhouetteList);
-    if (m_GridVisible)
-        DrawGrid();
+    DrawBackdrop();
 
     const int32_t mode = GetEditMode();
     if (!IsActionDrawnMode(mode)) {
@@ -212,6 +202,40 @@ void PatternEditor::DrawPatternWindow(int width, int height)
     DrawDragDisplacement();
 
     glPopAttrib();
+}
+
+void PatternEditor::DrawBackdrop()
+{
+    // The paint after a change draws the avatar without a list; the next
+    // one compiles the list the later paints call.
+    const bool avatarShown = Library::Instance().GetAvatar().IsLoaded();
+    const bool avatarBuilt = m_AvatarSilhouetteStale || (m_AvatarSilhouetteList == 0 && avatarShown);
+    const bool gridBuilt = m_GridVisible && IsGridListStale() && !IsGridListFailureReported();
+    if (!avatarBuilt && !gridBuilt) {
+        const BackdropCopy2D::Key key = BackdropCopy2D::CurrentKey(GetBackdropRevision(), avatarShown, m_GridVisible);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (m_Backdrop.Restore(key))
+            return;
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawBackdropLayers(avatarShown);
+        // A paint of part of the window leaves the rest of the last one,
+        // which is no backdrop.
+        if (glIsEnabled(GL_SCISSOR_TEST) == GL_FALSE)
+            m_Backdrop.Store(key);
+        return;
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (avatarBuilt)
+        BuildAvatarSilhouette();
+    DrawBackdropLayers(avatarShown);
+}
+
+void PatternEditor::DrawBackdropLayers(bool avatarShown)
+{
+    if (m_AvatarSilhouetteList != 0 && avatarShown)
+        glCallList(m_AvatarSilhouetteList);
+    if (m_GridVisible)
+        DrawGrid();
 }
 
 void PatternEditor::DrawTransformPreview()

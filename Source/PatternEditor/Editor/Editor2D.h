@@ -268,6 +268,9 @@ public:
     float GetGridLineSpacing() const { return m_GridLineSpacing; }
     float GetArrowKeyStepMillimetres() const { return m_ArrowKeyStep; }
     bool HasGridList() const { return m_GridList != 0; }
+    // Moves on whenever a list the backdrop is drawn from is made or freed.
+    uint32_t GetBackdropRevision() const { return m_BackdropRevision; }
+    bool IsGridListFailureReported() const { return m_GridListFailureReported; }
     // The main frame GetMainFrame gives before the document's; null for none.
     void SetMainFrame(MainFrameBase* frame) { m_MainFrame = frame; }
 
@@ -307,6 +310,7 @@ protected:
     std::array<float, 4> m_RubberBand = {0.0f, 0.0f, 0.0f, 0.0f};
     bool m_CurvePointKey = false;
     std::vector<vec2> m_GuideLines;
+    uint32_t m_BackdropRevision = 0;
 
 private:
     bool m_ShowMemos = true;

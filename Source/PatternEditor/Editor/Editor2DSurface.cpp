@@ -85,6 +85,7 @@ void Editor2D::BuildGridList()
 {
     // Without a context the list is made at the next draw.
     m_GridListStale = true;
+    ++m_BackdropRevision;
     if (!HasCurrentGLContext())
         return;
     ReleaseGridList();
@@ -140,6 +141,7 @@ void Editor2D::ReleaseGridList()
         glDeleteLists(m_GridList, 1);
     m_GridList = 0;
     m_GridListStale = true;
+    ++m_BackdropRevision;
 }
 
 void Editor2D::SetGridActive(bool active)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PatternEditor/Drawing/BackdropCopy2D.h"
 #include "PatternEditor/Editor/PatternWindowAction.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/PatternList.h"
@@ -370,6 +371,8 @@ private:
     PrintTextureList m_ClipboardPrintTextures;
     uint32_t m_AvatarSilhouetteList = 0;
     bool m_AvatarSilhouetteStale = false;
+    // The last full paint's backdrop, put back while nothing under it moved.
+    BackdropCopy2D m_Backdrop;
     PatternList m_PreviewPatterns;
     SeamLine m_DrawnSeamLine;
     std::unique_ptr<OuterLineStitchShape2D> m_TempOutlineStitch;
@@ -1036,6 +1039,9 @@ private:
     // Compiles the outline list marked stale by UpdateAvatarSilhouette.
     void BuildAvatarSilhouette();
 
+    // The cleared window, the avatar's outline and the grid.
+    void DrawBackdrop();
+    void DrawBackdropLayers(bool avatarShown);
     void DrawTransformPreview();
     void DrawTopstitches();
     void DrawModeOverlay();

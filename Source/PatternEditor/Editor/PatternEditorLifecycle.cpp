@@ -128,6 +128,7 @@ PatternEditor::~PatternEditor()
     DeleteAllUndoRecords();
     ReleaseRetiredElements();
     ReleaseAvatarSilhouette();
+    m_Backdrop.Release();
     m_PreviewPatterns.Clear(true);
     m_ClipboardPatterns.Clear(true);
     m_ClipboardShapes.Clear(true);

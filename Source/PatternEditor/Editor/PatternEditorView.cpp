@@ -369,6 +369,7 @@ void PatternEditor::BuildAvatarSilhouette()
     // without change.
     const bool changed = m_AvatarSilhouetteStale;
     m_AvatarSilhouetteStale = false;
+    ++m_BackdropRevision;
     ReleaseAvatarSilhouette();
     Avatar& avatar = Library::Instance().GetAvatar();
     if (avatar.GetRoot() == nullptr)
@@ -401,6 +402,7 @@ void PatternEditor::ReleaseAvatarSilhouette()
     if (m_AvatarSilhouetteList != 0 && HasCurrentGLContext())
         glDeleteLists(m_AvatarSilhouetteList, 1);
     m_AvatarSilhouetteList = 0;
+    ++m_BackdropRevision;
 }
 
 }  // namespace Tandrel
