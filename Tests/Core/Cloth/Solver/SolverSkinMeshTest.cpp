@@ -485,3 +485,94 @@ TEST(SolverSkinMesh, AGridFilledForTheClothsReachFindsWhatLiesBeyondItAndWhatMov
         }
     }
 }
+
+TEST(SolverSkinMesh, KeptCandidatesFindASkinPartThatMovedFastIntoTheClothsReach)
+{
+    // A cloth held still, without gravity, 3 mm above a sphere at rest, and
+    // a loose 40 mm paddle of the same skin that sweeps 15 mm a step from
+    // far away to half a millimetre under one side of the cloth and on. The
+    // paddle is in no listing until it comes near. Twice: once with the
+    // listing kept from step to step and once listed anew before every
+    // step. A listing kept while the paddle moved into a cloth triangle's
+    // reach would miss its contacts, and the two would part.
+    constexpr float kStep = 1.0f / 150.0f;
+    constexpr int kSteps = 40;
+    constexpr float kSweep = 15.0f;  // mm a step
+    constexpr float kPaddleStart = -300.0f;
+    constexpr float kClothHeight = 66.0f;
+    // The paddle's offset surface lies half a millimetre under the cloth.
+    constexpr float kPaddleHeight = kClothHeight - SkinMesh::kDefaultSkinOffset - 0.5f;
+    const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), 60.0f, 24, 12);
+    std::vector<vec3> positions = sphere.m_Positions;
+    std::vector<std::uint32_t> triangles = sphere.m_Triangles;
+    const std::uint32_t paddle = static_cast<std::uint32_t>(positions.size());
+    const std::uint32_t firstPaddleTriangle = static_cast<std::uint32_t>(triangles.size() / 3);
+    const auto paddleAt = [&](float x) {
+        return std::array<vec3, 4>{vec3(x - 20, kPaddleHeight, 52), vec3(x + 20, kPaddleHeight, 52),
+                                   vec3(x + 20, kPaddleHeight, 12), vec3(x - 20, kPaddleHeight, 12)};
+    };
+    for (const vec3& p : paddleAt(kPaddleStart))
+        positions.push_back(p);
+    for (const std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
+        triangles.push_back(paddle + corner);
+    struct Run {
+        SkinMesh m_Skin;
+        DeforTandrel m_Cloth;
+    };
+    std::array<Run, 2> runs;
+    for (Run& run : runs) {
+        ASSERT_TRUE(run.m_Skin.Init(positions, triangles));
+        run.m_Skin.PrepareCollision(true);
+        Mesh* colliders[] = {&run.m_Skin};
+        DeforTandrelProperties properties = SkinOnlyProperties(true, true);
+        properties.m_TimeStep = kStep;
+        ASSERT_TRUE(ClothScenes::SetupCloth(run.m_Cloth,
+                                            ClothScenes::MakeHorizontalGrid(16, 4.0f, vec3(-30, kClothHeight, 30)),
+                                            properties, colliders));
+        run.m_Cloth.PrepareContacts();
+    }
+    using Contact = std::tuple<std::uint32_t, std::uint32_t, float>;
+    const auto contactsOf = [](const DeforTandrel& cloth) {
+        std::vector<Contact> contacts;
+        const auto vertices = cloth.GetVertexRecords();
+        for (std::uint32_t v = 0; v < vertices.size(); ++v) {
+            for (const VertexSolidTriangleCollision& c : vertices[v].m_Contacts)
+                contacts.emplace_back(v, c.m_Triangle, c.m_Time);
+        }
+        const auto clothTriangles = cloth.GetTriangleRecords();
+        for (std::uint32_t t = 0; t < clothTriangles.size(); ++t) {
+            for (const TriangleSolidVertexCollision& c : clothTriangles[t].m_Contacts)
+                contacts.emplace_back(t + 100000, c.m_Vertex, c.m_Time);
+        }
+        return contacts;
+    };
+    std::size_t paddleContacts = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        runs[1].m_Skin.ForgetCandidates();
+        for (Run& run : runs) {
+            SkinMesh& skin = run.m_Skin;
+            skin.ClearModified();
+            skin.SetCommittedModified(true);
+            skin.SavePreviousState();
+            const std::array<vec3, 4> moved = paddleAt(kPaddleStart + kSweep * static_cast<float>(step + 1));
+            std::copy(moved.begin(), moved.end(), skin.GetPositions().begin() + paddle);
+            skin.ComputeNormals();
+            skin.SetModified(true);
+            skin.Advance(kStep);
+            run.m_Cloth.Step(0);
+            skin.CommitModified();
+        }
+        SCOPED_TRACE(step);
+        const std::vector<Contact> kept = contactsOf(runs[0].m_Cloth);
+        ASSERT_EQ(kept, contactsOf(runs[1].m_Cloth));
+        for (const auto& [element, skinElement, time] : kept) {
+            if (element < 100000 && skinElement >= firstPaddleTriangle)
+                ++paddleContacts;
+        }
+        const auto keptPositions = std::as_const(runs[0].m_Cloth).GetPositions();
+        const auto freshPositions = std::as_const(runs[1].m_Cloth).GetPositions();
+        ASSERT_TRUE(std::equal(keptPositions.begin(), keptPositions.end(), freshPositions.begin(),
+                               freshPositions.end()));
+    }
+    EXPECT_GT(paddleContacts, 0u);
+}
