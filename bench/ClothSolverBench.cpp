@@ -218,7 +218,7 @@ void PrintUsage()
 {
     std::fprintf(stderr,
                  "usage: ClothSolverBench [options]\n"
-                 "  --scene hang|ground|sphere|fold|garment|heap|heap-pasted|sphere-move|leg|obj (default sphere)\n"
+                 "  --scene hang|ground|sphere|fold|garment|heap|heap-pasted|heap-pasted-below|sphere-move|leg|obj (default sphere)\n"
                  "  --grid N                         N x N particles (default 64; the garment and the heap: N down\n"
                  "                                   each piece)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
@@ -513,11 +513,20 @@ void MakeGarment(int rows, Scene& scene)
 // particles down each. Thrown: each runs through the others, every
 // particle a few spacings off its place, as an exploded drape leaves them.
 // Pasted: two crumpled pieces, each pasted twice exactly over itself, as a
-// heap copied and pasted twice in the program lies. Either way the cloth
-// crosses itself along many contours and its contact springs run into the
-// millions.
-void MakeHeap(int rows, bool pasted, Scene& scene)
+// heap copied and pasted twice in the program lies when each paste is put
+// down on its source. Either way the cloth crosses itself along many
+// contours and its contact springs run into the millions.
+// Pasted below: the same copies moved as a paste put down below its source
+// in the pattern window moves them, by the paste's 2D offset in x and y, so
+// that they lie under the ground and its contacts throw them up.
+enum class HeapKind { kThrown, kPasted, kPastedBelow };
+
+void MakeHeap(int rows, HeapKind kind, Scene& scene)
 {
+    const bool pasted = kind != HeapKind::kThrown;
+    // Two pastes put down 0.5 and 0.65 heap lengths below the source in
+    // the pattern window and a little to the right of it.
+    const std::array<vec3, 3> pasteOffsets = {vec3(), vec3(416.0f, -2271.0f, 0.0f), vec3(416.0f, -2975.0f, 0.0f)};
     constexpr int kPieces = 6;
     constexpr int kPastedCopies = 3;
     constexpr float kPieceWidth = 1400.0f;
@@ -551,6 +560,8 @@ void MakeHeap(int rows, bool pasted, Scene& scene)
                 + 0.5f * kFoldHeight * std::sin((x.x + x.z) / 230.0f + 2.0f * phase);
             x = vec3(u * std::cos(turn) - v * std::sin(turn), height, u * std::sin(turn) + v * std::cos(turn));
             x += scatterSpacings * spacing * vec3(scatter(), scatter(), scatter());
+            if (kind == HeapKind::kPastedBelow)
+                x += pasteOffsets[static_cast<std::size_t>(k % kPastedCopies)];
         }
         pieces.push_back(std::move(piece));
     }
@@ -635,8 +646,11 @@ bool MakeScene(const Options& options, Scene& scene)
         MakeGarment(n, scene);
         return true;
     }
-    if (options.m_Scene == "heap" || options.m_Scene == "heap-pasted") {
-        MakeHeap(n, options.m_Scene == "heap-pasted", scene);
+    if (options.m_Scene == "heap" || options.m_Scene == "heap-pasted" || options.m_Scene == "heap-pasted-below") {
+        const HeapKind kind = options.m_Scene == "heap"  ? HeapKind::kThrown
+            : options.m_Scene == "heap-pasted"           ? HeapKind::kPasted
+                                                         : HeapKind::kPastedBelow;
+        MakeHeap(n, kind, scene);
         return true;
     }
     if (options.m_Scene == "sphere-move") {
