@@ -78,6 +78,51 @@ bool SetUpClothAboveFloor(DeforTandrel& cloth, SkinMesh& skin, const DeforTandre
                                    colliders);
 }
 
+// One skin and a cloth that collides with it, for runs of the same scene
+// side by side.
+struct SkinAndCloth {
+    SkinMesh m_Skin;
+    DeforTandrel m_Cloth;
+};
+
+// A 16 x 16 cloth of 4 mm spacing at the given height over the skin made
+// of the given mesh, both colliding ways, stepped at `step`.
+bool SetUpClothOverSkin(SkinAndCloth& run, const std::vector<vec3>& positions,
+                        const std::vector<std::uint32_t>& triangles, float clothHeight, float step)
+{
+    if (!run.m_Skin.Init(positions, triangles))
+        return false;
+    run.m_Skin.PrepareCollision(true);
+    Mesh* colliders[] = {&run.m_Skin};
+    DeforTandrelProperties properties = SkinOnlyProperties(true, true);
+    properties.m_TimeStep = step;
+    if (!ClothScenes::SetupCloth(run.m_Cloth, ClothScenes::MakeHorizontalGrid(16, 4.0f, vec3(-30, clothHeight, 30)),
+                                 properties, colliders))
+        return false;
+    run.m_Cloth.PrepareContacts();
+    return true;
+}
+
+// Every contact of the cloth with its colliders: (vertex, triangle, time)
+// for the vertex contacts, (100000 + triangle, vertex, time) for the
+// triangle contacts.
+using StepContact = std::tuple<std::uint32_t, std::uint32_t, float>;
+std::vector<StepContact> ContactsOf(const DeforTandrel& cloth)
+{
+    std::vector<StepContact> contacts;
+    const auto vertices = cloth.GetVertexRecords();
+    for (std::uint32_t v = 0; v < vertices.size(); ++v) {
+        for (const VertexSolidTriangleCollision& c : vertices[v].m_Contacts)
+            contacts.emplace_back(v, c.m_Triangle, c.m_Time);
+    }
+    const auto triangles = cloth.GetTriangleRecords();
+    for (std::uint32_t t = 0; t < triangles.size(); ++t) {
+        for (const TriangleSolidVertexCollision& c : triangles[t].m_Contacts)
+            contacts.emplace_back(t + 100000, c.m_Vertex, c.m_Time);
+    }
+    return contacts;
+}
+
 }  // namespace
 
 TEST(SolverSkinMesh, OffsetSurfaceFollowsTheVertexNormals)
@@ -340,40 +385,13 @@ TEST(SolverSkinMesh, KeptCandidatesFindWhatAFreshListingFindsWhileClothAndSkinMo
     constexpr int kMovingSteps = 60;
     constexpr float kRise = 0.3f;  // mm a step
     const ClothScenes::SphereMesh sphere = ClothScenes::MakeSphere(vec3(), 60.0f, 24, 12);
-    struct Run {
-        SkinMesh m_Skin;
-        DeforTandrel m_Cloth;
-    };
-    std::array<Run, 2> runs;
-    for (Run& run : runs) {
-        ASSERT_TRUE(run.m_Skin.Init(sphere.m_Positions, sphere.m_Triangles));
-        run.m_Skin.PrepareCollision(true);
-        Mesh* colliders[] = {&run.m_Skin};
-        DeforTandrelProperties properties = SkinOnlyProperties(true, true);
-        properties.m_TimeStep = kStep;
-        ASSERT_TRUE(ClothScenes::SetupCloth(run.m_Cloth, ClothScenes::MakeHorizontalGrid(16, 4.0f, vec3(-30, 70, 30)),
-                                            properties, colliders));
-        run.m_Cloth.PrepareContacts();
-    }
-    using Contact = std::tuple<std::uint32_t, std::uint32_t, float>;
-    const auto contactsOf = [](const DeforTandrel& cloth) {
-        std::vector<Contact> contacts;
-        const auto vertices = cloth.GetVertexRecords();
-        for (std::uint32_t v = 0; v < vertices.size(); ++v) {
-            for (const VertexSolidTriangleCollision& c : vertices[v].m_Contacts)
-                contacts.emplace_back(v, c.m_Triangle, c.m_Time);
-        }
-        const auto triangles = cloth.GetTriangleRecords();
-        for (std::uint32_t t = 0; t < triangles.size(); ++t) {
-            for (const TriangleSolidVertexCollision& c : triangles[t].m_Contacts)
-                contacts.emplace_back(t + 100000, c.m_Vertex, c.m_Time);
-        }
-        return contacts;
-    };
+    std::array<SkinAndCloth, 2> runs;
+    for (SkinAndCloth& run : runs)
+        ASSERT_TRUE(SetUpClothOverSkin(run, sphere.m_Positions, sphere.m_Triangles, 70.0f, kStep));
     std::size_t touching = 0;
     for (int step = 0; step < kSteps; ++step) {
         runs[1].m_Skin.ForgetCandidates();
-        for (Run& run : runs) {
+        for (SkinAndCloth& run : runs) {
             SkinMesh& skin = run.m_Skin;
             skin.ClearModified();
             const bool moving = step < kMovingSteps;
@@ -393,8 +411,8 @@ TEST(SolverSkinMesh, KeptCandidatesFindWhatAFreshListingFindsWhileClothAndSkinMo
             skin.CommitModified();
         }
         SCOPED_TRACE(step);
-        const std::vector<Contact> kept = contactsOf(runs[0].m_Cloth);
-        ASSERT_EQ(kept, contactsOf(runs[1].m_Cloth));
+        const std::vector<StepContact> kept = ContactsOf(runs[0].m_Cloth);
+        ASSERT_EQ(kept, ContactsOf(runs[1].m_Cloth));
         touching = std::max(touching, kept.size());
         const auto keptPositions = std::as_const(runs[0].m_Cloth).GetPositions();
         const auto freshPositions = std::as_const(runs[1].m_Cloth).GetPositions();
@@ -515,41 +533,13 @@ TEST(SolverSkinMesh, KeptCandidatesFindASkinPartThatMovedFastIntoTheClothsReach)
         positions.push_back(p);
     for (const std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
         triangles.push_back(paddle + corner);
-    struct Run {
-        SkinMesh m_Skin;
-        DeforTandrel m_Cloth;
-    };
-    std::array<Run, 2> runs;
-    for (Run& run : runs) {
-        ASSERT_TRUE(run.m_Skin.Init(positions, triangles));
-        run.m_Skin.PrepareCollision(true);
-        Mesh* colliders[] = {&run.m_Skin};
-        DeforTandrelProperties properties = SkinOnlyProperties(true, true);
-        properties.m_TimeStep = kStep;
-        ASSERT_TRUE(ClothScenes::SetupCloth(run.m_Cloth,
-                                            ClothScenes::MakeHorizontalGrid(16, 4.0f, vec3(-30, kClothHeight, 30)),
-                                            properties, colliders));
-        run.m_Cloth.PrepareContacts();
-    }
-    using Contact = std::tuple<std::uint32_t, std::uint32_t, float>;
-    const auto contactsOf = [](const DeforTandrel& cloth) {
-        std::vector<Contact> contacts;
-        const auto vertices = cloth.GetVertexRecords();
-        for (std::uint32_t v = 0; v < vertices.size(); ++v) {
-            for (const VertexSolidTriangleCollision& c : vertices[v].m_Contacts)
-                contacts.emplace_back(v, c.m_Triangle, c.m_Time);
-        }
-        const auto clothTriangles = cloth.GetTriangleRecords();
-        for (std::uint32_t t = 0; t < clothTriangles.size(); ++t) {
-            for (const TriangleSolidVertexCollision& c : clothTriangles[t].m_Contacts)
-                contacts.emplace_back(t + 100000, c.m_Vertex, c.m_Time);
-        }
-        return contacts;
-    };
+    std::array<SkinAndCloth, 2> runs;
+    for (SkinAndCloth& run : runs)
+        ASSERT_TRUE(SetUpClothOverSkin(run, positions, triangles, kClothHeight, kStep));
     std::size_t paddleContacts = 0;
     for (int step = 0; step < kSteps; ++step) {
         runs[1].m_Skin.ForgetCandidates();
-        for (Run& run : runs) {
+        for (SkinAndCloth& run : runs) {
             SkinMesh& skin = run.m_Skin;
             skin.ClearModified();
             skin.SetCommittedModified(true);
@@ -563,8 +553,8 @@ TEST(SolverSkinMesh, KeptCandidatesFindASkinPartThatMovedFastIntoTheClothsReach)
             skin.CommitModified();
         }
         SCOPED_TRACE(step);
-        const std::vector<Contact> kept = contactsOf(runs[0].m_Cloth);
-        ASSERT_EQ(kept, contactsOf(runs[1].m_Cloth));
+        const std::vector<StepContact> kept = ContactsOf(runs[0].m_Cloth);
+        ASSERT_EQ(kept, ContactsOf(runs[1].m_Cloth));
         for (const auto& [element, skinElement, time] : kept) {
             if (element < 100000 && skinElement >= firstPaddleTriangle)
                 ++paddleContacts;
