@@ -308,7 +308,83 @@ void DeforTandrel::FilterProximityVelocities()
     const auto firstFriction = [this](std::span<const std::uint32_t> incident) {
         return incident.empty() ? 0.0f : FirstTriangleFriction(incident);
     };
-    std::size_t members = 1;
+    const auto walkVertices = [&](std::size_t listed) {
+        const std::span<const std::uint32_t> vertices(m_ProximityVertices);
+        WalkListed(vertices.first(listed), std::span<const InteractiveVertex>(m_VertexRecords), [&](std::uint32_t i) {
+            InteractiveVertex& vertex = m_VertexRecords[i];
+            const float mi = m_Masses[i];
+            for (VertexTriangleProximity& record : vertex.m_Proximities) {
+                if (!record.m_Active)
+                    continue;
+                const std::uint32_t t = record.m_Triangle;
+                const std::array<std::uint32_t, 3> c = {GetCorner(t, 0), GetCorner(t, 1), GetCorner(t, 2)};
+                const vec3& w = record.m_Weights;
+                const vec3& n = record.m_Normal;
+                const vec3 u = m_Velocities[i] - (w[0] * m_Velocities[c[0]] + w[1] * m_Velocities[c[1]]
+                                                  + w[2] * m_Velocities[c[2]]);
+                const float approach = Dot(u, n);
+                if (approach >= 0.0f) {
+                    record.m_Handled = true;
+                    continue;
+                }
+                const vec3 g = u - approach * n;
+                const float mu = (m_VertexFrictions[i] + m_TriangleFrictions[t]) * 0.5f;
+                const float q = mi / (w[0] * m_Masses[c[0]] + w[1] * m_Masses[c[1]] + w[2] * m_Masses[c[2]] + mi);
+                for (const vec3& change : {mu * g, approach * n}) {
+                    m_Velocities[i] -= change * (1.0f - q);
+                    for (int k = 0; k < 3; ++k)
+                        m_Velocities[c[k]] += change * (q * w[k]);
+                }
+                record.m_Handled = false;
+            }
+        });
+    };
+    const auto walkEdges = [&](std::size_t listed) {
+        const std::span<const std::uint32_t> edges(m_ProximityEdges);
+        WalkListed(edges.first(listed), std::span<const InteractiveEdge>(m_EdgeRecords), [&](std::uint32_t e) {
+            InteractiveEdge& edge = m_EdgeRecords[e];
+            for (EdgeEdgeProximity& record : edge.m_Proximities) {
+                const std::array<std::uint32_t, 2> other = m_FilterEdgeEnds[record.m_OtherEdge];
+                if (!record.m_Active || other == kUnfilteredEdge)
+                    continue;
+                const std::uint32_t a0 = edge.m_VertexA;
+                const std::uint32_t a1 = edge.m_VertexB;
+                const std::uint32_t b0 = other[0];
+                const std::uint32_t b1 = other[1];
+                const float s = record.m_S;
+                const float t = record.m_T;
+                const vec3& n = record.m_Normal;
+                const vec3 u = (1.0f - s) * m_Velocities[a0] + s * m_Velocities[a1]
+                    - ((1.0f - t) * m_Velocities[b0] + t * m_Velocities[b1]);
+                const float approach = Dot(u, n);
+                if (approach >= 0.0f) {
+                    record.m_Handled = true;
+                    continue;
+                }
+                const vec3 g = u - approach * n;
+                const float mu = (m_EdgeFrictions[e] + m_EdgeFrictions[record.m_OtherEdge]) * 0.5f;
+                const float otherMass = (1.0f - t) * m_Masses[b0] + t * m_Masses[b1];
+                const float q = otherMass / ((1.0f - s) * m_Masses[a0] + s * m_Masses[a1] + otherMass);
+                for (const vec3& change : {mu * g, approach * n}) {
+                    m_Velocities[a0] -= change * (q * (1.0f - s));
+                    m_Velocities[a1] -= change * (q * s);
+                    m_Velocities[b0] += change * ((1.0f - q) * (1.0f - t));
+                    m_Velocities[b1] += change * ((1.0f - q) * t);
+                }
+                record.m_Handled = false;
+            }
+        });
+    };
+    // The walk over the vertices needs no edge's friction or ends, so the
+    // other members read those while the first member walks.
+    const auto readEdges = [&](std::int64_t first, std::int64_t last) {
+        for (std::int64_t e = first; e < last; ++e) {
+            const InteractiveEdge& edge = m_EdgeRecords[e];
+            m_EdgeFrictions[e] = firstFriction(edge.m_AdjacentTriangles);
+            m_FilterEdgeEnds[e] = edge.m_AdjacentTriangles.empty() ? kUnfilteredEdge
+                                                                   : std::array{edge.m_VertexA, edge.m_VertexB};
+        }
+    };
 #pragma omp parallel num_threads(team)
     {
 #pragma omp for schedule(static) nowait
@@ -317,81 +393,24 @@ void DeforTandrel::FilterProximityVelocities()
 #pragma omp for schedule(static) nowait
         for (std::int64_t v = 0; v < vertexCount; ++v)
             m_VertexFrictions[v] = firstFriction(m_VertexRecords[v].m_IncidentTriangles);
-#pragma omp for schedule(static) nowait
-        for (std::int64_t e = 0; e < edgeCount; ++e) {
-            const InteractiveEdge& edge = m_EdgeRecords[e];
-            m_EdgeFrictions[e] = firstFriction(edge.m_AdjacentTriangles);
-            m_FilterEdgeEnds[e] = edge.m_AdjacentTriangles.empty() ? kUnfilteredEdge
-                                                                   : std::array{edge.m_VertexA, edge.m_VertexB};
+        const int self = omp_get_thread_num();
+        const int members = omp_get_num_threads();
+        // Its barriers also end the two loops above.
+        ListProximityElements(self, members);
+        const std::array<std::size_t, 2> listed = m_ProximityListStarts[static_cast<std::size_t>(members)];
+        if (self == 0)
+            walkVertices(listed[0]);
+        if (members == 1) {
+            readEdges(0, edgeCount);
+        } else if (self > 0) {
+            const std::int64_t readers = members - 1;
+            const std::int64_t reader = self - 1;
+            readEdges(edgeCount * reader / readers, edgeCount * (reader + 1) / readers);
         }
-        ListProximityElements(omp_get_thread_num(), omp_get_num_threads());
-        if (omp_get_thread_num() == 0)
-            members = static_cast<std::size_t>(omp_get_num_threads());
+#pragma omp barrier
+        if (self == 0)
+            walkEdges(listed[1]);
     }
-    const std::array<std::size_t, 2> listed = m_ProximityListStarts[members];
-    const std::span<const std::uint32_t> vertices(m_ProximityVertices);
-    WalkListed(vertices.first(listed[0]), std::span<const InteractiveVertex>(m_VertexRecords), [&](std::uint32_t i) {
-        InteractiveVertex& vertex = m_VertexRecords[i];
-        const float mi = m_Masses[i];
-        for (VertexTriangleProximity& record : vertex.m_Proximities) {
-            if (!record.m_Active)
-                continue;
-            const std::uint32_t t = record.m_Triangle;
-            const std::array<std::uint32_t, 3> c = {GetCorner(t, 0), GetCorner(t, 1), GetCorner(t, 2)};
-            const vec3& w = record.m_Weights;
-            const vec3& n = record.m_Normal;
-            const vec3 u = m_Velocities[i] - (w[0] * m_Velocities[c[0]] + w[1] * m_Velocities[c[1]]
-                                              + w[2] * m_Velocities[c[2]]);
-            const float approach = Dot(u, n);
-            if (approach >= 0.0f) {
-                record.m_Handled = true;
-                continue;
-            }
-            const vec3 g = u - approach * n;
-            const float mu = (m_VertexFrictions[i] + m_TriangleFrictions[t]) * 0.5f;
-            const float q = mi / (w[0] * m_Masses[c[0]] + w[1] * m_Masses[c[1]] + w[2] * m_Masses[c[2]] + mi);
-            for (const vec3& change : {mu * g, approach * n}) {
-                m_Velocities[i] -= change * (1.0f - q);
-                for (int k = 0; k < 3; ++k)
-                    m_Velocities[c[k]] += change * (q * w[k]);
-            }
-            record.m_Handled = false;
-        }
-    });
-    const std::span<const std::uint32_t> edges(m_ProximityEdges);
-    WalkListed(edges.first(listed[1]), std::span<const InteractiveEdge>(m_EdgeRecords), [&](std::uint32_t e) {
-        InteractiveEdge& edge = m_EdgeRecords[e];
-        for (EdgeEdgeProximity& record : edge.m_Proximities) {
-            const std::array<std::uint32_t, 2> other = m_FilterEdgeEnds[record.m_OtherEdge];
-            if (!record.m_Active || other == kUnfilteredEdge)
-                continue;
-            const std::uint32_t a0 = edge.m_VertexA;
-            const std::uint32_t a1 = edge.m_VertexB;
-            const std::uint32_t b0 = other[0];
-            const std::uint32_t b1 = other[1];
-            const float s = record.m_S;
-            const float t = record.m_T;
-            const vec3& n = record.m_Normal;
-            const vec3 u = (1.0f - s) * m_Velocities[a0] + s * m_Velocities[a1]
-                - ((1.0f - t) * m_Velocities[b0] + t * m_Velocities[b1]);
-            const float approach = Dot(u, n);
-            if (approach >= 0.0f) {
-                record.m_Handled = true;
-                continue;
-            }
-            const vec3 g = u - approach * n;
-            const float mu = (m_EdgeFrictions[e] + m_EdgeFrictions[record.m_OtherEdge]) * 0.5f;
-            const float otherMass = (1.0f - t) * m_Masses[b0] + t * m_Masses[b1];
-            const float q = otherMass / ((1.0f - s) * m_Masses[a0] + s * m_Masses[a1] + otherMass);
-            for (const vec3& change : {mu * g, approach * n}) {
-                m_Velocities[a0] -= change * (q * (1.0f - s));
-                m_Velocities[a1] -= change * (q * s);
-                m_Velocities[b0] += change * ((1.0f - q) * (1.0f - t));
-                m_Velocities[b1] += change * ((1.0f - q) * t);
-            }
-            record.m_Handled = false;
-        }
-    });
 }
 
 template <class Force>

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
+#include <omp.h>
 #include <vector>
 
 namespace Tandrel {
@@ -38,11 +40,32 @@ void DeforTandrel::DetectSelfCollisions()
 
 bool DeforTandrel::FoundSelfCollisionWithinStep() const
 {
-    const auto within = [](const auto& records) {
-        return std::any_of(records.begin(), records.end(),
+    // Most passes meet no hit, and then the scan reads a line of every
+    // record in the mesh: the team shares the records, taken as one run of
+    // vertices, triangles and edges, and each member stops at its first hit.
+    const std::size_t vertexCount = m_VertexRecords.size();
+    const std::size_t triangleCount = m_TriangleRecords.size();
+    const std::size_t total = vertexCount + triangleCount + m_EdgeRecords.size();
+    // Whether a record of the member's part [first, last) of the run, in
+    // which the records start at `offset`, has a hit within the step.
+    const auto within = [](const auto& records, std::size_t offset, std::size_t first, std::size_t last) {
+        const std::size_t begin = std::clamp(first, offset, offset + records.size()) - offset;
+        const std::size_t end = std::clamp(last, offset, offset + records.size()) - offset;
+        return std::any_of(records.begin() + static_cast<std::ptrdiff_t>(begin),
+                           records.begin() + static_cast<std::ptrdiff_t>(end),
                            [](const auto& record) { return record.m_SelfCollision.m_Time <= 1.0f; });
     };
-    return within(m_VertexRecords) || within(m_TriangleRecords) || within(m_EdgeRecords);
+    bool found = false;
+#pragma omp parallel num_threads(TeamSize()) reduction(|| : found)
+    {
+        const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
+        const std::size_t self = static_cast<std::size_t>(omp_get_thread_num());
+        const std::size_t first = total * self / members;
+        const std::size_t last = total * (self + 1) / members;
+        found = within(m_VertexRecords, 0, first, last) || within(m_TriangleRecords, vertexCount, first, last)
+            || within(m_EdgeRecords, vertexCount + triangleCount, first, last);
+    }
+    return found;
 }
 
 void DeforTandrel::ReleasePushedContacts()

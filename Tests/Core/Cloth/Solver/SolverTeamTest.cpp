@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <span>
 #include <omp.h>
 #include <thread>
 #include <vector>
@@ -326,6 +328,75 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SolverTeamDrape, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "FoldedSquare" : "SquareOnASphere";
                          });
+
+// The velocity filter of a square folded to within reach of itself, its
+// halves closing on each other, on a fresh cloth: what the filter's walk
+// reads besides the records is the team's work, and the walk must leave the
+// velocities and verdicts of one thread on every team.
+struct FilteredFold {
+    std::vector<vec3> m_Velocities;
+    std::vector<bool> m_Handled;
+    std::size_t m_EdgePairs = 0;
+};
+
+FilteredFold FilterFoldOnTeam(int team)
+{
+    ThreadCount count(team);
+    constexpr int kSide = 24;
+    constexpr float kSpacing = 10.0f;
+    // Well within the proximity reach of the two layers.
+    constexpr float kGap = 1.0f;
+    DeforTandrelProperties properties = QuietProperties();
+    properties.m_ProximityVertexTriangle = true;
+    properties.m_ProximityEdgeEdge = true;
+    DeforTandrel cloth;
+    EXPECT_TRUE(ClothScenes::SetupCloth(cloth, SelfCollisionScenes::MakeFoldedSquare(kSide, kSpacing, vec3(), kGap),
+                                        properties));
+    cloth.PrepareCollision(true);
+    const std::span<vec3> velocities = cloth.GetVelocities();
+    const std::span<const vec3> positions = cloth.GetPositions();
+    for (std::size_t i = 0; i < velocities.size(); ++i) {
+        // The upper layer falls and the lower one rises, each vertex with a
+        // slide of its own, so that friction and the order of the records
+        // both count.
+        const float k = static_cast<float>(i);
+        const float closing = positions[i].y > 0.5f * kGap ? -100.0f : 60.0f;
+        velocities[i] = vec3(20.0f * std::sin(k), closing + 10.0f * std::cos(0.7f * k), 15.0f * std::sin(1.3f * k));
+    }
+    cloth.DetectProximities();
+    cloth.FilterProximityVelocities();
+    FilteredFold filtered;
+    filtered.m_Velocities.assign(velocities.begin(), velocities.end());
+    for (const InteractiveVertex& vertex : cloth.GetVertexRecords()) {
+        for (const VertexTriangleProximity& record : vertex.m_Proximities)
+            filtered.m_Handled.push_back(record.m_Handled);
+    }
+    for (const InteractiveEdge& edge : cloth.GetEdgeRecords()) {
+        filtered.m_EdgePairs += edge.m_Proximities.size();
+        for (const EdgeEdgeProximity& record : edge.m_Proximities)
+            filtered.m_Handled.push_back(record.m_Handled);
+    }
+    return filtered;
+}
+
+TEST(SolverTeamFilter, EveryTeamFiltersAsOneThreadDoes)
+{
+    const FilteredFold alone = FilterFoldOnTeam(1);
+    // Edge pairs that close and pairs that do not: both verdicts occur.
+    ASSERT_GT(alone.m_EdgePairs, 100u);
+    ASSERT_NE(std::count(alone.m_Handled.begin(), alone.m_Handled.end(), false), 0);
+    ASSERT_NE(std::count(alone.m_Handled.begin(), alone.m_Handled.end(), true), 0);
+    for (const int team : {2, 3, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "team " << team);
+        const FilteredFold shared = FilterFoldOnTeam(team);
+        ASSERT_EQ(shared.m_Velocities.size(), alone.m_Velocities.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < alone.m_Velocities.size(); ++i)
+            differing += std::memcmp(&alone.m_Velocities[i], &shared.m_Velocities[i], sizeof(vec3)) != 0 ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(shared.m_Handled, alone.m_Handled);
+    }
+}
 
 // A desktop program that has stepped its cloth and waits for the designer
 // must leave the cores to the others: no team member keeps spinning.
