@@ -571,6 +571,8 @@ void SceneGraph::ApplyLightUniforms()
 {
     int index = 0;
     int shadowIndex = -1;
+    // The w of each light's position as GL keeps it, in eye space.
+    std::array<float, kMaxGLLights> w{};
     // The shadow map is drawn from the first shadow-casting light, so the
     // programs must compare against that one too.
     const Light* shadowLight = FindShadowLight();
@@ -578,6 +580,11 @@ void SceneGraph::ApplyLightUniforms()
         if (!light.IsEnabled())
             return;
         light.ApplyToGL(index);
+        if (index < kMaxGLLights) {
+            std::array<float, 4> position{};
+            glGetLightfv(GL_LIGHT0 + static_cast<GLenum>(index), GL_POSITION, position.data());
+            w[static_cast<size_t>(index)] = position[3];
+        }
         if (&light == shadowLight)
             shadowIndex = index;
         ++index;
@@ -587,7 +594,24 @@ void SceneGraph::ApplyLightUniforms()
         // they are built for the scene's count (with a light's worth of
         // work at least; GL has eight).
         const int built = std::clamp(index, 1, kMaxGLLights);
-        m_currentProgram->Specialise("#define TR_LIGHTS " + std::to_string(built));
+        std::string definitions = "#define TR_LIGHTS " + std::to_string(built);
+        if (m_litProgramFollowsLights) {
+            // Which light is shadowed, how many count and each one's w are
+            // the same for every pixel: the program is built for them. A w
+            // other than 0 or 1 (never a light of this program's) is left
+            // to GL's light.
+            std::string ws;
+            bool exact = true;
+            for (size_t i = 0; i < static_cast<size_t>(built); ++i) {
+                exact = exact && (w[i] == 0.0f || w[i] == 1.0f);
+                ws += (i == 0 ? "" : ", ") + std::string(w[i] == 0.0f ? "0.0" : "1.0");
+            }
+            if (exact)
+                definitions += "\n#define TR_LIGHT_COUNT " + std::to_string(std::min(index, kMaxGLLights)) +
+                               "\n#define TR_SHADOW_LIGHT " + std::to_string(shadowIndex) +
+                               "\n#define TR_LIGHT_WS " + ws;
+        }
+        m_currentProgram->Specialise(definitions);
         m_currentProgram->SetUniformInt("uLightCount", index);
         m_currentProgram->SetUniformInt("uShadowLightIndex", shadowIndex);
     }

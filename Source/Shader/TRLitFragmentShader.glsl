@@ -34,6 +34,23 @@
 #ifndef TR_NORMAL_MAP
 #define TR_NORMAL_MAP 1
 #endif
+// The scene builds the program for its lights as well: how many are on
+// (TR_LIGHT_COUNT), which one the shadow map is drawn from
+// (TR_SHADOW_LIGHT, -1 for none) and the w of each light's position
+// (TR_LIGHT_WS, a list of 0.0 and 1.0). What is the same for every pixel
+// then folds away: the shadow's weight of each light, its count's weight
+// and a directional light's eye-position term. Without them the uniforms
+// and GL's lights say.
+#ifdef TR_LIGHT_WS
+const float kLightW[TR_LIGHTS] = float[TR_LIGHTS](TR_LIGHT_WS);
+#define TR_LIGHT_W(i) kLightW[i]
+#define TR_LIGHT_SHADOWED(i) (i == TR_SHADOW_LIGHT)
+#define TR_LIGHT_COUNTED(i) (i < TR_LIGHT_COUNT)
+#else
+#define TR_LIGHT_W(i) gl_LightSource[i].position.w
+#define TR_LIGHT_SHADOWED(i) (i == uShadowLightIndex)
+#define TR_LIGHT_COUNTED(i) (i < uLightCount)
+#endif
 
 uniform int bUseLight;
 uniform int bUseDoubleSidedLighting;
@@ -105,8 +122,8 @@ vec3 LightTerm(int i, vec3 n, vec3 v, Surface surface, float shadow)
 {
     // A directional light has w 0, a point light w 1.
     vec4 position = gl_LightSource[i].position;
-    vec3 l = normalize(position.xyz - vEyePosition * position.w);
-    float lit = mix(1.0, shadow, float(i == uShadowLightIndex));
+    vec3 l = normalize(position.xyz - vEyePosition * TR_LIGHT_W(i));
+    float lit = mix(1.0, shadow, float(TR_LIGHT_SHADOWED(i)));
     float diffuse = max(dot(n, l), 0.0);
     vec3 colour = gl_LightSource[i].ambient.rgb * surface.ambient;
 //?main     colour += diffuse * lit * gl_LightSource[i].diffuse.rgb * surface.diffuse;
@@ -114,7 +131,7 @@ vec3 LightTerm(int i, vec3 n, vec3 v, Surface surface, float shadow)
     vec3 h = normalize(l + v);
     float s = pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0)) * float(diffuse > 0.0);
     colour += s * lit * gl_LightSource[i].specular.rgb * surface.specular;
-    return colour * float(i < uLightCount);
+    return colour * float(TR_LIGHT_COUNTED(i));
 }
 
 void main()
