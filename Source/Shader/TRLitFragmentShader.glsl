@@ -34,6 +34,12 @@
 #ifndef TR_NORMAL_MAP
 #define TR_NORMAL_MAP 1
 #endif
+// 0 for a program built for a material whose specular colour is 0: every
+// factor of its term is finite (the half vector's product is clamped to 0
+// and above), so the term adds exactly nothing.
+#ifndef TR_SPECULAR
+#define TR_SPECULAR 1
+#endif
 // The scene builds the program for its lights as well: how many are on
 // (TR_LIGHT_COUNT), which one the shadow map is drawn from
 // (TR_SHADOW_LIGHT, -1 for none) and the w of each light's position
@@ -129,8 +135,16 @@ vec3 LightTerm(int i, vec3 n, vec3 v, Surface surface, float shadow)
 //?main     colour += diffuse * lit * gl_LightSource[i].diffuse.rgb * surface.diffuse;
 //?cartoon     colour += Band(diffuse) * lit * gl_LightSource[i].diffuse.rgb * surface.diffuse;
     vec3 h = normalize(l + v);
+#if TR_SPECULAR
     float s = pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0)) * float(diffuse > 0.0);
     colour += s * lit * gl_LightSource[i].specular.rgb * surface.specular;
+#else
+    // The half vector's product stays (no unit vectors' product is below
+    // -1, so the colour is kept): the compiler then pairs the multiplies
+    // and adds of the other terms as in the full build, whose bits they
+    // keep. Without it a few edge pixels came out a level apart.
+    colour = dot(n, h) < -2.0 ? vec3(0.0) : colour;
+#endif
     return colour * float(TR_LIGHT_COUNTED(i));
 }
 
