@@ -142,12 +142,26 @@ public:
     void ApplyLightUniforms();
     // Over a depth buffer just cleared.
     void DrawBackgroundImage();
+    // Whether the background picture drawn next covers every sample a colour
+    // clear of the target would write, so that the clear changes nothing.
+    bool BackgroundHidesColourClear(int width, int height) const;
     void DrawGround();
 
 protected:
     void CreateMainCamera();
 
 private:
+    // The background picture's quad in eye space, a hair beyond the near
+    // plane.
+    struct BackgroundQuad {
+        float left;
+        float right;
+        float bottom;
+        float top;
+        float z;
+    };
+    BackgroundQuad GetBackgroundQuad() const;
+
     void LoadPrograms();
     void SetUpShadowTarget();
     GLuint CreateShadowTexture(GLint filter) const;

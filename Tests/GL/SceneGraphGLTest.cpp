@@ -700,3 +700,58 @@ TEST_F(SceneGraphGLTest, AProgramBuiltForTheScenesLightsDrawsWhatOneReadingThemD
         }
     }
 }
+
+// Where the background picture covers the whole target the colour clear is
+// left out: whatever the target held before the frame, not a sample of it
+// may show, with the camera as it starts or any camera, size or state under
+// which the picture leaves a sample uncovered (those frames clear).
+TEST_F(SceneGraphGLTest, NothingTheTargetHeldBeforeAFrameShowsThroughTheBackgroundPicture)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    struct Case {
+        const char* what;
+        std::function<void(SceneGraph&)> set;
+        bool clearLeftOut;
+    };
+    const Case cases[] = {
+        {"the camera as it starts", [](SceneGraph&) {}, true},
+        {"an orthographic camera", [](SceneGraph& scene) { scene.GetCamera()->SetOrthoHeight(900.0f); }, true},
+        {"a fixed aspect narrower than the target",
+         [](SceneGraph& scene) {
+             scene.SetFixedAspectSize(400, 600);
+             scene.SetFixedAspect(true);
+         },
+         false},
+        {"a near plane so close that the picture falls short of the edges",
+         [](SceneGraph& scene) { scene.GetCamera()->SetNearFar(0.001f, 100000.0f); }, false},
+        {"a near plane so far that the picture may fall in front of it",
+         [](SceneGraph& scene) { scene.GetCamera()->SetNearFar(5000.0f, 100000.0f); }, false},
+        {"no background picture", [](SceneGraph& scene) { scene.ShowBackgroundImage(false); }, false},
+        {"the scissor test on", [](SceneGraph&) { glEnable(GL_SCISSOR_TEST); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneGraph scene;
+        scene.SetShadowMapLimit(1024);
+        scene.InitializeGL(true, true);
+        Stage(scene);
+        scene.ShowBackgroundImage(true);
+        scene.SetClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        std::array<std::vector<unsigned char>, 2> pictures;
+        for (size_t before = 0; before < pictures.size(); ++before) {
+            glScissor(0, 0, kSceneGLWidth, kSceneGLHeight);
+            target.Fill(before == 0 ? 1.0f : 0.0f, 0.0f, before == 0 ? 1.0f : 0.0f);
+            scene.ApplyBaseGLState();
+            c.set(scene);
+            const std::array<int, 4> viewport = scene.ComputeViewport(kSceneGLWidth, kSceneGLHeight);
+            scene.GetCamera()->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            scene.GetCamera()->ApplyProjection(false, false, true);
+            EXPECT_EQ(scene.BackgroundHidesColourClear(kSceneGLWidth, kSceneGLHeight), c.clearLeftOut);
+            scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
+            glDisable(GL_SCISSOR_TEST);
+            pictures[before] = target.Picture();
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+    }
+}
