@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -495,12 +497,15 @@ void SceneGraph::RenderPasses(int width, int height, bool stereo)
         RenderScenePass(width, height, true, false);
         return;
     }
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const std::array<int, 4> viewport = ComputeViewport(width, height);
     m_camera->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     m_camera->ApplyProjection(false, false, true);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    // The software rasteriser writes every sample of a colour clear; an
+    // opaque picture over all of them overwrites it anyway.
+    const GLbitfield colour = BackgroundHidesColourClear(width, height) ? 0 : GL_COLOR_BUFFER_BIT;
+    glClear(colour | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     DrawBackgroundImage();
     ReportFrameStage(m_frameProbe, FrameProbe::Stage::kBackground);
     RenderScenePass(width, height, false, false);
@@ -571,6 +576,8 @@ void SceneGraph::ApplyLightUniforms()
 {
     int index = 0;
     int shadowIndex = -1;
+    // The w of each light's position as GL keeps it, in eye space.
+    std::array<float, kMaxGLLights> w{};
     // The shadow map is drawn from the first shadow-casting light, so the
     // programs must compare against that one too.
     const Light* shadowLight = FindShadowLight();
@@ -578,6 +585,11 @@ void SceneGraph::ApplyLightUniforms()
         if (!light.IsEnabled())
             return;
         light.ApplyToGL(index);
+        if (index < kMaxGLLights) {
+            std::array<float, 4> position{};
+            glGetLightfv(GL_LIGHT0 + static_cast<GLenum>(index), GL_POSITION, position.data());
+            w[static_cast<size_t>(index)] = position[3];
+        }
         if (&light == shadowLight)
             shadowIndex = index;
         ++index;
@@ -587,7 +599,24 @@ void SceneGraph::ApplyLightUniforms()
         // they are built for the scene's count (with a light's worth of
         // work at least; GL has eight).
         const int built = std::clamp(index, 1, kMaxGLLights);
-        m_currentProgram->Specialise("#define TR_LIGHTS " + std::to_string(built));
+        std::string definitions = "#define TR_LIGHTS " + std::to_string(built);
+        if (m_litProgramFollowsLights) {
+            // Which light is shadowed, how many count and each one's w are
+            // the same for every pixel: the program is built for them. A w
+            // other than 0 or 1 (never a light of this program's) is left
+            // to GL's light.
+            std::string ws;
+            bool exact = true;
+            for (size_t i = 0; i < static_cast<size_t>(built); ++i) {
+                exact = exact && (w[i] == 0.0f || w[i] == 1.0f);
+                ws += (i == 0 ? "" : ", ") + std::string(w[i] == 0.0f ? "0.0" : "1.0");
+            }
+            if (exact)
+                definitions += "\n#define TR_LIGHT_COUNT " + std::to_string(std::min(index, kMaxGLLights)) +
+                               "\n#define TR_SHADOW_LIGHT " + std::to_string(shadowIndex) +
+                               "\n#define TR_LIGHT_WS " + ws;
+        }
+        m_currentProgram->Specialise(definitions);
         m_currentProgram->SetUniformInt("uLightCount", index);
         m_currentProgram->SetUniformInt("uShadowLightIndex", shadowIndex);
     }
@@ -802,30 +831,126 @@ void SceneGraph::DrawBackgroundImage()
     } else {
         glDisable(GL_TEXTURE_2D);
     }
-    float left = -m_camera->GetHalfWidth();
-    float right = m_camera->GetHalfWidth();
-    float bottom = -m_camera->GetHalfHeight();
-    float top = m_camera->GetHalfHeight();
-    if (m_camera->GetMode() == Camera::kFrustum) {
-        const std::array<float, 4> f = m_camera->GetFrustum();
-        left = f[0];
-        right = f[1];
-        bottom = f[2];
-        top = f[3];
-    }
-    const float z = -(m_camera->GetNear() + 0.0001f);
+    const BackgroundQuad quad = GetBackgroundQuad();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(left, bottom, z);
+    glVertex3f(quad.left, quad.bottom, quad.z);
     glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(right, bottom, z);
+    glVertex3f(quad.right, quad.bottom, quad.z);
     glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(right, top, z);
+    glVertex3f(quad.right, quad.top, quad.z);
     glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(left, top, z);
+    glVertex3f(quad.left, quad.top, quad.z);
     glEnd();
     glPopAttrib();
+}
+
+SceneGraph::BackgroundQuad SceneGraph::GetBackgroundQuad() const
+{
+    BackgroundQuad quad{-m_camera->GetHalfWidth(), m_camera->GetHalfWidth(), -m_camera->GetHalfHeight(),
+                        m_camera->GetHalfHeight(), -(m_camera->GetNear() + 0.0001f)};
+    if (m_camera->GetMode() == Camera::kFrustum) {
+        const std::array<float, 4> f = m_camera->GetFrustum();
+        quad.left = f[0];
+        quad.right = f[1];
+        quad.bottom = f[2];
+        quad.top = f[3];
+    }
+    return quad;
+}
+
+bool SceneGraph::BackgroundHidesColourClear(int width, int height) const
+{
+    if (!m_showBackgroundImage || HasTransparentBackground() || ComputeViewport(width, height) != std::array{0, 0, width, height})
+        return false;
+    // The picture is drawn with the depth test off (as below), and nothing
+    // else may keep a sample of it away.
+    GLint depthFunction = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    const bool depthTested = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE && depthFunction != GL_LESS && depthFunction != GL_LEQUAL;
+    std::array<GLint, 2> polygonModes{};
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes.data());
+    for (const GLenum test : {GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_POLYGON_STIPPLE,
+                              GL_SAMPLE_COVERAGE, GL_SAMPLE_ALPHA_TO_COVERAGE}) {
+        if (glIsEnabled(test) == GL_TRUE)
+            return false;
+    }
+    GLint clipPlanes = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &clipPlanes);
+    for (GLint plane = 0; plane < clipPlanes; ++plane) {
+        if (glIsEnabled(GL_CLIP_PLANE0 + static_cast<GLenum>(plane)) == GL_TRUE)
+            return false;
+    }
+    if (depthTested || polygonModes[0] != GL_FILL || polygonModes[1] != GL_FILL)
+        return false;
+    // The clear reaches the whole colour target: one renderbuffer of the
+    // viewport's size.
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    GLint drawBuffer = GL_NONE;
+    GLint secondBuffer = GL_NONE;
+    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
+    glGetIntegerv(GL_DRAW_BUFFER1, &secondBuffer);
+    if (framebuffer == 0 || drawBuffer != GL_COLOR_ATTACHMENT0 || secondBuffer != GL_NONE)
+        return false;
+    GLint type = GL_NONE;
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    if (type != GL_RENDERBUFFER)
+        return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+    GLint targetWidth = 0;
+    GLint targetHeight = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &targetWidth);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &targetHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+    if (targetWidth != width || targetHeight != height)
+        return false;
+    // The quad lies a hair beyond the near plane, inside the frustum's
+    // edges there: it must reach past the outermost sample of every edge
+    // pixel (no sample lies nearer than 1/16 of a pixel to its edge) by
+    // more than rounding moves it, and lie inside the depth range by more
+    // than the rounding of the sums that place it there (a far near plane
+    // leaves it too close to be sure).
+    constexpr double kEdgeMargin = 1.0 / 32.0;
+    constexpr double kRoundings = 16.0 * FLT_EPSILON;
+    std::array<double, 16> projection{};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    const BackgroundQuad quad = GetBackgroundQuad();
+    for (const float x : {quad.left, quad.right}) {
+        for (const float y : {quad.bottom, quad.top}) {
+            const std::array<double, 4> corner{x, y, quad.z, 1.0};
+            const auto row = [&](int r) {
+                double sum = 0.0;
+                for (int c = 0; c < 4; ++c)
+                    sum += projection[static_cast<size_t>(4 * c + r)] * corner[static_cast<size_t>(c)];
+                return sum;
+            };
+            const auto magnitude = [&](int r) {
+                double sum = 0.0;
+                for (int c = 0; c < 4; ++c)
+                    sum += std::abs(projection[static_cast<size_t>(4 * c + r)] * corner[static_cast<size_t>(c)]);
+                return sum;
+            };
+            const double w = row(3);
+            const double slack = kRoundings * (magnitude(2) + magnitude(3));
+            if (!(w > 0.0) || !(row(2) + w > slack) || !(w - row(2) > slack))
+                return false;
+            const double windowX = (row(0) / w + 1.0) * 0.5 * width;
+            const double windowY = (row(1) / w + 1.0) * 0.5 * height;
+            const bool reachesX = x == quad.left ? windowX <= kEdgeMargin : windowX >= width - kEdgeMargin;
+            const bool reachesY = y == quad.bottom ? windowY <= kEdgeMargin : windowY >= height - kEdgeMargin;
+            if (!reachesX || !reachesY)
+                return false;
+        }
+    }
+    return true;
 }
 
 void SceneGraph::DrawGround()

@@ -71,6 +71,11 @@ public:
     bool IsCartoonShading() const { return m_cartoonShading; }
     void ShowLights(bool show);
     void SetDoubleSidedLighting(bool on) { m_doubleSidedLighting = on; }
+    // Whether the lit programs are built for the scene's lights (which one
+    // is shadowed, how many are on, which are directional) or read them
+    // from uniforms and GL's lights for every pixel; the pictures are the
+    // same. On by default.
+    void SetLitProgramFollowsLights(bool on) { m_litProgramFollowsLights = on; }
     bool IsDoubleSidedLighting() const { return m_doubleSidedLighting; }
     void SetAlphaMaxBlend(bool on) { m_alphaMaxBlend = on; }
     void SetFixedAspect(bool on) { m_fixedAspect = on; }
@@ -137,12 +142,26 @@ public:
     void ApplyLightUniforms();
     // Over a depth buffer just cleared.
     void DrawBackgroundImage();
+    // Whether the background picture drawn next covers every sample a colour
+    // clear of the target would write, so that the clear changes nothing.
+    bool BackgroundHidesColourClear(int width, int height) const;
     void DrawGround();
 
 protected:
     void CreateMainCamera();
 
 private:
+    // The background picture's quad in eye space, a hair beyond the near
+    // plane.
+    struct BackgroundQuad {
+        float left;
+        float right;
+        float bottom;
+        float top;
+        float z;
+    };
+    BackgroundQuad GetBackgroundQuad() const;
+
     void LoadPrograms();
     void SetUpShadowTarget();
     GLuint CreateShadowTexture(GLint filter) const;
@@ -193,6 +212,7 @@ private:
     bool m_showGround = true;
     std::unique_ptr<Transformer3D> m_root;
     bool m_doubleSidedLighting = false;
+    bool m_litProgramFollowsLights = true;
     bool m_alphaMaxBlend = false;
     bool m_fixedAspect = false;
     float m_fixedAspectWidth = 0.0f;

@@ -3,6 +3,7 @@
 #include "Ingredient/Cloth/GarmentCloth.h"
 #include "Common/TRAssert.h"
 #include "Ingredient/GL/ShadowCasterSplit.h"
+#include "Ingredient/GL/glShader.h"
 #include "Ingredient/IndexedMesh.h"
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
@@ -158,7 +159,14 @@ void MatMesh::Draw(uint32_t pass, uint32_t, bool useTextures, glShader* shader)
         glDisable(GL_ALPHA_TEST);
         glDisable(GL_BLEND);
     }
+    // A look without a specular colour is drawn without its term, for this
+    // mesh alone: what is drawn next may have one.
+    const bool specularDropped = shader != nullptr && !FrontMaterialHasSpecular();
+    if (specularDropped)
+        shader->SetSpecular(false);
     m_mesh->Draw(useTextures ? std::span<const int32_t>(m_textureChannels) : std::span<const int32_t>());
+    if (specularDropped)
+        shader->SetSpecular(true);
     glPopAttrib();
 }
 

@@ -34,6 +34,29 @@
 #ifndef TR_NORMAL_MAP
 #define TR_NORMAL_MAP 1
 #endif
+// 0 for a program built for a material whose specular colour is 0: every
+// factor of its term is finite (the half vector's product is clamped to 0
+// and above), so the term adds exactly nothing.
+#ifndef TR_SPECULAR
+#define TR_SPECULAR 1
+#endif
+// The scene builds the program for its lights as well: how many are on
+// (TR_LIGHT_COUNT), which one the shadow map is drawn from
+// (TR_SHADOW_LIGHT, -1 for none) and the w of each light's position
+// (TR_LIGHT_WS, a list of 0.0 and 1.0). What is the same for every pixel
+// then folds away: the shadow's weight of each light, its count's weight
+// and a directional light's eye-position term. Without them the uniforms
+// and GL's lights say.
+#ifdef TR_LIGHT_WS
+const float kLightW[TR_LIGHTS] = float[TR_LIGHTS](TR_LIGHT_WS);
+#define TR_LIGHT_W(i) kLightW[i]
+#define TR_LIGHT_SHADOWED(i) (i == TR_SHADOW_LIGHT)
+#define TR_LIGHT_COUNTED(i) (i < TR_LIGHT_COUNT)
+#else
+#define TR_LIGHT_W(i) gl_LightSource[i].position.w
+#define TR_LIGHT_SHADOWED(i) (i == uShadowLightIndex)
+#define TR_LIGHT_COUNTED(i) (i < uLightCount)
+#endif
 
 uniform int bUseLight;
 uniform int bUseDoubleSidedLighting;
@@ -105,16 +128,24 @@ vec3 LightTerm(int i, vec3 n, vec3 v, Surface surface, float shadow)
 {
     // A directional light has w 0, a point light w 1.
     vec4 position = gl_LightSource[i].position;
-    vec3 l = normalize(position.xyz - vEyePosition * position.w);
-    float lit = mix(1.0, shadow, float(i == uShadowLightIndex));
+    vec3 l = normalize(position.xyz - vEyePosition * TR_LIGHT_W(i));
+    float lit = mix(1.0, shadow, float(TR_LIGHT_SHADOWED(i)));
     float diffuse = max(dot(n, l), 0.0);
     vec3 colour = gl_LightSource[i].ambient.rgb * surface.ambient;
 //?main     colour += diffuse * lit * gl_LightSource[i].diffuse.rgb * surface.diffuse;
 //?cartoon     colour += Band(diffuse) * lit * gl_LightSource[i].diffuse.rgb * surface.diffuse;
     vec3 h = normalize(l + v);
+#if TR_SPECULAR
     float s = pow(max(dot(n, h), 0.0), max(gl_FrontMaterial.shininess, 1.0)) * float(diffuse > 0.0);
     colour += s * lit * gl_LightSource[i].specular.rgb * surface.specular;
-    return colour * float(i < uLightCount);
+#else
+    // The half vector's product stays (no unit vectors' product is below
+    // -1, so the colour is kept): the compiler then pairs the multiplies
+    // and adds of the other terms as in the full build, whose bits they
+    // keep. Without it a few edge pixels came out a level apart.
+    colour = dot(n, h) < -2.0 ? vec3(0.0) : colour;
+#endif
+    return colour * float(TR_LIGHT_COUNTED(i));
 }
 
 void main()

@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Tandrel;
@@ -209,6 +210,104 @@ private:
     glShader* m_litProgram = nullptr;
 };
 
+// A cloth render shape over the probe view, its normals turned as over a
+// dome, drawn by the scene's lit program under a directional and a near
+// point light, both with a specular colour, so that every pixel of it has
+// its own lighting.
+class SpecularLookGLTest : public MatShapeDrawGLTest {
+protected:
+    static constexpr int kDomeSteps = 8;
+
+    // The whole view after the dome was drawn in the given look, by the
+    // program built for these lights (the scene's definitions); with
+    // `specialises` off the program is kept in the build it has (every
+    // term), as if no draw built it for its material.
+    std::vector<GLubyte> Picture(const vec4& specular, const std::string& lights, bool specialises)
+    {
+        glShader* program = m_litProgram != nullptr ? m_litProgram : LoadSceneLitProgram();
+        if (program == nullptr)
+            return {};
+        const Tandrel::Test::TextureRenderTarget target(kOverlayFacesSize, true);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glEnable(GL_DEPTH_TEST);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Both pictures come from builds for one texture unit and no normal
+        // map, as the look's draw chooses; only the specular term differs.
+        program->SetVariesByTextureUnits(true);
+        program->Specialise(lights);
+        program->UseTextureUnits(1);
+        program->SetNormalMap(false);
+        program->SetVariesByTextureUnits(specialises);
+        std::vector<GLubyte> picture(size_t(4) * kOverlayFacesSize * kOverlayFacesSize);
+        ProbeAfter([&] {
+            // In eye space: the ortho view looks down -z.
+            const GLfloat directional[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+            const GLfloat point[4] = {20.0f, 40.0f, 30.0f, 1.0f};
+            const GLfloat grey[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+            const GLfloat bright[4] = {0.6f, 0.6f, 0.6f, 1.0f};
+            for (const GLenum light : {GL_LIGHT0, GL_LIGHT1}) {
+                glLightfv(light, GL_POSITION, light == GL_LIGHT0 ? directional : point);
+                glLightfv(light, GL_AMBIENT, grey);
+                glLightfv(light, GL_DIFFUSE, bright);
+                glLightfv(light, GL_SPECULAR, bright);
+            }
+            std::vector<vec3> positions;
+            std::vector<vec3> normals;
+            constexpr float kStep = 52.0f / kDomeSteps;
+            for (int row = 0; row <= kDomeSteps; ++row) {
+                for (int column = 0; column <= kDomeSteps; ++column) {
+                    const vec3 at(6.0f + kStep * static_cast<float>(column), 6.0f + kStep * static_cast<float>(row), 0.0f);
+                    positions.push_back(at);
+                    normals.push_back(vec3(at.x - 32.0f, at.y - 32.0f, 30.0f).Normalized());
+                }
+            }
+            ClothShape::Geometry dome;
+            dome.m_positions = positions;
+            dome.m_normals = normals;
+            std::vector<uint32_t> triangles;
+            for (uint32_t row = 0; row < kDomeSteps; ++row) {
+                for (uint32_t column = 0; column < kDomeSteps; ++column) {
+                    const uint32_t corner = row * (kDomeSteps + 1) + column;
+                    const uint32_t above = corner + kDomeSteps + 1;
+                    triangles.insert(triangles.end(), {corner, corner + 1, above + 1, corner, above + 1, above});
+                }
+            }
+            dome.m_lists = {triangles};
+            ClothShape shape(dome, std::span<const ShapeBoundRecord>(), std::span<const uint32_t>(), &m_pattern);
+            shape.SetBoundController(m_cloth);
+            Material look;
+            look.SetFaceAmbient(GL_FRONT_AND_BACK, vec4(0.3f, 0.2f, 0.2f, 1.0f));
+            look.SetFaceDiffuse(GL_FRONT_AND_BACK, vec4(0.7f, 0.5f, 0.4f, 1.0f));
+            look.SetFaceSpecular(GL_FRONT_AND_BACK, specular);
+            look.SetFaceShininess(GL_FRONT_AND_BACK, 12.0f, true);
+            MatShape renderShape(true, false, shape);
+            renderShape.GetMeshAt(0)->SetMaterial(&look);
+            program->Bind();
+            program->SetUniformInt("uLightCount", 2);
+            program->SetUniformInt("uShadowLightIndex", -1);
+            renderShape.Draw(2, program);
+            program->Unbind();
+            glReadPixels(0, 0, kOverlayFacesSize, kOverlayFacesSize, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+        });
+        program->SetVariesByTextureUnits(true);
+        glPopAttrib();
+        return picture;
+    }
+
+private:
+    glShader* LoadSceneLitProgram()
+    {
+        m_litProgram = Tandrel::Test::LoadSceneLitProgram(m_programs);
+        EXPECT_NE(m_litProgram, nullptr);
+        if (m_litProgram != nullptr)
+            m_litProgram->SetVariesByTextureUnits(true);
+        return m_litProgram;
+    }
+
+    glShaderManager m_programs;
+    glShader* m_litProgram = nullptr;
+};
+
 }  // namespace
 
 // An opaque look is drawn without blending or the alpha test, which must
@@ -313,4 +412,42 @@ TEST_F(MatShapeDrawGLTest, TwoSidedFabricDrawsTheBackAndEndsOnTheFrontMaterial)
     fabric->SetFaceUsed(false, 1);
     m_cloth->SetDisplayMode(1);
     EXPECT_FALSE(m_renderShape->UsesTwoSidedFabric());
+}
+
+// A look without a specular colour is drawn by a build without the
+// specular term, which must leave every pixel as the whole program draws
+// it; a look with one keeps the term, which shows.
+TEST_F(SpecularLookGLTest, ALookWithoutSpecularColourDrawsTheSamePixelsWithoutTheTerm)
+{
+    struct Case {
+        const char* what;
+        vec4 specular;
+    };
+    const Case cases[] = {
+        {"no specular colour", vec4(0.0f, 0.0f, 0.0f, 1.0f)},
+        {"no specular colour, transparent", vec4(0.0f, 0.0f, 0.0f, 0.0f)},
+        {"a specular colour in one channel", vec4(0.0f, 0.0f, 0.5f, 1.0f)},
+        {"a grey specular colour", vec4(0.8f, 0.8f, 0.8f, 1.0f)},
+    };
+    // The lights read from uniforms and GL's lights, and the program built
+    // for them as the scene builds it.
+    const char* const lightBuilds[] = {
+        "#define TR_LIGHTS 2",
+        "#define TR_LIGHTS 2\n#define TR_LIGHT_COUNT 2\n#define TR_SHADOW_LIGHT -1\n#define TR_LIGHT_WS 0.0, 1.0",
+        "#define TR_LIGHTS 2\n#define TR_LIGHT_COUNT 2\n#define TR_SHADOW_LIGHT 1\n#define TR_LIGHT_WS 0.0, 0.0",
+        "#define TR_LIGHTS 2\n#define TR_LIGHT_COUNT 2\n#define TR_SHADOW_LIGHT 0\n#define TR_LIGHT_WS 0.0, 1.0",
+    };
+    for (const char* lights : lightBuilds) {
+        std::vector<std::vector<GLubyte>> whole;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + lights);
+            whole.push_back(Picture(c.specular, lights, false));
+            ASSERT_FALSE(whole.back().empty());
+            EXPECT_TRUE(Picture(c.specular, lights, true) == whole.back());
+        }
+        // The highlight shows, so a build that drops it where it is wanted
+        // is seen.
+        EXPECT_NE(whole[2], whole[0]);
+        EXPECT_NE(whole[3], whole[0]);
+    }
 }

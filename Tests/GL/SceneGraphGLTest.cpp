@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -112,10 +113,10 @@ public:
         if (pass == SceneGraph::kPassTranslucent)
             return;
         const float white[4] = {0.9f, 0.9f, 0.9f, 1.0f};
-        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m_specular.data());
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
         glColor4fv(white);
         const float l = -200, r = 200, b = 200, t = 600;
         const float n = 200 + m_boxShift, f = -200 + m_boxShift;
@@ -155,6 +156,7 @@ public:
     bool m_plateCasts = true;
     bool m_drawsBox = true;
     Reach m_reach = Reach::kCorners;
+    std::array<float, 4> m_specular{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class SceneGraphGLTest : public Tandrel::Test::GLTestFixture {
@@ -634,4 +636,122 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
     EXPECT_FALSE(whole("the opaque box is hidden") == whole("the opaque box is shown"));
     stillNode->DetachObject(&still);
     movingNode->DetachObject(&moving);
+}
+
+// The lit programs built for the scene's lights (which one is shadowed, how
+// many are on, which are directional) draw every pixel as the programs that
+// read them from uniforms and GL's lights for every pixel do.
+TEST_F(SceneGraphGLTest, AProgramBuiltForTheScenesLightsDrawsWhatOneReadingThemDraws)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    const Light::Color grey{0.2f, 0.2f, 0.2f, 1.0f};
+    const Light::Color warm{0.5f, 0.4f, 0.3f, 1.0f};
+    const auto pointLight = [&] { return new Light(vec4(-800.0f, 900.0f, 900.0f, 1.0f), grey, warm, warm, false, false); };
+    const auto cameraLight = [&] { return new Light(vec4(0.0f, 0.0f, 1.0f, 0.0f), grey, grey, grey, true, false); };
+    struct Case {
+        const char* what;
+        std::function<void(SceneGraph&)> light;
+    };
+    const Case cases[] = {
+        {"the stage's shadowed directional light", [](SceneGraph&) {}},
+        {"then a point light and a directional light on the camera",
+         [&](SceneGraph& scene) {
+             scene.AddLight(pointLight());
+             scene.AddLight(cameraLight());
+         }},
+        {"a light on the camera, then the point light that casts the shadow",
+         [&](SceneGraph& scene) {
+             scene.FindShadowLight()->SetCastsShadow(false);
+             scene.AddLight(cameraLight());
+             Light* shadowed = pointLight();
+             shadowed->SetCastsShadow(true);
+             scene.AddLight(shadowed);
+         }},
+        {"no light casts the shadow",
+         [&](SceneGraph& scene) {
+             scene.FindShadowLight()->SetCastsShadow(false);
+             scene.AddLight(pointLight());
+         }},
+        {"no light is on", [](SceneGraph& scene) { scene.FindShadowLight()->SetEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool cartoon : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (cartoon ? ", cartoon" : ""));
+            SceneGraph scene;
+            scene.SetShadowMapLimit(1024);
+            scene.InitializeGL(true, true);
+            Stage(scene)->m_specular = {0.6f, 0.6f, 0.6f, 1.0f};
+            c.light(scene);
+            if (cartoon)
+                scene.ToggleCartoonShading();
+            std::array<std::vector<unsigned char>, 2> pictures;
+            for (const bool follows : {false, true}) {
+                scene.SetLitProgramFollowsLights(follows);
+                target.Fill(0.0f, 0.0f, 0.0f);
+                scene.ApplyBaseGLState();
+                scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
+                pictures[follows ? 1 : 0] = target.Picture();
+                const bool built = scene.GetCurrentProgram()->GetSpecialisation().find("TR_SHADOW_LIGHT") !=
+                                   std::string::npos;
+                EXPECT_EQ(built, follows);
+            }
+            EXPECT_TRUE(pictures[0] == pictures[1]);
+        }
+    }
+}
+
+// Where the background picture covers the whole target the colour clear is
+// left out: whatever the target held before the frame, not a sample of it
+// may show, with the camera as it starts or any camera, size or state under
+// which the picture leaves a sample uncovered (those frames clear).
+TEST_F(SceneGraphGLTest, NothingTheTargetHeldBeforeAFrameShowsThroughTheBackgroundPicture)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    struct Case {
+        const char* what;
+        std::function<void(SceneGraph&)> set;
+        bool clearLeftOut;
+    };
+    const Case cases[] = {
+        {"the camera as it starts", [](SceneGraph&) {}, true},
+        {"an orthographic camera", [](SceneGraph& scene) { scene.GetCamera()->SetOrthoHeight(900.0f); }, true},
+        {"a fixed aspect narrower than the target",
+         [](SceneGraph& scene) {
+             scene.SetFixedAspectSize(400, 600);
+             scene.SetFixedAspect(true);
+         },
+         false},
+        {"a near plane so close that the picture falls short of the edges",
+         [](SceneGraph& scene) { scene.GetCamera()->SetNearFar(0.001f, 100000.0f); }, false},
+        {"a near plane so far that the picture may fall in front of it",
+         [](SceneGraph& scene) { scene.GetCamera()->SetNearFar(5000.0f, 100000.0f); }, false},
+        {"no background picture", [](SceneGraph& scene) { scene.ShowBackgroundImage(false); }, false},
+        {"the scissor test on", [](SceneGraph&) { glEnable(GL_SCISSOR_TEST); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneGraph scene;
+        scene.SetShadowMapLimit(1024);
+        scene.InitializeGL(true, true);
+        Stage(scene);
+        scene.ShowBackgroundImage(true);
+        scene.SetClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        std::array<std::vector<unsigned char>, 2> pictures;
+        for (size_t before = 0; before < pictures.size(); ++before) {
+            glScissor(0, 0, kSceneGLWidth, kSceneGLHeight);
+            target.Fill(before == 0 ? 1.0f : 0.0f, 0.0f, before == 0 ? 1.0f : 0.0f);
+            scene.ApplyBaseGLState();
+            c.set(scene);
+            const std::array<int, 4> viewport = scene.ComputeViewport(kSceneGLWidth, kSceneGLHeight);
+            scene.GetCamera()->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            scene.GetCamera()->ApplyProjection(false, false, true);
+            EXPECT_EQ(scene.BackgroundHidesColourClear(kSceneGLWidth, kSceneGLHeight), c.clearLeftOut);
+            scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
+            glDisable(GL_SCISSOR_TEST);
+            pictures[before] = target.Picture();
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+    }
 }

@@ -4,6 +4,7 @@
 #include "Ingredient/GL/glShaderObject.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -119,7 +120,7 @@ bool glShader::Specialise(const std::string& definitions)
 {
     if (!IsGLSLAvailable() || !m_linked || definitions == m_definitions)
         return m_linked;
-    if (!UseBuild(DefinitionsFor(definitions, m_textureUnits, m_normalMap)))
+    if (!UseBuild(DefinitionsFor(definitions, m_textureUnits, m_normalMap, m_specular)))
         return false;
     m_definitions = definitions;
     return true;
@@ -130,7 +131,7 @@ void glShader::UseTextureUnits(int units)
     units = std::clamp(units, 1, kLitTextureUnits);
     if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || units == m_textureUnits)
         return;
-    if (UseBuild(DefinitionsFor(m_definitions, units, m_normalMap)))
+    if (UseBuild(DefinitionsFor(m_definitions, units, m_normalMap, m_specular)))
         m_textureUnits = units;
 }
 
@@ -139,11 +140,19 @@ void glShader::SetNormalMap(bool on)
     SetUniformInt("bUseNormal", on ? 1 : 0);
     if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || on == m_normalMap)
         return;
-    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, on)))
+    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, on, m_specular)))
         m_normalMap = on;
 }
 
-std::string glShader::DefinitionsFor(const std::string& definitions, int units, bool normalMap) const
+void glShader::SetSpecular(bool on)
+{
+    if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || on == m_specular)
+        return;
+    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, m_normalMap, on)))
+        m_specular = on;
+}
+
+std::string glShader::DefinitionsFor(const std::string& definitions, int units, bool normalMap, bool specular) const
 {
     std::string all = definitions;
     const auto add = [&all](const std::string& line) { all += (all.empty() ? "" : "\n") + line; };
@@ -151,6 +160,8 @@ std::string glShader::DefinitionsFor(const std::string& definitions, int units, 
         add("#define TR_TEXTURE_UNITS " + std::to_string(units));
     if (!normalMap)
         add("#define TR_NORMAL_MAP 0");
+    if (!specular)
+        add("#define TR_SPECULAR 0");
     return all;
 }
 
@@ -372,6 +383,13 @@ void glShader::BindForMarks(float positionOffset)
 void SetFogStartFlag(bool on)
 {
     glFogf(GL_FOG_START, on ? 1.0f : 0.0f);
+}
+
+bool FrontMaterialHasSpecular()
+{
+    std::array<float, 4> specular{};
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular.data());
+    return specular[0] != 0.0f || specular[1] != 0.0f || specular[2] != 0.0f;
 }
 
 int GetMaxTextureUnits()

@@ -64,6 +64,11 @@ public:
     void SetNormalMap(bool on);
     // Whether the program's build reads the normal map.
     bool ReadsNormalMap() const { return m_normalMap; }
+    // A program that varies by texture units is also built without the
+    // specular term, for a material whose specular colour is 0 (see
+    // FrontMaterialHasSpecular); on by default.
+    void SetSpecular(bool on);
+    bool HasSpecular() const { return m_specular; }
     // The linker's log, or a bracketed message when there is none.
     std::string GetLinkerLog();
 
@@ -111,9 +116,9 @@ private:
     void RememberValue(const char* name, const std::function<void(GLint)>& apply);
     // Sets the remembered values on the program, which is current.
     void RestoreValues();
-    // The caller's definitions with those of the texture units and the
-    // normal map.
-    std::string DefinitionsFor(const std::string& definitions, int units, bool normalMap) const;
+    // The caller's definitions with those of the texture units, the normal
+    // map and the specular term.
+    std::string DefinitionsFor(const std::string& definitions, int units, bool normalMap, bool specular) const;
     // Makes the build of these definitions (the stages' own program for
     // none) the program, building it when there is none: false, keeping the
     // program, when it does not compile or link.
@@ -143,6 +148,7 @@ private:
     bool m_variesByTextureUnits = false;
     int m_textureUnits = 0;
     bool m_normalMap = true;
+    bool m_specular = true;
     std::vector<SetValue> m_values;
     bool m_enabled = true;
 };
@@ -157,6 +163,10 @@ void SetFogStartFlag(bool on);
 // nothing; the weight is divided by 10 after every code. At most as many codes
 // as the driver has texture units are used. With count 0 the value is 9.
 void EncodeFlagsInFogEnd(glShader* shader, int count, const int codes[]);
+
+// Whether GL's front material has a specular colour other than 0, which
+// the lit programs' specular term needs.
+bool FrontMaterialHasSpecular();
 
 // The driver's fixed-function texture unit count.
 int GetMaxTextureUnits();
