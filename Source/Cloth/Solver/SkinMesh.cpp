@@ -207,31 +207,47 @@ void SkinMesh::RebuildGrid()
     std::swap(m_Positions, m_OffsetPositions);
     std::swap(m_StartPositions, m_PreviousOffsetPositions);
     float mean = 0.0f;
-    UpdateSweptVertexBounds(kBoxMargin);
     UpdateSweptTriangleBounds(kBoxMargin, mean);
     std::swap(m_Positions, m_OffsetPositions);
     std::swap(m_StartPositions, m_PreviousOffsetPositions);
 
     m_VertexGrid.SetCellSize(2.0f * mean);
-    for (std::int32_t& value : m_EnableValues) {
-        if (value > 0)
-            value = 1;
-    }
-    m_GridMembers.resize(m_EnableValues.size());
-    for (std::size_t t = 0; t < m_EnableValues.size(); ++t)
-        m_GridMembers[t] = m_EnableValues[t] > 0 ? 1 : 0;
     ++m_GridBuilds;
-
-    vec3 low(FLT_MAX, FLT_MAX, FLT_MAX);
-    vec3 high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (std::size_t t = 0; t < m_TriangleRecords.size(); ++t) {
-        if (m_EnableValues[t] <= 0)
+    m_VertexBoundsSwept = false;
+    // One pass over the whole body's triangles, on the team: a moving body
+    // makes its grid at every step. The lowest and highest corners are the
+    // same whichever thread meets which box first.
+    const std::int64_t count = static_cast<std::int64_t>(std::min(m_EnableValues.size(), m_TriangleRecords.size()));
+    m_GridMembers.assign(m_EnableValues.size(), 0);
+    float lowX = FLT_MAX;
+    float lowY = FLT_MAX;
+    float lowZ = FLT_MAX;
+    float highX = -FLT_MAX;
+    float highY = -FLT_MAX;
+    float highZ = -FLT_MAX;
+#pragma omp parallel for schedule(static) num_threads(GetSearchTeam()) reduction(min : lowX, lowY, lowZ) \
+    reduction(max : highX, highY, highZ)
+    for (std::int64_t t = 0; t < count; ++t) {
+        std::int32_t& value = m_EnableValues[t];
+        if (value <= 0)
             continue;
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], m_TriangleRecords[t].m_BoxMin[axis]);
-            high[axis] = std::max(high[axis], m_TriangleRecords[t].m_BoxMax[axis]);
-        }
+        value = 1;
+        m_GridMembers[t] = 1;
+        const InteractiveTriangle& record = m_TriangleRecords[t];
+        lowX = std::min(lowX, record.m_BoxMin.x);
+        lowY = std::min(lowY, record.m_BoxMin.y);
+        lowZ = std::min(lowZ, record.m_BoxMin.z);
+        highX = std::max(highX, record.m_BoxMax.x);
+        highY = std::max(highY, record.m_BoxMax.y);
+        highZ = std::max(highZ, record.m_BoxMax.z);
     }
+    for (std::size_t t = static_cast<std::size_t>(count); t < m_EnableValues.size(); ++t) {
+        if (m_EnableValues[t] > 0)
+            m_EnableValues[t] = 1;
+        m_GridMembers[t] = m_EnableValues[t] > 0 ? 1 : 0;
+    }
+    const vec3 low(lowX, lowY, lowZ);
+    const vec3 high(highX, highY, highZ);
     // The cells are those of a build of every enabled triangle, whichever
     // of them the buckets come to hold.
     const bool anyEnabled = low[0] <= high[0] && low[1] <= high[1] && low[2] <= high[2];
@@ -246,6 +262,21 @@ void SkinMesh::RebuildGrid()
     // small part of it: the buckets are filled when the step first asks,
     // with the triangles within the cloth's reach (FillGridWithin).
     m_GridFill = GridFill::kNone;
+}
+
+void SkinMesh::SweepVertexBounds()
+{
+    // Only the search for the body's vertices inside cloth triangles reads
+    // these boxes, and it is mostly off: the body's whole skin would sweep
+    // them at every step of a motion for nothing.
+    if (m_VertexBoundsSwept || m_PreviousOffsetPositions.size() != m_OffsetPositions.size())
+        return;
+    std::swap(m_Positions, m_OffsetPositions);
+    std::swap(m_StartPositions, m_PreviousOffsetPositions);
+    UpdateSweptVertexBounds(kBoxMargin);
+    std::swap(m_Positions, m_OffsetPositions);
+    std::swap(m_StartPositions, m_PreviousOffsetPositions);
+    m_VertexBoundsSwept = true;
 }
 
 void SkinMesh::FillWholeGrid()
@@ -466,6 +497,8 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
     const std::int64_t activeTriangles =
         std::clamp<std::int64_t>(cloth.GetActiveTriangleCount(), 0, static_cast<std::int64_t>(clothTriangles.size()));
     const int threads = std::max(1, std::min(omp_get_max_threads(), static_cast<int>(GetStampBufferCount())));
+    if (vertexTriangle)
+        SweepVertexBounds();
     // Every box the search and the listing ask the grid for: the active
     // cloth triangles' boxes, grown by the listing's skin. A box that is not
     // a number overlaps everything it meets: it takes the whole grid.

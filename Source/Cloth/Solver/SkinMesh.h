@@ -89,6 +89,8 @@ private:
     void FillGridWithin(const vec3& min, const vec3& max);
     void FillGridFor(const vec3& min, const vec3& max);
     void FillWholeGrid();
+    // The swept boxes of the offset surface's vertices, once per grid build.
+    void SweepVertexBounds();
     bool IsWithinReach(const vec3& min, const vec3& max) const;
     // Whether the cloth box's cells can meet the grid at all, and its cell
     // range cut to the cells the grid's triangles occupy.
@@ -129,6 +131,9 @@ private:
     // there were.
     std::vector<std::uint8_t> m_GridMembers;
     std::uint64_t m_GridBuilds = 0;
+    // Whether the vertices' swept boxes follow the last grid build's offset
+    // surface.
+    bool m_VertexBoundsSwept = false;
     // What the buckets hold since the last grid build: nothing yet, the
     // enabled triangles whose boxes overlap [m_ReachMin, m_ReachMax], or
     // every enabled triangle.

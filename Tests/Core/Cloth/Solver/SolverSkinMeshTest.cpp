@@ -335,6 +335,48 @@ TEST(SolverSkinMesh, SkinVertexPokingThroughAClothTriangleHoldsIt)
     }
 }
 
+TEST(SolverSkinMesh, SkinVertexThatMovedUnderAClothTriangleIsMetWhereItIsNow)
+{
+    // The pyramid's apex is first 200 mm aside, then slides under the cloth
+    // triangle as it falls from y = 30 to y = 20 through the apex at 23: the
+    // search of the skin's vertices must meet the apex where the body's
+    // last move left it, not where an earlier search met the body.
+    constexpr float kStep = 1.0f / 60.0f;
+    constexpr float kAside = 200.0f;
+    SkinMesh skin;
+    ASSERT_TRUE(MakePyramid(skin));
+    const std::uint32_t apex = 4;
+    for (vec3& p : skin.GetPositions())
+        p.x += kAside;
+    skin.UpdateOffsetSurface(true, kStep);
+    Mesh* colliders[] = {&skin};
+    ClothScenes::ClothMesh triangle;
+    triangle.m_Positions = {vec3(-30, 20, 30), vec3(30, 20, 30), vec3(0, 20, -30)};
+    triangle.m_RestPositions = {vec3(0, 0, 0), vec3(60, 0, 0), vec3(30, 60, 0)};
+    triangle.m_Triangles = {0, 1, 2};
+    DeforTandrel cloth;
+    ASSERT_TRUE(ClothScenes::SetupCloth(cloth, triangle, SkinOnlyProperties(false, true), colliders));
+    const auto fallThroughApexHeight = [&] {
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            cloth.GetPositions()[i] = triangle.m_Positions[i];
+            cloth.GetStartPositions()[i] = triangle.m_Positions[i] + vec3(0, 10, 0);
+        }
+        cloth.DetectColliderContacts();
+    };
+    fallThroughApexHeight();
+    EXPECT_TRUE(cloth.GetTriangleRecords()[0].m_Contacts.empty());
+
+    for (vec3& p : skin.GetPositions())
+        p.x -= kAside;
+    skin.UpdateOffsetSurface(true, kStep);
+    ASSERT_TRUE(Near(skin.GetOffsetPositions()[apex], vec3(0, 23, 0)));
+    fallThroughApexHeight();
+    const auto& contacts = cloth.GetTriangleRecords()[0].m_Contacts;
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].m_Vertex, apex);
+    EXPECT_NEAR(contacts[0].m_Time, 0.7f, 1e-4f);
+}
+
 TEST(SolverSkinMesh, ContactListsDoNotDependOnTheThreadCount)
 {
     // A cloth laid into the skin's band around the top of a sphere. Each
@@ -500,6 +542,42 @@ TEST(SolverSkinMesh, AGridFilledForTheClothsReachFindsWhatLiesBeyondItAndWhatMov
                 EXPECT_NEAR(under.z, cloth.GetPositions()[i].z, 1e-3f) << i;
             }
             break;
+        }
+    }
+}
+
+TEST(SolverSkinMesh, AMovedSkinsGridReachesItsFirstAndLastTriangles)
+{
+    // Two floors of 20 mm squares far apart in one skin, each with half of
+    // its triangles, offset surfaces at y = 3: the moved skin's grid spans
+    // both, whichever thread of its team met which, so a cloth resting on
+    // either meets it.
+    constexpr float kStep = 1.0f / 60.0f;
+    const ClothScenes::ClothMesh near = ClothScenes::MakeHorizontalGrid(11, 20.0f, vec3(-300, 0, 100));
+    const ClothScenes::ClothMesh far = ClothScenes::MakeHorizontalGrid(11, 20.0f, vec3(300, 0, 100));
+    std::vector<vec3> positions = near.m_Positions;
+    positions.insert(positions.end(), far.m_Positions.begin(), far.m_Positions.end());
+    std::vector<std::uint32_t> triangles = near.m_Triangles;
+    const auto offset = static_cast<std::uint32_t>(near.m_Positions.size());
+    for (const std::uint32_t v : far.m_Triangles)
+        triangles.push_back(v + offset);
+    for (const vec3& corner : {vec3(-290, 4, 90), vec3(470, 4, -70)}) {
+        SCOPED_TRACE(corner.x);
+        SkinMesh skin;
+        ASSERT_TRUE(skin.Init(positions, triangles));
+        skin.PrepareCollision(true);
+        Mesh* colliders[] = {&skin};
+        DeforTandrel cloth;
+        ASSERT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(3, 10.0f, corner),
+                                            SkinOnlyProperties(true, false), colliders));
+        cloth.PrepareContacts();
+        // Moved (here: in place) once the search's team is known.
+        skin.UpdateOffsetSurface(true, kStep);
+        cloth.DetectColliderContacts();
+        for (std::uint32_t i = 0; i < 9; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(cloth.GetConstraintKinds()[i], DeforTandrel::kSliding);
+            EXPECT_EQ(cloth.GetSolverVertices()[i].m_AttachedCollider, &skin);
         }
     }
 }
