@@ -76,3 +76,20 @@ inline std::optional<BenchFrameTiming> BenchTimeToNextFrame(GLWindowWidget& view
         return std::nullopt;
     return BenchFrameTiming{BenchMilliseconds(start, done), BenchMilliseconds(done, shown)};
 }
+
+// Runs the event loop, the program's own timers among its events, until
+// done() holds. It looks once a millisecond: a timer of no interval would
+// keep the main thread busy between events, taking a core from the frames
+// a user's idle event loop leaves to the solver and the rasteriser.
+inline void BenchRunEventLoopUntil(const std::function<bool()>& done)
+{
+    constexpr int kLookEveryMs = 1;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(kLookEveryMs);
+    loop.exec();
+}

@@ -27,6 +27,7 @@
 // compare cores; BM_Drape/G/0 must run before BM_Drape/G/1.
 #include <GL/glew.h>
 
+#include "BenchFrameWait.h"
 #include "BenchMainWindow.h"
 #include "BenchReleaseGarment.h"
 #include "BenchSolverGarment.h"
@@ -49,7 +50,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -175,15 +175,8 @@ void BM_Drape(benchmark::State& state)
             }
             restFrames = ran();
         } else {
-            QEventLoop loop;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-                if (ran() >= restFrames)
-                    loop.quit();
-            });
-            watch.start(0);
             w.scene->CreateTimer();
-            loop.exec();
+            BenchRunEventLoopUntil([&] { return ran() >= restFrames; });
             w.scene->SetTimerActive(false);
         }
         state.PauseTiming();

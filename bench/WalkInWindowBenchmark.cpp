@@ -65,7 +65,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -336,15 +335,8 @@ void BM_WalkRecorded(benchmark::State& state)
                 parts.Add();
             }
         } else {
-            QEventLoop loop;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-                if (!motion.IsRecording())
-                    loop.quit();
-            });
-            watch.start(0);
             w.scene->CreateTimer();
-            loop.exec();
+            BenchRunEventLoopUntil([&motion] { return !motion.IsRecording(); });
             w.scene->SetTimerActive(false);
         }
         state.PauseTiming();
