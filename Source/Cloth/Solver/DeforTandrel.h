@@ -780,14 +780,15 @@ private:
 
     // --- parallel avoidance ---
     // force(vertex, f) adds the repulsion force of every active proximity
-    // record of the vertices and edges in the given ranges, each record
-    // noting which way it pushes. Records belong to one element each, so
-    // threads with disjoint ranges write disjoint records.
-    template <class Force>
-    void ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
-                              std::size_t edgeEnd, Force&& force);
-    // One share of the avoidance forces, into the share's force buffer.
-    void GatherAvoidanceForces(std::size_t share);
+    // record of the vertices and edges that vertices(body) and edges(body)
+    // hand to body in order, each record noting which way it pushes.
+    // Records belong to one element each, so threads with disjoint elements
+    // write disjoint records.
+    template <class VertexWalk, class EdgeWalk, class Force>
+    void ApplyAvoidanceForces(VertexWalk&& vertices, EdgeWalk&& edges, Force&& force);
+    // One share of the avoidance forces, into the share's force buffer, on
+    // a member of a team of the given size.
+    void GatherAvoidanceForces(std::size_t share, int team);
     // Called by every member of the team: lists, in index order, the
     // vertices and the edges that have proximity records, so that the walks
     // of the contact springs visit only those.

@@ -39,6 +39,15 @@ void WalkListed(std::span<const std::uint32_t> listed, std::span<const Element> 
     WalkAhead(listed, elements, [](std::uint32_t element) { return element; }, body);
 }
 
+// Visits the elements [first, last) in order, for the avoidance forces.
+auto EveryElement(std::size_t first, std::size_t last)
+{
+    return [first, last](auto&& body) {
+        for (std::size_t element = first; element < last; ++element)
+            body(static_cast<std::uint32_t>(element));
+    };
+}
+
 // Below this absolute cosine between the two elements' normals a sub-layer
 // pair says nothing about their sides.
 constexpr float kLayerSideCosine = 0.3f;
@@ -413,16 +422,14 @@ void DeforTandrel::FilterProximityVelocities()
     }
 }
 
-template <class Force>
-void DeforTandrel::ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t vertexEnd, std::size_t edgeBegin,
-                                        std::size_t edgeEnd, Force&& force)
+template <class VertexWalk, class EdgeWalk, class Force>
+void DeforTandrel::ApplyAvoidanceForces(VertexWalk&& vertices, EdgeWalk&& edges, Force&& force)
 {
     const bool layered = m_LayerBasedCollision;
-    for (std::size_t v = vertexBegin; v < vertexEnd; ++v) {
-        InteractiveVertex& vertex = m_VertexRecords[v];
+    vertices([&](std::uint32_t i) {
+        InteractiveVertex& vertex = m_VertexRecords[i];
         if (vertex.m_IncidentTriangles.empty())
-            continue;
-        const std::uint32_t i = static_cast<std::uint32_t>(v);
+            return;
         const DeforTandrelTriangle& a = m_Triangles[vertex.m_IncidentTriangles.front()];
         for (VertexTriangleProximity& record : vertex.m_Proximities) {
             if (!record.m_Active)
@@ -453,11 +460,11 @@ void DeforTandrel::ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t ver
                     force(GetCorner(t, k), -(w * f));
             }
         }
-    }
-    for (std::size_t ei = edgeBegin; ei < edgeEnd; ++ei) {
+    });
+    edges([&](std::uint32_t ei) {
         InteractiveEdge& edge = m_EdgeRecords[ei];
         if (edge.m_AdjacentTriangles.empty())
-            continue;
+            return;
         const std::uint32_t triangleA = edge.m_AdjacentTriangles.front();
         const DeforTandrelTriangle& a = m_Triangles[triangleA];
         for (EdgeEdgeProximity& record : edge.m_Proximities) {
@@ -472,8 +479,7 @@ void DeforTandrel::ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t ver
             bool firstUpper = false;
             vec3 layerDirection;
             const bool layerPair = layered
-                && GetLayerSideEdgeEdge(static_cast<std::uint32_t>(ei), record.m_OtherEdge, firstUpper,
-                                        layerDirection);
+                && GetLayerSideEdgeEdge(ei, record.m_OtherEdge, firstUpper, layerDirection);
             const bool differ = layered && edge.m_Layer != other.m_Layer;
             const SideVerdict verdict = JudgeSide(layerPair, firstUpper, layerDirection, differ,
                                                   IsLowerLayer(edge.m_Layer, other.m_Layer),
@@ -488,7 +494,7 @@ void DeforTandrel::ApplyAvoidanceForces(std::size_t vertexBegin, std::size_t ver
             force(edge.m_VertexB, record.m_S * f);
             force(other.m_VertexB, -(record.m_T * f));
         }
-    }
+    });
 }
 
 template <class Owned, class Pull>
@@ -813,18 +819,41 @@ std::size_t DeforTandrel::ContactOwnerStart(std::size_t owner, std::size_t membe
 void DeforTandrel::AddAvoidanceForces()
 {
     ClearContactSprings();
-    ApplyAvoidanceForces(0, m_VertexRecords.size(), 0, m_EdgeRecords.size(),
+    ApplyAvoidanceForces(EveryElement(0, m_VertexRecords.size()), EveryElement(0, m_EdgeRecords.size()),
                          [this](std::uint32_t vertex, const vec3& f) { m_RightHandSide[vertex] += f; });
     AddAvoidanceSprings(0, 1);
 }
 
-void DeforTandrel::GatherAvoidanceForces(std::size_t share)
+void DeforTandrel::GatherAvoidanceForces(std::size_t share, int team)
 {
     std::vector<vec3>& forces = m_ShareForces[share];
     const ElementShare vertices = ElementShareOf(share, kShares, m_VertexRecords.size());
     const ElementShare edges = ElementShareOf(share, kShares, m_EdgeRecords.size());
-    ApplyAvoidanceForces(vertices.m_First, vertices.m_Last, edges.m_First, edges.m_Last,
-                         [&](std::uint32_t vertex, const vec3& f) { forces[vertex] += f; });
+    const auto add = [&](std::uint32_t vertex, const vec3& f) { forces[vertex] += f; };
+    // The velocity filter listed, in index order, the elements that have
+    // records: most of a cloth has none, and the walk over the list asks
+    // for each element's records ahead of time, where the walk over every
+    // element of the share waited on each. Listed for another team, the
+    // lists are made again by the contact springs, and the share walks
+    // every element.
+    if (m_ProximityListTeam != static_cast<std::size_t>(team)) {
+        ApplyAvoidanceForces(EveryElement(vertices.m_First, vertices.m_Last),
+                             EveryElement(edges.m_First, edges.m_Last), add);
+        return;
+    }
+    const std::array<std::size_t, 2> listed = m_ProximityListStarts[m_ProximityListTeam];
+    const auto within = [](std::span<const std::uint32_t> list, const ElementShare& share) {
+        const auto from = std::lower_bound(list.begin(), list.end(), share.m_First);
+        const auto to = std::lower_bound(from, list.end(), share.m_Last);
+        return list.subspan(static_cast<std::size_t>(from - list.begin()), static_cast<std::size_t>(to - from));
+    };
+    const std::span<const std::uint32_t> shareVertices
+        = within(std::span<const std::uint32_t>(m_ProximityVertices).first(listed[0]), vertices);
+    const std::span<const std::uint32_t> shareEdges
+        = within(std::span<const std::uint32_t>(m_ProximityEdges).first(listed[1]), edges);
+    ApplyAvoidanceForces(
+        [&](auto&& body) { WalkListed(shareVertices, std::span<const InteractiveVertex>(m_VertexRecords), body); },
+        [&](auto&& body) { WalkListed(shareEdges, std::span<const InteractiveEdge>(m_EdgeRecords), body); }, add);
 }
 
 }  // namespace Tandrel

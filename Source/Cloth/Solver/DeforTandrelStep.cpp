@@ -831,7 +831,7 @@ void DeforTandrel::AssembleImplicitSystem()
         // The avoidance forces; the damping of the previous motion went
         // with the blocks.
         if (avoidance)
-            forEachShare([&](std::size_t share) { GatherAvoidanceForces(share); });
+            forEachShare([&](std::size_t share) { GatherAvoidanceForces(share, team); });
         // The whole team makes the contact springs; the intersection forces,
         // which write the shared force vector, are added on one thread while
         // the others wait.

@@ -339,9 +339,10 @@ struct FilteredFold {
     std::size_t m_EdgePairs = 0;
 };
 
-FilteredFold FilterFoldOnTeam(int team)
+// The square folded to within reach of itself, its halves closing on each
+// other, on a fresh cloth.
+void SetUpClosingFold(DeforTandrel& cloth)
 {
-    ThreadCount count(team);
     constexpr int kSide = 24;
     constexpr float kSpacing = 10.0f;
     // Well within the proximity reach of the two layers.
@@ -349,7 +350,6 @@ FilteredFold FilterFoldOnTeam(int team)
     DeforTandrelProperties properties = QuietProperties();
     properties.m_ProximityVertexTriangle = true;
     properties.m_ProximityEdgeEdge = true;
-    DeforTandrel cloth;
     EXPECT_TRUE(ClothScenes::SetupCloth(cloth, SelfCollisionScenes::MakeFoldedSquare(kSide, kSpacing, vec3(), kGap),
                                         properties));
     cloth.PrepareCollision(true);
@@ -363,6 +363,14 @@ FilteredFold FilterFoldOnTeam(int team)
         const float closing = positions[i].y > 0.5f * kGap ? -100.0f : 60.0f;
         velocities[i] = vec3(20.0f * std::sin(k), closing + 10.0f * std::cos(0.7f * k), 15.0f * std::sin(1.3f * k));
     }
+}
+
+FilteredFold FilterFoldOnTeam(int team)
+{
+    ThreadCount count(team);
+    DeforTandrel cloth;
+    SetUpClosingFold(cloth);
+    const std::span<vec3> velocities = cloth.GetVelocities();
     cloth.DetectProximities();
     cloth.FilterProximityVelocities();
     FilteredFold filtered;
@@ -395,6 +403,49 @@ TEST(SolverTeamFilter, EveryTeamFiltersAsOneThreadDoes)
             differing += std::memcmp(&alone.m_Velocities[i], &shared.m_Velocities[i], sizeof(vec3)) != 0 ? 1 : 0;
         EXPECT_EQ(differing, 0u);
         EXPECT_EQ(shared.m_Handled, alone.m_Handled);
+    }
+}
+
+// The step's assembly of the same fold: each share of the avoidance forces
+// walks only the elements the velocity filter listed as having records,
+// and must add the forces of a walk over every element of the share, which
+// it makes when the lists are not this step's.
+std::vector<vec3> AssembleFoldOnTeam(int team, bool listed)
+{
+    ThreadCount count(team);
+    DeforTandrel cloth;
+    SetUpClosingFold(cloth);
+    cloth.DetectProximities();
+    std::size_t records = 0;
+    for (const InteractiveVertex& vertex : cloth.GetVertexRecords())
+        records += vertex.m_Proximities.size();
+    for (const InteractiveEdge& edge : cloth.GetEdgeRecords())
+        records += edge.m_Proximities.size();
+    EXPECT_GT(records, 200u) << "the halves must reach each other";
+    cloth.FilterProximityVelocities();
+    // Searched again, the records are the same but no longer listed.
+    if (!listed)
+        cloth.DetectProximities();
+    cloth.SeedSolveAndComputeForces(true);
+    cloth.AssembleImplicitSystem();
+    const std::span<const vec3> forces = cloth.GetRightHandSide();
+    return {forces.begin(), forces.end()};
+}
+
+TEST(SolverTeamAvoidance, ListedElementsGiveTheForcesOfEveryElement)
+{
+    const std::vector<vec3> alone = AssembleFoldOnTeam(1, false);
+    ASSERT_EQ(alone.size(), 24u * 24u);
+    for (const int team : {1, 2, 3, 4, 8}) {
+        for (const bool listed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "team " << team << (listed ? ", listed" : ", every element"));
+            const std::vector<vec3> forces = AssembleFoldOnTeam(team, listed);
+            ASSERT_EQ(forces.size(), alone.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                differing += std::memcmp(&alone[i], &forces[i], sizeof(vec3)) != 0 ? 1 : 0;
+            EXPECT_EQ(differing, 0u);
+        }
     }
 }
 
