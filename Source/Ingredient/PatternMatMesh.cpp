@@ -26,7 +26,7 @@ void PatternMatMesh::Draw(uint32_t pass, uint32_t polygonMode, bool useTextures,
     const GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
     if (pass == 2 && polygonMode != GL_LINE && cloth != nullptr && GetIndexedMesh() != nullptr &&
         GetIndexedMesh()->GetOwner().GetBoundController() == cloth) {
-        shader->SetUniformInt("bSeamLine", 1);
+        shader->SetSeamLine(true);
         Pattern* pattern = FindPattern();
         if (pattern != nullptr && cloth->AreSeamLinesShown()) {
             const auto drawBand = [&](Shape2D& shape) {
@@ -38,7 +38,7 @@ void PatternMatMesh::Draw(uint32_t pass, uint32_t polygonMode, bool useTextures,
                     drawBand(*inner);
             }
         }
-        shader->SetUniformInt("bSeamLine", 0);
+        shader->SetSeamLine(false);
     }
     shader->SetNormalMap(false);
 }

@@ -24,8 +24,9 @@
 // The texture units whose codes a draw may carry: the scene builds the
 // program for the units the drawn material codes, and a unit past them,
 // whose texel would change nothing, is not read (each read is a sampling
-// of the texture for every pixel in the software rasteriser). Unit 0 is
-// always read: seam lines draw its texel.
+// of the texture for every pixel in the software rasteriser). With 0 no
+// unit is read: a seam line, which draws unit 0's texel, is drawn by a
+// build that reads it.
 #ifndef TR_TEXTURE_UNITS
 #define TR_TEXTURE_UNITS 4
 #endif
@@ -150,10 +151,15 @@ vec3 LightTerm(int i, vec3 n, vec3 v, Surface surface, float shadow)
 
 void main()
 {
-    vec4 t0 = texture2D(sTexture0, gl_TexCoord[0].st);
     Surface surface = Surface(gl_FrontMaterial.ambient.rgb, gl_FrontMaterial.diffuse.rgb,
                               gl_FrontMaterial.specular.rgb, gl_FrontMaterial.diffuse.a);
+#if TR_TEXTURE_UNITS > 0
+    vec4 t0 = texture2D(sTexture0, gl_TexCoord[0].st);
     ApplyTexture(vTextureCodes.x, t0, surface);
+#else
+    // Unit 0 has no code that changes the surface, and no seam line is drawn.
+    vec4 t0 = vec4(1.0);
+#endif
 #if TR_TEXTURE_UNITS > 1
     ApplyTexture(vTextureCodes.y, texture2D(sTexture1, gl_TexCoord[1].st), surface);
 #endif

@@ -231,8 +231,9 @@ protected:
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glEnable(GL_DEPTH_TEST);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // Both pictures come from builds for one texture unit and no normal
-        // map, as the look's draw chooses; only the specular term differs.
+        // The whole build reads one texture unit and no normal map; the
+        // look's own draw, which codes no unit, chooses a build that reads
+        // none and, without a specular colour, leaves out the term as well.
         program->SetVariesByTextureUnits(true);
         program->Specialise(lights);
         program->UseTextureUnits(1);

@@ -4,6 +4,7 @@
 #include "Ingredient/GL/glShaderManager.h"
 #include "Ingredient/GL/glShaderObject.h"
 #include "Support/GLTestFixture.h"
+#include "Support/SceneLitProgram.h"
 #include "Support/TextureRenderTarget.h"
 
 #include <QFile>
@@ -292,7 +293,7 @@ TEST_F(ShaderLibraryGLTest, AProgramVaryingByTextureUnitsDrawsTheBuildForTheUnit
     const GLuint own = program->GetProgram();
     const int someCodes[] = {0, 1, 2};
     EncodeFlagsInFogEnd(program, 3, someCodes);
-    EXPECT_EQ(program->GetTextureUnits(), 0);
+    EXPECT_EQ(program->GetTextureUnits(), glShader::kStagesOwnUnits);
     EXPECT_EQ(program->GetProgram(), own);
     EXPECT_NEAR(red(), 204, 1);
 
@@ -301,16 +302,19 @@ TEST_F(ShaderLibraryGLTest, AProgramVaryingByTextureUnitsDrawsTheBuildForTheUnit
         std::vector<int> codes;
         int units;
     } cases[] = {
-        {{}, 1},
+        // Without a code that changes the surface no unit is read.
+        {{}, 0},
         {{0}, 1},
+        {{4}, 1},
         {{-1, 2}, 2},
         {{0, -1, 3}, 3},
         // The normal map's code and none change no surface term.
         {{0, 5}, 1},
+        {{5, 9}, 0},
         {{4, 9, 9, 5}, 1},
         // The programs read four units' codes.
         {{0, 0, 0, 0, 1}, 4},
-        {{-1, -1, -1, -1, 1}, 1},
+        {{-1, -1, -1, -1, 1}, 0},
     };
     std::vector<GLuint> builds(kLitTextureUnits + 1, 0);
     for (const auto& c : cases) {
@@ -331,6 +335,23 @@ TEST_F(ShaderLibraryGLTest, AProgramVaryingByTextureUnitsDrawsTheBuildForTheUnit
     program->SetTextureUnitPass(true);
     EXPECT_EQ(program->GetTextureUnits(), 1);
     program->EndTextureUnitPass();
+
+    // A seam line draws unit 0's texel whatever the codes say, and after it
+    // the codes choose again.
+    EncodeFlagsInFogEnd(program, 0, nullptr);
+    EXPECT_EQ(program->GetTextureUnits(), 0);
+    program->SetSeamLine(true);
+    EXPECT_EQ(program->GetTextureUnits(), 1) << "switched on over a build that reads none";
+    EXPECT_NEAR(red(), 51, 1);
+    EncodeFlagsInFogEnd(program, 0, nullptr);
+    EXPECT_EQ(program->GetTextureUnits(), 1) << "no codes while a seam line is drawn";
+    const int twoUnits[] = {-1, 1};
+    EncodeFlagsInFogEnd(program, 2, twoUnits);
+    EXPECT_EQ(program->GetTextureUnits(), 2);
+    program->SetSeamLine(false);
+    EncodeFlagsInFogEnd(program, 0, nullptr);
+    EXPECT_EQ(program->GetTextureUnits(), 0);
+    EXPECT_NEAR(red(), 0, 1);
 
     // A specialisation keeps the units, and the units' build keeps it.
     const int threeUnits[] = {0, 0, 3};
@@ -395,4 +416,53 @@ TEST_F(ShaderLibraryGLTest, ABuildWithoutTheNormalMapKeepsTheUniformsOnlyTheOthe
     EXPECT_EQ(program->GetTextureUnits(), 2);
     EXPECT_EQ(green(), 0);
     program->Unbind();
+}
+
+// A seam line draws unit 0's texel in its colour even where the codes of
+// the fog state leave every unit unread; the rest of that draw is lit or
+// in its colour without the texel.
+TEST_F(ShaderLibraryGLTest, ASeamLineDrawsTheFirstUnitsTexelWhereNoCodeReadsIt)
+{
+    glShader* program = Tandrel::Test::LoadSceneLitProgram(m_manager);
+    ASSERT_NE(program, nullptr);
+    program->SetVariesByTextureUnits(true);
+    GLuint texture = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const std::array<unsigned char, 4> texel{200, 100, 50, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
+
+    struct Case {
+        const char* what;
+        bool seamLine;
+        std::array<unsigned char, 4> colour;
+    };
+    const Case cases[] = {
+        {"the look's colour, unlit", false, {255, 255, 255, 255}},
+        {"a seam line", true, texel},
+        {"the look's colour after the seam line", false, {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tandrel::Test::TextureRenderTarget target(kShaderLibraryTargetSize);
+        // The target binds a texture of its own.
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        program->Bind();
+        program->SetUniformInt("bUseLight", 0);
+        EncodeFlagsInFogEnd(program, 0, nullptr);
+        program->SetSeamLine(c.seamLine);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+        std::array<unsigned char, 4> rgba{};
+        glReadPixels(kShaderLibraryTargetSize / 2, kShaderLibraryTargetSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        EXPECT_EQ(rgba, c.colour);
+        program->SetSeamLine(false);
+        program->Unbind();
+    }
+    glDeleteTextures(1, &texture);
 }

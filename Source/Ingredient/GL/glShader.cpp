@@ -128,11 +128,19 @@ bool glShader::Specialise(const std::string& definitions)
 
 void glShader::UseTextureUnits(int units)
 {
-    units = std::clamp(units, 1, kLitTextureUnits);
+    units = std::clamp(units, m_seamLine ? 1 : 0, kLitTextureUnits);
     if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || units == m_textureUnits)
         return;
     if (UseBuild(DefinitionsFor(m_definitions, units, m_normalMap, m_specular)))
         m_textureUnits = units;
+}
+
+void glShader::SetSeamLine(bool on)
+{
+    SetUniformInt("bSeamLine", on ? 1 : 0);
+    m_seamLine = on;
+    if (on && m_textureUnits == 0)
+        UseTextureUnits(1);
 }
 
 void glShader::SetNormalMap(bool on)
@@ -156,7 +164,7 @@ std::string glShader::DefinitionsFor(const std::string& definitions, int units, 
 {
     std::string all = definitions;
     const auto add = [&all](const std::string& line) { all += (all.empty() ? "" : "\n") + line; };
-    if (units != 0)
+    if (units != kStagesOwnUnits)
         add("#define TR_TEXTURE_UNITS " + std::to_string(units));
     if (!normalMap)
         add("#define TR_NORMAL_MAP 0");
@@ -407,7 +415,7 @@ void EncodeFlagsInFogEnd(glShader* shader, int count, const int codes[])
     const int units = GetMaxTextureUnits();
     float value = 9.0f;
     float weight = 100000.0f;
-    int read = 1;
+    int read = 0;
     for (int i = 0; i < count && i < units; ++i) {
         const int code = codes[i];
         if (code >= 0 && code <= 5)

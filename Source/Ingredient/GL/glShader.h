@@ -48,16 +48,23 @@ public:
     bool Specialise(const std::string& definitions);
     const std::string& GetSpecialisation() const { return m_definitions; }
     // A program whose stages read only the first TR_TEXTURE_UNITS texture
-    // units (at least one) is built, besides the specialisation, for the
-    // units the texture codes of the fog state reach (EncodeFlagsInFogEnd);
-    // each build is kept, so a material with other units switches programs
-    // instead of building one. Off (the stages' own units) by default.
+    // units is built, besides the specialisation, for the units the texture
+    // codes of the fog state reach (EncodeFlagsInFogEnd), none when no code
+    // changes the surface; each build is kept, so a material with other
+    // units switches programs instead of building one. Off (the stages' own
+    // units) by default.
     void SetVariesByTextureUnits(bool varies) { m_variesByTextureUnits = varies; }
-    // Switches to the build for this many units (1 to kLitTextureUnits)
-    // when the program varies by them; the uniforms keep their values.
+    // Switches to the build for this many units (0 to kLitTextureUnits, at
+    // least 1 while a seam line is drawn) when the program varies by them;
+    // the uniforms keep their values.
     void UseTextureUnits(int units);
-    // The units the program is built for, 0 when it was not built for any.
+    // The units the program is built for, kStagesOwnUnits when it was not
+    // built for any.
     int GetTextureUnits() const { return m_textureUnits; }
+    static constexpr int kStagesOwnUnits = -1;
+    // "bSeamLine" 1 or 0. A seam line draws unit 0's texel, so while it is
+    // on a program that varies by texture units reads at least that unit.
+    void SetSeamLine(bool on);
     // "bUseNormal" 1 or 0; a program that varies by texture units is also
     // built without the normal map's read for materials that have none
     // (TR_NORMAL_MAP 0).
@@ -146,7 +153,8 @@ private:
     std::string m_definitions;
     std::string m_programDefinitions;
     bool m_variesByTextureUnits = false;
-    int m_textureUnits = 0;
+    int m_textureUnits = kStagesOwnUnits;
+    bool m_seamLine = false;
     bool m_normalMap = true;
     bool m_specular = true;
     std::vector<SetValue> m_values;
