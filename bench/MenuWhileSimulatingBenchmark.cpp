@@ -20,6 +20,9 @@
 // particle count, the solver steps' median length with the threads they ran
 // on, and the 3D window's size. Run under an X server of the user's size
 // (xvfb-run -s "-screen 0 1920x1200x24").
+// For the screen poll (bench/ScreenPoll) to sample alike, each run prints
+// on stderr where it sends its input and watches the screen, and reports
+// how long a drape and its start-up ran (drape_s, startup_s).
 // The drag run times another input the same way, to the first changed
 // pixels of its answer: a drag on the pattern window's empty ground (the
 // selection box shows). The key run types Ctrl+A in the pattern window,
@@ -103,6 +106,9 @@ constexpr int kClicks = kDrapes * kClicksPerDrape;
 constexpr int kLargestClickDelayMs = 150;
 // How long a drape may take to reach a frame before the run gives up.
 constexpr int kFrameGiveUpMs = 600000;
+// How often the run looks whether the drape has reached the next input's
+// frame.
+constexpr int kFrameWatchMs = 1;
 // The left button as the X server numbers it.
 constexpr unsigned int kXLeftButton = 1;
 // The pattern window's empty ground: near its lower left corner, away from
@@ -131,6 +137,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const auto now = Clock::now();
+        if (!startUpOver) {
+            if (m_scene.IsStartUpRunning())
+                m_startUpSeen = true;
+            else if (m_startUpSeen)
+                startUpOver = now;
+        }
         // The press reaches the window first, then the menu bar or the
         // popup that is still closing.
         const bool input = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
@@ -194,6 +206,18 @@ public:
         return line;
     }
 
+    // A drape's wall clock, kept over its inputs: when Play was pressed and
+    // when the draping start-up was first seen over (the frame timer's
+    // events come every few milliseconds).
+    void DrapePlayed()
+    {
+        played = Clock::now();
+        m_startUpSeen = m_scene.IsStartUpRunning();
+        startUpOver.reset();
+    }
+    Clock::time_point played;
+    std::optional<Clock::time_point> startUpOver;
+
     std::optional<Clock::time_point> taken;
     // Whether the draping start-up ran when the program took the click.
     bool startUpAtPress = false;
@@ -224,6 +248,7 @@ private:
     std::vector<std::pair<Clock::time_point, Busy>> m_busy;
     const bool m_logging = qEnvironmentVariableIsSet("TANDREL_BENCH_TIMELINE");
     std::vector<std::pair<Clock::time_point, char>> m_log;
+    bool m_startUpSeen = false;
 };
 
 // One click's wait and its parts, in milliseconds.
@@ -290,13 +315,17 @@ std::unique_ptr<SimulatingWindow> g_window;
 bool RunUntilDrapeFrame(uint64_t frames)
 {
     QEventLoop loop;
+    // Looked at every millisecond: a timer of no interval would run at
+    // every turn of the event loop between inputs, on the main thread the
+    // frames run on, which the program started by hand never does.
     QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, frames] {
         if (g_window->DrapeFrames() >= frames)
             loop.quit();
     });
     QTimer::singleShot(kFrameGiveUpMs, &loop, &QEventLoop::quit);
-    watch.start(0);
+    watch.start(kFrameWatchMs);
     loop.exec();
     return g_window->DrapeFrames() >= frames;
 }
@@ -359,6 +388,9 @@ struct AnswerProbe {
     // A text when the input was not answered as it should have been.
     std::function<const char*()> check;
     std::function<void(BenchXServer&)> putBack;
+    // Where the input goes on the screen, for the screen poll to send its
+    // own there (bench/ScreenPoll).
+    std::string where;
 };
 
 // Sends the probe's input at the random moments of the click frames over
@@ -366,6 +398,8 @@ struct AnswerProbe {
 // pixels on the screen, and where the slowest waits went.
 void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& probe)
 {
+    std::fprintf(stderr, "%s, watched at %d,%d %dx%d\n", probe.where.c_str(), probe.rect.x, probe.rect.y,
+                 probe.rect.width, probe.rect.height);
     ClickTimeline timeline(*probe.painted, *g_window->scene->GetFrameTimer(), *g_window->scene);
     g_window->scene->SetFrameProbe(&timeline);
     std::mt19937 random(7);
@@ -379,21 +413,41 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
     std::vector<double> steps;
     std::vector<double> teams;
     int inStartUp = 0;
+    // Each drape's wall time, from Play to its last input's frame scaled to
+    // the whole drape, and to the end of its start-up: what the screen poll
+    // needs to sample over the same part of a drape.
+    std::vector<double> drapeSeconds;
+    std::vector<double> startUpSeconds;
+    uint64_t lastFrame = 0;
+    std::chrono::steady_clock::time_point lastFrameAt;
+    const auto drapeEnded = [&] {
+        if (lastFrame > 0)
+            drapeSeconds.push_back(Milliseconds(timeline.played, lastFrameAt) / 1000.0 *
+                                   static_cast<double>(kDrapeFrames) / static_cast<double>(lastFrame));
+        if (timeline.startUpOver)
+            startUpSeconds.push_back(Milliseconds(timeline.played, *timeline.startUpOver) / 1000.0);
+        lastFrame = 0;
+    };
     for (auto _ : state) {
         const auto [clickDrape, clickFrame] = clickFrames[std::min(click++, clickFrames.size() - 1)];
         if (clickDrape != drape) {
             // Each run's drapes start afresh, the first one too: the runs
             // before it left the garment at rest.
+            if (drape >= 0)
+                drapeEnded();
             drape = clickDrape;
             if (!g_window->Play()) {
                 state.SkipWithError("the garment did not play again");
                 break;
             }
+            timeline.DrapePlayed();
         }
         if (!RunUntilDrapeFrame(clickFrame)) {
             state.SkipWithError("the drape never reached the click's frame");
             break;
         }
+        lastFrame = g_window->DrapeFrames();
+        lastFrameAt = std::chrono::steady_clock::now();
         timeline.Clear();
         QEventLoop loop;
         std::chrono::steady_clock::time_point sent;
@@ -440,6 +494,7 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
         probe.putBack(server);
         RunEventLoop(50);
     }
+    drapeEnded();
     g_window->scene->SetFrameProbe(nullptr);
     std::vector<double> totals;
     for (const ClickWait& wait : waits)
@@ -481,6 +536,8 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
     state.counters["median_after_startup_ms"] = Percentile(afterStartUp, 0.5);
     state.counters["p95_after_startup_ms"] = Percentile(afterStartUp, 0.95);
     state.counters["drapes"] = drape + 1;
+    state.counters["drape_s"] = Percentile(drapeSeconds, 0.5);
+    state.counters["startup_s"] = Percentile(startUpSeconds, 0.5);
     state.counters["step_ms"] = Percentile(steps, 0.5);
     state.counters["team"] = Percentile(teams, 0.5);
     state.counters["particles"] =
@@ -509,6 +566,11 @@ std::unique_ptr<BenchXServer> ReadyServer(benchmark::State& state)
     return server;
 }
 
+std::string ScreenPoint(const QPoint& point)
+{
+    return std::to_string(point.x()) + ',' + std::to_string(point.y());
+}
+
 BenchScreenRect ScreenRect(const QWidget& widget, const QRect& rect)
 {
     const QPoint topLeft = widget.mapToGlobal(rect.topLeft());
@@ -532,7 +594,8 @@ void BM_MenuOpensWhileSimulating(benchmark::State& state)
     RunEventLoop(50);
     AnswerProbe probe{menu, MenuProbeRect(*bar, *first, *menu), [](BenchXServer& x) { x.Click(); },
                       [menu]() -> const char* { return menu->isVisible() ? nullptr : "the menu closed again"; },
-                      [menu](BenchXServer&) { menu->hide(); }};
+                      [menu](BenchXServer&) { menu->hide(); },
+                      "menu: click at " + ScreenPoint(title)};
     RunAnswerWaits(state, *server, probe);
 }
 BENCHMARK(BM_MenuOpensWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kClicks);
@@ -568,7 +631,8 @@ void BM_DragAnsweredWhileSimulating(benchmark::State& state)
                       [from](BenchXServer& x) {
                           x.ReleaseButton(kXLeftButton);
                           x.MovePointer(from.x(), from.y());
-                      }};
+                      },
+                      "drag: from " + ScreenPoint(from) + " to " + ScreenPoint(to)};
     RunAnswerWaits(state, *server, probe);
 }
 BENCHMARK(BM_DragAnsweredWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kClicks);
@@ -632,7 +696,7 @@ void BM_KeyAnsweredWhileSimulating(benchmark::State& state)
                       [selected, pieceCount]() -> const char* {
                           return selected() == pieceCount ? nullptr : "the key did not select every piece";
                       },
-                      unselect};
+                      unselect, "key: Ctrl+A after a click at " + ScreenPoint(ground)};
     RunAnswerWaits(state, *server, probe);
 }
 BENCHMARK(BM_KeyAnsweredWhileSimulating)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kClicks);
