@@ -20,6 +20,7 @@
 // the run is.
 #include <GL/glew.h>
 
+#include "BenchFrameWait.h"
 #include "BenchMainWindow.h"
 #include "BenchReleaseGarment.h"
 #include "BenchWindowMain.h"
@@ -34,12 +35,10 @@
 #include "PatternEditor/Editor/PatternEditor.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QScreen>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -102,15 +101,8 @@ void BM_UnattendedPoseAndPicture(benchmark::State& state)
         const int paints2DBefore = patterns->GetPaintCount();
         const auto running = std::chrono::steady_clock::now();
         if (frameTimer) {
-            QEventLoop loop;
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-                if (!scene->IsSaveImagesPending())
-                    loop.quit();
-            });
-            watch.start(0);
             scene->CreateTimer();
-            loop.exec();
+            BenchRunEventLoopUntil([scene] { return !scene->IsSaveImagesPending(); });
             scene->SetTimerActive(false);
         } else {
             for (int tick = 0; tick < kMostTicks && scene->IsSaveImagesPending(); ++tick)
