@@ -46,6 +46,16 @@ bool MakePyramid(SkinMesh& skin)
     return true;
 }
 
+// A cloth triangle lying at y = 20 across the pyramid's apex.
+ClothScenes::ClothMesh TriangleOverTheApex()
+{
+    ClothScenes::ClothMesh triangle;
+    triangle.m_Positions = {vec3(-30, 20, 30), vec3(30, 20, 30), vec3(0, 20, -30)};
+    triangle.m_RestPositions = {vec3(0, 0, 0), vec3(60, 0, 0), vec3(30, 60, 0)};
+    triangle.m_Triangles = {0, 1, 2};
+    return triangle;
+}
+
 struct Probe {
     bool m_Hit = false;
     float m_S = 0.0f;
@@ -292,10 +302,7 @@ TEST(SolverSkinMesh, SkinVertexPokingThroughAClothTriangleHoldsIt)
     const std::uint32_t apex = 4;
     ASSERT_TRUE(Near(skin.GetOffsetPositions()[apex], vec3(0, 23, 0)));
     Mesh* colliders[] = {&skin};
-    ClothScenes::ClothMesh triangle;
-    triangle.m_Positions = {vec3(-30, 20, 30), vec3(30, 20, 30), vec3(0, 20, -30)};
-    triangle.m_RestPositions = {vec3(0, 0, 0), vec3(60, 0, 0), vec3(30, 60, 0)};
-    triangle.m_Triangles = {0, 1, 2};
+    const ClothScenes::ClothMesh triangle = TriangleOverTheApex();
     DeforTandrel cloth;
     ASSERT_TRUE(ClothScenes::SetupCloth(cloth, triangle, SkinOnlyProperties(false, true), colliders));
     // The triangle fell from y = 30 to y = 20 through the apex at 23.
@@ -350,10 +357,7 @@ TEST(SolverSkinMesh, SkinVertexThatMovedUnderAClothTriangleIsMetWhereItIsNow)
         p.x += kAside;
     skin.UpdateOffsetSurface(true, kStep);
     Mesh* colliders[] = {&skin};
-    ClothScenes::ClothMesh triangle;
-    triangle.m_Positions = {vec3(-30, 20, 30), vec3(30, 20, 30), vec3(0, 20, -30)};
-    triangle.m_RestPositions = {vec3(0, 0, 0), vec3(60, 0, 0), vec3(30, 60, 0)};
-    triangle.m_Triangles = {0, 1, 2};
+    const ClothScenes::ClothMesh triangle = TriangleOverTheApex();
     DeforTandrel cloth;
     ASSERT_TRUE(ClothScenes::SetupCloth(cloth, triangle, SkinOnlyProperties(false, true), colliders));
     const auto fallThroughApexHeight = [&] {
