@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <tuple>
 #include <utility>
 #include <gtest/gtest.h>
@@ -131,6 +133,33 @@ std::vector<StepContact> ContactsOf(const DeforTandrel& cloth)
             contacts.emplace_back(t + 100000, c.m_Vertex, c.m_Time);
     }
     return contacts;
+}
+
+// One frame as the skin controller and the solver run it: move, when given,
+// places the body's vertices before the skin advances; without it the body
+// stays where it was.
+void StepClothOverSkin(SkinAndCloth& run, float step, const std::function<void(std::span<vec3>)>& move)
+{
+    SkinMesh& skin = run.m_Skin;
+    skin.ClearModified();
+    if (move)
+        skin.SetCommittedModified(true);
+    skin.SavePreviousState();
+    if (move) {
+        move(skin.GetPositions());
+        skin.ComputeNormals();
+        skin.SetModified(true);
+    }
+    skin.Advance(step);
+    run.m_Cloth.Step(0);
+    skin.CommitModified();
+}
+
+bool SamePositions(const DeforTandrel& a, const DeforTandrel& b)
+{
+    const auto first = a.GetPositions();
+    const auto second = b.GetPositions();
+    return std::equal(first.begin(), first.end(), second.begin(), second.end());
 }
 
 }  // namespace
@@ -437,33 +466,18 @@ TEST(SolverSkinMesh, KeptCandidatesFindWhatAFreshListingFindsWhileClothAndSkinMo
     std::size_t touching = 0;
     for (int step = 0; step < kSteps; ++step) {
         runs[1].m_Skin.ForgetCandidates();
-        for (SkinAndCloth& run : runs) {
-            SkinMesh& skin = run.m_Skin;
-            skin.ClearModified();
-            const bool moving = step < kMovingSteps;
-            if (moving)
-                skin.SetCommittedModified(true);
-            skin.SavePreviousState();
-            if (moving) {
-                const float risen = kRise * static_cast<float>(step + 1);
-                const std::span<vec3> positions = skin.GetPositions();
-                for (std::size_t i = 0; i < positions.size(); ++i)
-                    positions[i] = sphere.m_Positions[i] + vec3(0, risen, 0);
-                skin.ComputeNormals();
-                skin.SetModified(true);
-            }
-            skin.Advance(kStep);
-            run.m_Cloth.Step(0);
-            skin.CommitModified();
-        }
+        const auto rise = [&](std::span<vec3> positions) {
+            const float risen = kRise * static_cast<float>(step + 1);
+            for (std::size_t i = 0; i < positions.size(); ++i)
+                positions[i] = sphere.m_Positions[i] + vec3(0, risen, 0);
+        };
+        for (SkinAndCloth& run : runs)
+            StepClothOverSkin(run, kStep, step < kMovingSteps ? rise : std::function<void(std::span<vec3>)>());
         SCOPED_TRACE(step);
         const std::vector<StepContact> kept = ContactsOf(runs[0].m_Cloth);
         ASSERT_EQ(kept, ContactsOf(runs[1].m_Cloth));
         touching = std::max(touching, kept.size());
-        const auto keptPositions = std::as_const(runs[0].m_Cloth).GetPositions();
-        const auto freshPositions = std::as_const(runs[1].m_Cloth).GetPositions();
-        ASSERT_TRUE(std::equal(keptPositions.begin(), keptPositions.end(), freshPositions.begin(),
-                               freshPositions.end()));
+        ASSERT_TRUE(SamePositions(runs[0].m_Cloth, runs[1].m_Cloth));
     }
     EXPECT_GE(touching, 4u);  // the sphere reached the cloth
     // The kept run listed far fewer times than it searched.
@@ -621,19 +635,12 @@ TEST(SolverSkinMesh, KeptCandidatesFindASkinPartThatMovedFastIntoTheClothsReach)
     std::size_t paddleContacts = 0;
     for (int step = 0; step < kSteps; ++step) {
         runs[1].m_Skin.ForgetCandidates();
-        for (SkinAndCloth& run : runs) {
-            SkinMesh& skin = run.m_Skin;
-            skin.ClearModified();
-            skin.SetCommittedModified(true);
-            skin.SavePreviousState();
+        const auto sweep = [&](std::span<vec3> positions) {
             const std::array<vec3, 4> moved = paddleAt(kPaddleStart + kSweep * static_cast<float>(step + 1));
-            std::copy(moved.begin(), moved.end(), skin.GetPositions().begin() + paddle);
-            skin.ComputeNormals();
-            skin.SetModified(true);
-            skin.Advance(kStep);
-            run.m_Cloth.Step(0);
-            skin.CommitModified();
-        }
+            std::copy(moved.begin(), moved.end(), positions.begin() + paddle);
+        };
+        for (SkinAndCloth& run : runs)
+            StepClothOverSkin(run, kStep, sweep);
         SCOPED_TRACE(step);
         const std::vector<StepContact> kept = ContactsOf(runs[0].m_Cloth);
         ASSERT_EQ(kept, ContactsOf(runs[1].m_Cloth));
@@ -641,10 +648,7 @@ TEST(SolverSkinMesh, KeptCandidatesFindASkinPartThatMovedFastIntoTheClothsReach)
             if (element < 100000 && skinElement >= firstPaddleTriangle)
                 ++paddleContacts;
         }
-        const auto keptPositions = std::as_const(runs[0].m_Cloth).GetPositions();
-        const auto freshPositions = std::as_const(runs[1].m_Cloth).GetPositions();
-        ASSERT_TRUE(std::equal(keptPositions.begin(), keptPositions.end(), freshPositions.begin(),
-                               freshPositions.end()));
+        ASSERT_TRUE(SamePositions(runs[0].m_Cloth, runs[1].m_Cloth));
     }
     EXPECT_GT(paddleContacts, 0u);
 }
