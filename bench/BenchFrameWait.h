@@ -78,18 +78,23 @@ inline std::optional<BenchFrameTiming> BenchTimeToNextFrame(GLWindowWidget& view
 }
 
 // Runs the event loop, the program's own timers among its events, until
-// done() holds. It looks once a millisecond: a timer of no interval would
-// keep the main thread busy between events, taking a core from the frames
-// a user's idle event loop leaves to the solver and the rasteriser.
-inline void BenchRunEventLoopUntil(const std::function<bool()>& done)
+// done() holds or, with a give-up time, that time has passed; whether done()
+// held. It looks once a millisecond: a timer of no interval would keep the
+// main thread busy between events, taking a core from the frames a user's
+// idle event loop leaves to the solver and the rasteriser.
+inline bool BenchRunEventLoopUntil(const std::function<bool()>& done, std::optional<int> giveUpMs = std::nullopt)
 {
     constexpr int kLookEveryMs = 1;
     QEventLoop loop;
     QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         if (done())
             loop.quit();
     });
+    if (giveUpMs)
+        QTimer::singleShot(*giveUpMs, &loop, &QEventLoop::quit);
     look.start(kLookEveryMs);
     loop.exec();
+    return done();
 }

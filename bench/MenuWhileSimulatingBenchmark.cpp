@@ -38,6 +38,7 @@
 #include <GL/glew.h>
 
 #include "BenchAppSettings.h"
+#include "BenchFrameWait.h"
 #include "BenchMainWindow.h"
 #include "BenchReleaseGarment.h"
 #include "BenchSolverGarment.h"
@@ -106,9 +107,6 @@ constexpr int kClicks = kDrapes * kClicksPerDrape;
 constexpr int kLargestClickDelayMs = 150;
 // How long a drape may take to reach a frame before the run gives up.
 constexpr int kFrameGiveUpMs = 600000;
-// How often the run looks whether the drape has reached the next input's
-// frame.
-constexpr int kFrameWatchMs = 1;
 // The left button as the X server numbers it.
 constexpr unsigned int kXLeftButton = 1;
 // The pattern window's empty ground: near its lower left corner, away from
@@ -314,20 +312,7 @@ std::unique_ptr<SimulatingWindow> g_window;
 // drape has run the frames; false when it gave up first.
 bool RunUntilDrapeFrame(uint64_t frames)
 {
-    QEventLoop loop;
-    // Looked at every millisecond: a timer of no interval would run at
-    // every turn of the event loop between inputs, on the main thread the
-    // frames run on, which the program started by hand never does.
-    QTimer watch;
-    watch.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, frames] {
-        if (g_window->DrapeFrames() >= frames)
-            loop.quit();
-    });
-    QTimer::singleShot(kFrameGiveUpMs, &loop, &QEventLoop::quit);
-    watch.start(kFrameWatchMs);
-    loop.exec();
-    return g_window->DrapeFrames() >= frames;
+    return BenchRunEventLoopUntil([frames] { return g_window->DrapeFrames() >= frames; }, kFrameGiveUpMs);
 }
 
 // The drape and frame of every click, in the order they come: each drape's
