@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace Tandrel {
 
@@ -91,7 +92,7 @@ void View3DBase::OnTimerTick()
     m_frameRateTimer.Tick();
     const double frameSeconds = m_frameLapTimer.Lap();
     WriteSpeedText(frameSeconds);
-    WriteRemainTimeText(frameSeconds);
+    WriteRemainTimeText(frameSeconds / std::exchange(m_framesSinceLap, 1));
     if (m_mainFrame != nullptr) {
         m_mainFrame->UpdateToolBar();
         m_mainFrame->Update3DIcon();
@@ -114,13 +115,23 @@ void View3DBase::OnTimerSlice(double seconds)
     m_sliceSimulated = m_runner->GetTicksRun() != ticksBefore;
     if (!m_sliceSimulated)
         return;
-    // Only the document's own simulation runs on: a recorded frame, playback
-    // and the set-up take one tick each.
-    m_runner->RunSlice(start, 1, seconds, [this] {
+    // Only the document's own simulation and its recording run on: playback
+    // and the set-up take one tick each. A recorded frame is taken whole
+    // with its key, so the recording goes on frame by frame; left to the
+    // timer, its frames would wait out the timer's interval however soon
+    // they ended.
+    m_framesSinceLap = m_runner->RunSlice(start, 1, seconds, [this] {
         Library& library = Library::Instance();
         const GarmentCloth* cloth = library.GetGarmentCloth();
-        if (library.GetApplicationMode() != kSimulationMode || cloth == nullptr || !cloth->IsActive() ||
-            library.GetMotionController().IsRecording())
+        if (cloth == nullptr || !cloth->IsActive())
+            return false;
+        const bool recording = library.GetMotionController().IsRecording();
+        const int mode = library.GetApplicationMode();
+        if (mode == kAnimationMode && recording) {
+            RunMotionTick();
+            return true;
+        }
+        if (mode != kSimulationMode || recording)
             return false;
         RunSimulationModeTick();
         return true;

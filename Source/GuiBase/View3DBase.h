@@ -58,10 +58,10 @@ public:
 
     // One tick of the frame timer.
     void OnTimerTick();
-    // A tick of the frame timer followed, while the document simulates, by
-    // more of its frames back to back for as long as another one would still
-    // end within seconds of the slice's start. The window paints between
-    // slices, not between frames.
+    // A tick of the frame timer followed, while the document simulates or
+    // records, by more of its frames back to back for as long as another one
+    // would still end within seconds of the slice's start. The window paints
+    // between slices, not between frames.
     void OnTimerSlice(double seconds);
     // Whether the last slice ran solver steps.
     bool SliceSimulated() const { return m_sliceSimulated; }
@@ -188,6 +188,9 @@ private:
     bool m_timerActive = false;
     std::unique_ptr<ClothSimulation> m_runner;
     bool m_sliceSimulated = false;
+    // Frames run since the frame timer's last lap: the remaining time of a
+    // recording is counted in frames, not in slices.
+    uint32_t m_framesSinceLap = 1;
     bool m_saveImagesAtEnd = false;
     QString m_saveImagesPath;
     int m_saveImagesWidth = 600;

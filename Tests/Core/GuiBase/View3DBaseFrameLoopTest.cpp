@@ -252,6 +252,55 @@ TEST_F(View3DFrameLoopTest, RecordingTickSimulatesThenRecordsTheClothAtTheReache
     EXPECT_EQ(cloth->m_runs, 2);
 }
 
+// The frame timer's slice records frame after frame, each with its key,
+// while the recording runs: left to the timer, a frame cheaper than the
+// timer's interval waited out the rest of it. The slice ends with the
+// frame that ends the recording.
+TEST_F(View3DFrameLoopTest, ASliceRecordsFramesBackToBackUntilTheRecordingEnds)
+{
+    Library& library = Library::Instance();
+    library.SetApplicationMode(0);
+    library.GetSimulationProperties().SetTimeStep(0.04f);
+    FrameLoopScriptedCloth* cloth = AddCloth(true);
+    AnimationController& motion = library.GetMotionController();
+    motion.SetRecording(true);
+    constexpr size_t kFrames = 3;
+    std::vector<float> recorded;
+    // The recording ends with its third frame, as the motion's end ends it.
+    class EndingAnimation : public FrameLoopAnimation {
+    public:
+        EndingAnimation(std::vector<float>* recorded, AnimationController& motion)
+            : FrameLoopAnimation(false, recorded), m_recorded(recorded), m_motion(motion) {}
+        void Record(float time) override
+        {
+            FrameLoopAnimation::Record(time);
+            if (m_recorded->size() == kFrames)
+                m_motion.SetRecording(false);
+        }
+
+    private:
+        std::vector<float>* m_recorded;
+        AnimationController& m_motion;
+    };
+    AnimationController& recording = library.GetRecordingController();
+    recording.AddAnimation(std::make_unique<EndingAnimation>(&recorded, motion), false);
+
+    FrameLoopView view;
+    FrameLoopRecordingFrame frame(&view);
+    view.SetMainFrame(&frame);
+    view.OnTimerSlice(3600.0);
+    EXPECT_EQ(cloth->m_runs, static_cast<int>(kFrames));
+    ASSERT_EQ(recorded.size(), kFrames);
+    EXPECT_FLOAT_EQ(recorded[0], 0.04f);
+    EXPECT_FLOAT_EQ(recorded[2], 0.12f);
+    EXPECT_EQ(frame.Count("RefreshAnimationEditor"), kFrames);
+    EXPECT_EQ(view.GetSimulationTicksRun(), kFrames);
+    EXPECT_FALSE(motion.IsRecording());
+    // Once the recording has ended the next slice does not simulate on.
+    view.OnTimerSlice(3600.0);
+    EXPECT_EQ(cloth->m_runs, static_cast<int>(kFrames));
+}
+
 TEST_F(View3DFrameLoopTest, RemainingTimeIsTheFramesLeftTimesTheTickTime)
 {
     Library& library = Library::Instance();
