@@ -147,7 +147,10 @@ for i in $(seq "$samples"); do
   xdotool key Escape
   sleep 0.3
 
+  # The benchmark's key comes seconds after the click that unselected the
+  # pieces, whose repaint (the 3D window's frame among it) has long ended.
   xdotool mousemove "${ground[@]}" click 1
+  sleep 1
   random_pause
   sample key "${band_rect[@]}" "${hands[@]}" key --delay 0 ctrl+a
   sleep 0.3
