@@ -186,7 +186,10 @@ void QtView3D::RequestRedraw()
 
 void QtView3D::RequestViewRedraw()
 {
-    if (m_inFrameTick) {
+    // While the cloth simulates, the frame timer's next paint shows the
+    // change: a paint asked of Qt would draw a whole frame out of the
+    // timer's turn, the main thread waiting for the rasteriser meanwhile.
+    if (m_inFrameTick || (IsTimerActive() && SliceSimulated())) {
         m_redrawAfterTick = true;
         return;
     }
