@@ -3,8 +3,9 @@
 // the user works with keys and buttons: the drape comes out as the same
 // frames run alone, each frame reaches the screen once drawn while the
 // event loop goes on meanwhile, the commands meet the cloth between two
-// steps, the start-up's progress shows and closes, and a recording takes
-// one whole frame a tick. The tests time nothing: they wait for frames.
+// steps, a selection's change paints the 3D window in the timer's turn, the
+// start-up's progress shows and closes, and a recording takes one whole
+// frame a tick. The tests time nothing: they wait for frames.
 #include "DocumentWindowSuite.h"
 #include "ProgramProgress.h"
 
@@ -23,6 +24,7 @@
 #include "Ingredient/SimulationProperties.h"
 
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
@@ -48,6 +50,8 @@ constexpr uint64_t kDrapeFrames = 45;
 constexpr uint64_t kStartUpFrames = 4;
 constexpr uint64_t kWeldedFrames = 43;
 constexpr double kWholeSteps = 3600.0;
+// Long enough for anything a key asks of Qt to be painted.
+constexpr int kSettleMs = 400;
 
 class DrapingWindow : public DocumentWindowSuite<DrapingWindow> {
 protected:
@@ -328,6 +332,64 @@ TEST_F(DrapingWindow, TheStartUpsProgressShowsAndClosesWhileItsStepsAreCut)
     EXPECT_EQ(firstPercent, 0u) << "the progress begins with this start-up";
     EXPECT_GT(percent, firstPercent) << "the progress counts up";
     EXPECT_FALSE(manager.IsShowing());
+    StartOver();
+}
+
+// Select All (Ctrl+A in the pattern window) while the cloth drapes selects
+// every piece and shows them in the property panel, and undo (Ctrl+Z) takes
+// both back; the 3D window draws neither change out of the frame timer's
+// turn (a whole frame the main thread would wait for), and shows each in
+// the timer's next paint.
+TEST_F(DrapingWindow, SelectAllAndItsUndoWhileDrapingPaintInTheFrameTimersTurn)
+{
+    ASSERT_NE(DrawAndPlay(), nullptr);
+    const uint64_t first = Frames();
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= kStartUpFrames; }));
+    const auto selectedPieces = [] {
+        std::vector<const Tandrel::Element*> selected;
+        for (const Tandrel::Pattern* piece : Editor()->GetPatterns())
+            if (piece->IsSelected())
+                selected.push_back(piece);
+        return selected;
+    };
+    const std::vector<const Tandrel::Element*> piecesBefore = selectedPieces();
+    const std::vector<Tandrel::Element*> panelBefore = Window().GetCurrentPropertyElements();
+    const std::vector<Tandrel::Pattern*> pieces(Editor()->GetPatterns().begin(), Editor()->GetPatterns().end());
+    ASSERT_LT(piecesBefore.size(), pieces.size()) << "Select All would change nothing";
+    ActivateForTyping();
+    QWidget& patternWindow = *Window().GetView2DWidget();
+    patternWindow.setFocus();
+
+    struct Case {
+        const char* name;
+        QWidget* typedIn;
+        Qt::Key key;
+        std::vector<const Tandrel::Element*> selected;
+        std::vector<Tandrel::Element*> panel;
+    };
+    const Case cases[] = {
+        {"select all", &patternWindow, Qt::Key_A, {pieces.begin(), pieces.end()}, {pieces.begin(), pieces.end()}},
+        // Undo is the main window's command.
+        {"undo", s_built->frame.get(), Qt::Key_Z, piecesBefore, panelBefore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int paintsBefore = 0;
+        {
+            // The timer goes on, its ticks unheard: a 3D paint meanwhile is
+            // out of its turn.
+            const QSignalBlocker unheard(Scene3D()->GetFrameTimer());
+            QCoreApplication::sendPostedEvents();
+            paintsBefore = Scene3D()->GetPaintCount();
+            QTest::keyClick(c.typedIn, c.key, Qt::ControlModifier);
+            QTest::qWait(kSettleMs);
+            EXPECT_EQ(Scene3D()->GetPaintCount(), paintsBefore) << "a 3D frame drawn out of the frame timer's turn";
+            EXPECT_EQ(selectedPieces(), c.selected);
+            EXPECT_EQ(Window().GetCurrentPropertyElements(), c.panel);
+        }
+        EXPECT_TRUE(RunFrameTimerUntil([&] { return Scene3D()->GetPaintCount() > paintsBefore; }))
+            << "the frame timer never painted the change";
+    }
     StartOver();
 }
 
