@@ -137,6 +137,18 @@ protected:
         return m_cloth;
     }
 
+    // Animation mode with a running cloth, its frames 0.04 s apart, the
+    // motion recording.
+    FrameLoopScriptedCloth* StartRecording()
+    {
+        Library& library = Library::Instance();
+        library.SetApplicationMode(0);
+        library.GetSimulationProperties().SetTimeStep(0.04f);
+        FrameLoopScriptedCloth* cloth = AddCloth(true);
+        library.GetMotionController().SetRecording(true);
+        return cloth;
+    }
+
     // The motion controller holds one animation over [0, end] and stands at
     // the time.
     static void SetUpMotion(bool drivesAvatar, float end, float time)
@@ -221,11 +233,8 @@ TEST_F(View3DFrameLoopTest, RealTimePlaybackAdvancesByTheWallClockTimesSpeed)
 TEST_F(View3DFrameLoopTest, RecordingTickSimulatesThenRecordsTheClothAtTheReachedTime)
 {
     Library& library = Library::Instance();
-    library.SetApplicationMode(0);
-    library.GetSimulationProperties().SetTimeStep(0.04f);
-    FrameLoopScriptedCloth* cloth = AddCloth(true);
+    FrameLoopScriptedCloth* cloth = StartRecording();
     AnimationController& motion = library.GetMotionController();
-    motion.SetRecording(true);
     std::vector<float> recorded;
     AnimationController& recording = library.GetRecordingController();
     recording.AddAnimation(std::make_unique<FrameLoopAnimation>(false, &recorded), false);
@@ -259,11 +268,8 @@ TEST_F(View3DFrameLoopTest, RecordingTickSimulatesThenRecordsTheClothAtTheReache
 TEST_F(View3DFrameLoopTest, ASliceRecordsFramesBackToBackUntilTheRecordingEnds)
 {
     Library& library = Library::Instance();
-    library.SetApplicationMode(0);
-    library.GetSimulationProperties().SetTimeStep(0.04f);
-    FrameLoopScriptedCloth* cloth = AddCloth(true);
+    FrameLoopScriptedCloth* cloth = StartRecording();
     AnimationController& motion = library.GetMotionController();
-    motion.SetRecording(true);
     constexpr size_t kFrames = 3;
     std::vector<float> recorded;
     // The recording ends with its third frame, as the motion's end ends it.
