@@ -45,6 +45,7 @@ public:
     bool IsStepCutting() const override { return m_cutSteps; }
     void SetStepHandOff(bool on) override { m_handOffSteps = on; }
     uint32_t GetFrameStepsLeft() const override { return m_frameStepsLeft; }
+    bool IsStartUpTickUnderway() const override { return m_startUpTickUnderway; }
     uint64_t GetTicksRun() const override { return m_ticksRun; }
     uint64_t GetFramesRun() const override { return m_framesRun; }
 

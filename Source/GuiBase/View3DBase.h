@@ -96,6 +96,7 @@ public:
     void SetStepCutting(bool cut) { m_runner->SetStepCutting(cut); }
     // Solver steps of the current frame still to run.
     uint32_t GetFrameStepsLeft() const { return m_runner->GetFrameStepsLeft(); }
+    bool IsStartUpTickUnderway() const { return m_runner->IsStartUpTickUnderway(); }
     // Ticks of the cloth that ran solver steps, in all.
     uint64_t GetSimulationTicksRun() const { return m_runner->GetTicksRun(); }
     uint64_t GetSimulationFramesRun() const { return m_runner->GetFramesRun(); }

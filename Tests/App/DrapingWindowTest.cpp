@@ -96,7 +96,9 @@ protected:
     {
         Scene3D()->SetTimerActive(false);
         Scene3D()->SetFrameBudget(kWholeSteps);
-        for (int tick = 0; tick < 100 && (Scene3D()->GetFrameStepsLeft() > 0 || Cloth()->IsClothStepUnderway()); ++tick)
+        for (int tick = 0; tick < 100 && (Scene3D()->GetFrameStepsLeft() > 0 || Cloth()->IsClothStepUnderway() ||
+                                          Scene3D()->IsStartUpTickUnderway());
+             ++tick)
             Scene3D()->SimulationTick();
     }
 
@@ -144,7 +146,15 @@ TEST_F(DrapingWindow, TheFrameTimersDrapeIsTheSameFramesRunAlone)
         const int besideBefore = Scene3D()->GetPaintsBesideSteps();
         Scene3D()->SetFrameBudget(c.budget);
         bool cut = false;
-        ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= c.frames; },
+        // A paint comes only once two of its own times have passed, and the
+        // loop looks at the step only when it is idle: on a slow machine the
+        // frames can be done before a paint has fallen beside a step or a
+        // slice has been seen to end inside one, so the drape goes on until
+        // both have.
+        const auto seen = [&] {
+            return Scene3D()->GetPaintsBesideSteps() > besideBefore && (cut || c.budget != 0.0);
+        };
+        ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= c.frames && seen(); },
                                        [&] { cut = cut || Cloth()->IsClothStepUnderway(); }));
         StopAtAFramesEnd();
         const uint64_t frames = Frames() - first;
@@ -161,7 +171,7 @@ TEST_F(DrapingWindow, TheFrameTimersDrapeIsTheSameFramesRunAlone)
         while (Frames() - start < frames || Scene3D()->GetFrameStepsLeft() > 0)
             Scene3D()->SimulationTick();
         EXPECT_EQ(Frames() - start, frames);
-        EXPECT_TRUE(PiecePoints() == timed) << "the window's drape left the solver's";
+        EXPECT_TRUE(PiecePoints() == timed) << "the window's drape left the solver's after " << frames << " frames";
         StartOver();
     }
 }

@@ -75,6 +75,9 @@ public:
     virtual void SetStepHandOff(bool on) = 0;
     // Solver steps of the current frame still to run.
     virtual uint32_t GetFrameStepsLeft() const = 0;
+    // Whether a tick of the draping start-up has begun and not yet ended:
+    // its steps may all have run while its end waits for the next tick.
+    virtual bool IsStartUpTickUnderway() const = 0;
     // Ticks that ran solver steps since the runner was made.
     virtual uint64_t GetTicksRun() const = 0;
     // Frames whose steps all ran since the runner was made: every tick of a
