@@ -4,8 +4,8 @@
 // frames run alone, each frame reaches the screen once drawn while the
 // event loop goes on meanwhile, the commands meet the cloth between two
 // steps, a selection's change paints the 3D window in the timer's turn, the
-// start-up's progress shows and closes, and a recording takes one whole
-// frame a tick. The tests time nothing: they wait for frames.
+// start-up's progress shows and closes, and a recording takes whole frames
+// only. The tests time nothing: they wait for frames.
 #include "DocumentWindowSuite.h"
 #include "ProgramProgress.h"
 
@@ -404,10 +404,10 @@ TEST_F(DrapingWindow, SelectAllAndItsUndoWhileDrapingPaintInTheFrameTimersTurn)
 }
 
 // A recording started from the animation editor's button after a drape
-// whose steps were cut records one whole frame a frame timer tick: no tick
-// leaves a step underway, and the recording's time advances a time step a
-// frame.
-TEST_F(DrapingWindow, RecordingTakesOneWholeFrameATick)
+// whose steps were cut records whole frames only: no tick of the frame
+// timer leaves a step underway, and the recording's time advances a time
+// step a frame.
+TEST_F(DrapingWindow, RecordingTakesWholeFramesOnly)
 {
     ClothController* cloth = DrawAndPlay();
     ASSERT_NE(cloth, nullptr);
