@@ -1,5 +1,6 @@
 #include "Avatar/Avatar.h"
 #include "Ingredient/Animation/AnimationController.h"
+#include "Ingredient/Cloth/GarmentCloth.h"
 #include "Ingredient/Library/Library.h"
 
 #include "GuiBase/MainFrameBase.h"
@@ -10,6 +11,11 @@ namespace Tandrel {
 
 void Library::ResetAnimationState()
 {
+    // The body is a collider of the cloth's step underway, which may run on
+    // the cloth's worker: that step ends first, against the body it began
+    // with.
+    if (GarmentCloth* cloth = GetGarmentCloth())
+        cloth->FinishClothStep();
     // The motion controller is left alone: its callers stop or clear it
     // themselves, and resetting it would switch it back on.
     m_recordingController->Reset();

@@ -503,6 +503,11 @@ TEST_F(DrapeFrameSplit, WhatNeedsTheClothWholeWaitsForTheStepBesideThePaint)
          After::kOneStep},
         {"emptying the cloth", [](View3DBase&, ClothController& cloth, DrapeRegisteredCloth&) { cloth.InvalidateCloth(); },
          After::kFlat},
+        // As a closing window does: the body it resets is the step's collider.
+        {"resetting the animation", [](View3DBase&, ClothController&, DrapeRegisteredCloth&) {
+             Library::Instance().ResetAnimationState();
+         },
+         After::kOneStep},
         {"removing the cloth", [](View3DBase&, ClothController&, DrapeRegisteredCloth& registered) { registered.Remove(); },
          After::kNothing},
     };
