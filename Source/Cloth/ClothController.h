@@ -13,6 +13,7 @@
 #include "PatternEditor/Model/SubLayer.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -182,6 +183,7 @@ public:
     void SetStepHandOff(bool on) { m_handOffSteps = on; }
     bool IsStepBeside() const override { return m_stepBeside; }
     void JoinSolverStep() override;
+    void StopSolverStepBeside() override;
     // Called once when the underway step ends, by whichever call ends it;
     // dropped with the step when the cloth is emptied under it.
     void SetStepEndAction(std::function<void()> action) { m_stepEndAction = std::move(action); }
@@ -374,6 +376,9 @@ private:
     // solver's arrays are the worker's from the hand-off to the join.
     bool m_handOffSteps = false;
     bool m_stepBeside = false;
+    // Asks the worker to leave the step at its next phase or solve
+    // iteration.
+    std::atomic<bool> m_stopStepBeside = false;
     std::array<double, 5> m_phaseTimesAtHandOff{};
     mutable SolverStepWorker m_stepWorker;
     // The steps of the last RunStartUpSteps still to run, their mode and

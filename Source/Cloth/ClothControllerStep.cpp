@@ -10,6 +10,8 @@
 #include "PatternEditor/Sewing/SeamLinePair.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <exception>
@@ -87,7 +89,16 @@ bool ClothController::AdvanceClothStep(int32_t mode, DeforTandrel::StepClock::ti
         // only, and the colliders stand still until the join.
         m_phaseTimesAtHandOff = DeforTandrel::GetPhaseTimes();
         m_stepBeside = true;
-        m_stepWorker.Start([this] { DeforTandrel::FinishStep(); });
+        m_stopStepBeside.store(false, std::memory_order_relaxed);
+        m_stepWorker.Start([this] {
+            // In short runs, so that a stop the paint's end asks for is met
+            // within a phase or an iteration: the phases and iterations run
+            // in the same order however the step is cut.
+            constexpr auto kRun = std::chrono::milliseconds(1);
+            while (!m_stopStepBeside.load(std::memory_order_relaxed) &&
+                   !DeforTandrel::AdvanceStep(DeforTandrel::StepClock::now() + kRun)) {
+            }
+        });
         return false;
     }
     if (!DeforTandrel::AdvanceStep(deadline))
@@ -113,6 +124,19 @@ void ClothController::JoinSolverStep()
     if (std::exception_ptr failure = m_stepWorker.TakeFailure())
         std::rethrow_exception(failure);
     EndClothStep();
+}
+
+void ClothController::StopSolverStepBeside()
+{
+    if (!m_stepBeside)
+        return;
+    m_stopStepBeside.store(true, std::memory_order_relaxed);
+    m_stepWorker.Wait();
+    m_stepBeside = false;
+    if (std::exception_ptr failure = m_stepWorker.TakeFailure())
+        std::rethrow_exception(failure);
+    if (!DeforTandrel::IsStepUnderway())
+        EndClothStep();
 }
 
 void ClothController::FinishClothStep()

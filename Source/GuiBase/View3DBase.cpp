@@ -162,7 +162,7 @@ bool View3DBase::OnTimerTickBeside()
 void View3DBase::JoinSolverStep()
 {
     if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth())
-        cloth->JoinSolverStep();
+        cloth->StopSolverStepBeside();
 }
 
 void View3DBase::RearmFirstTick()

@@ -70,8 +70,9 @@ public:
     // caller's paint; true when a step runs there now. The caller joins it
     // when the paint is done.
     bool OnTimerTickBeside();
-    // Ends the step that ran beside the paint, on this thread, as the tick
-    // that ran its last phase would have.
+    // Takes the step that ran beside the paint back to this thread at the
+    // solver's next phase or iteration: the next slices run the rest of it,
+    // and the event loop is not held for it meanwhile.
     void JoinSolverStep();
 
     // --- simulation tick ---

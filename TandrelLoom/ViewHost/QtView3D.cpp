@@ -119,8 +119,10 @@ void QtView3D::RunFrameTick()
     if (m_redrawAfterTick && IsFramePaintDue()) {
         m_redrawAfterTick = false;
         // While the cloth simulates, the solver goes on with its step beside
-        // the paint; the step ends here, at the paint's end, before the event
-        // loop serves anything that could edit the cloth.
+        // the paint; the step comes back to this thread at the paint's end,
+        // before the event loop serves anything that could edit the cloth,
+        // and the next slices run what the worker left of it: input that
+        // came during the paint does not wait for the rest of the step.
         bool beside = false;
         if (SliceSimulated()) {
             m_inFrameTick = true;

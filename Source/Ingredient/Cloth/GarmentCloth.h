@@ -81,6 +81,12 @@ public:
     // whatever edits it finishes the step first, which joins.
     virtual bool IsStepBeside() const = 0;
     virtual void JoinSolverStep() = 0;
+    // Takes the step beside back to the caller's thread at the solver's next
+    // phase or solve iteration instead of at its end: the rest of it runs in
+    // the next slices, as a step a slice's deadline cut does, and the step
+    // ends (as JoinSolverStep would end it) there or here when the worker
+    // had finished it.
+    virtual void StopSolverStepBeside() = 0;
     // Frees the solver cloth; the next tick builds it from the patterns.
     virtual void InvalidateCloth() = 0;
     // The solver cloth while built; null otherwise.

@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -529,6 +531,36 @@ TEST_F(DrapeFrameSplit, WhatNeedsTheClothWholeWaitsForTheStepBesideThePaint)
                 EXPECT_FALSE(cloth.IsClothBuilt());
                 EXPECT_EQ(m_piece.GetPositions3D(), flat);
             }
+        });
+    }
+}
+
+// The paint's end takes the step beside back wherever the worker has got
+// to in it, and the event loop is not held for the rest: the next ticks go
+// on with it on this thread, and the step ends as the step alone does.
+TEST_F(DrapeFrameSplit, ThePaintsEndTakesTheStepBesideBackWhereverItStands)
+{
+    std::vector<vec3> oneStep;
+    Drape(0.0, false, [&](View3DBase& view, ClothController&) {
+        view.SimulationTick();
+        oneStep = m_piece.GetPositions3D();
+    });
+    // Taken back at once, where the worker has hardly begun, and after the
+    // worker had time enough to end the step itself.
+    for (const auto wait : {std::chrono::milliseconds(0), std::chrono::milliseconds(500)}) {
+        SCOPED_TRACE(testing::Message() << "taken back after " << wait.count() << " ms");
+        Drape(0.0, false, [&](View3DBase& view, ClothController& cloth) {
+            ASSERT_TRUE(view.OnTimerTickBeside());
+            std::this_thread::sleep_for(wait);
+            view.JoinSolverStep();
+            EXPECT_FALSE(cloth.IsStepBeside());
+            int ticks = 0;
+            constexpr int kTicksAtMost = 100000;
+            while (cloth.IsClothStepUnderway() && ticks++ < kTicksAtMost)
+                view.SimulationTick();
+            EXPECT_FALSE(cloth.IsClothStepUnderway());
+            EXPECT_EQ(view.GetFrameStepsLeft(), kSteps - 1);
+            EXPECT_EQ(m_piece.GetPositions3D(), oneStep);
         });
     }
 }
