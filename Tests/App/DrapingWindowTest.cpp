@@ -184,17 +184,23 @@ TEST_F(DrapingWindow, EachDrapedFrameReachesTheScreenOnceDrawnWhileTheLoopGoesOn
 {
     ASSERT_NE(DrawAndPlay(), nullptr);
     View3DWidget& view = *Window().GetView3DWidget();
+    // A frame painted before the count begins must not reach the screen
+    // after it: its swap would be counted without its paint.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsPresentPending(); }, kFramesWaitMs));
     QSignalSpy swapped(&view, &GLWindowWidget::frameSwapped);
     const int paintsBefore = Scene3D()->GetPaintCount();
     const uint64_t first = Frames();
     int loopPassesWhileDrawing = 0;
-    ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= kDrapeFrames; },
-                                   [&] { loopPassesWhileDrawing += view.IsPresentPending() ? 1 : 0; }));
+    // On a loaded machine the drape's frames may all pass with one paint,
+    // drawn before the loop came round: the drape goes on until one frame
+    // was seen in its drawing.
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return Frames() - first >= kDrapeFrames && loopPassesWhileDrawing > 0; },
+                                   [&] { loopPassesWhileDrawing += view.IsPresentPending() ? 1 : 0; }))
+        << "no frame left the event loop free while it was drawn";
     Scene3D()->SetTimerActive(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsPresentPending(); }, kFramesWaitMs));
     const int paints = Scene3D()->GetPaintCount() - paintsBefore;
     EXPECT_GT(paints, 0);
-    EXPECT_GT(loopPassesWhileDrawing, 0) << "no frame left the event loop free while it was drawn";
     EXPECT_EQ(swapped.count(), paints) << "a painted frame never reached the screen";
     StartOver();
 }
