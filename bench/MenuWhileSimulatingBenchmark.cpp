@@ -7,9 +7,13 @@
 // as a user's does, so it meets the frame loop wherever it happens to be.
 // A drape runs from Play as long as the solver benchmark lets its garment
 // drape (15 s of cloth), whether or not the cloth has come to rest: the
-// user watches it go on. The clicks fall at random frames over the whole
-// drape, the draping start-up being as often met as it is long, each at a
-// random moment of its frame; the run spans several drapes. Reports the median,
+// user watches it go on. The clicks fall at random moments of the wall
+// clock over the whole drape, as a user's do, the draping start-up being as
+// often met as it is long: the drape's time is cut into as many equal spans
+// as it has clicks, one click at a random moment of each. A drape's length
+// is known only once it ran, so the moments are fractions of the drape
+// mapped through the last whole drape's length, which a first drape without
+// clicks measures; the run spans several drapes. Reports the median,
 // the 90th and 95th percentiles and the largest wait; for the slowest 5%
 // where the wait went (slow_queue_ms: until the program took the click,
 // slow_show_ms: until the menu painted, slow_screen_ms: until its pixels
@@ -17,6 +21,8 @@
 // (slow_in_slice, slow_in_paint: how many were in a solver slice, in the 3D
 // window's paint); the clicks that came during the start-up and the drapes
 // they covered, and the median and 95th percentile without them; the
+// clicks that came late (clicks_late: their moment passed while the one
+// before was answered); the
 // particle count, the solver steps' median length with the threads they ran
 // on, and the 3D window's size. Run under an X server of the user's size
 // (xvfb-run -s "-screen 0 1920x1200x24").
@@ -102,9 +108,11 @@ constexpr uint64_t kDrapeFrames = 450;
 constexpr int kDrapes = 2;
 constexpr int kClicksPerDrape = 30;
 constexpr int kClicks = kDrapes * kClicksPerDrape;
-// The click comes this long at most after its frame began: a frame's
-// slices and its paint take about as long on two cores.
-constexpr int kLargestClickDelayMs = 150;
+// A click whose moment passed while the one before it was answered comes
+// at a random moment this long at most after that, so that it still meets
+// the frame loop anywhere: a frame's slices and its paint take about as
+// long on two cores.
+constexpr int kLargestLateDelayMs = 150;
 // How long a drape may take to reach a frame before the run gives up.
 constexpr int kFrameGiveUpMs = 600000;
 // The left button as the X server numbers it.
@@ -305,6 +313,9 @@ struct SimulatingWindow : BenchMainWindow {
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
     uint64_t playFrame = 0;
+    // How long the last whole drape ran from Play to its last frame, in
+    // seconds: the next drape's inputs are placed over it.
+    std::optional<double> drapeSeconds;
 };
 std::unique_ptr<SimulatingWindow> g_window;
 
@@ -315,19 +326,17 @@ bool RunUntilDrapeFrame(uint64_t frames)
     return BenchRunEventLoopUntil([frames] { return g_window->DrapeFrames() >= frames; }, kFrameGiveUpMs);
 }
 
-// The drape and frame of every click, in the order they come: each drape's
-// frames drawn at random over the whole drape.
-std::vector<std::pair<int, uint64_t>> ClickFrames(std::mt19937& random)
+// The drape of every click and its moment as a fraction of the drape's
+// time, in the order they come: one click at a random moment of each of the
+// drape's equal spans, so that the clicks fall uniformly in time and never
+// two of them at once.
+std::vector<std::pair<int, double>> ClickMoments(std::mt19937& random)
 {
-    std::uniform_int_distribution<uint64_t> frame(0, kDrapeFrames - 1);
-    std::vector<std::pair<int, uint64_t>> clicks;
+    std::uniform_real_distribution<double> withinSpan(0.0, 1.0);
+    std::vector<std::pair<int, double>> clicks;
     for (int drape = 0; drape < kDrapes; ++drape) {
-        std::vector<uint64_t> frames(kClicksPerDrape);
-        for (uint64_t& f : frames)
-            f = frame(random);
-        std::sort(frames.begin(), frames.end());
-        for (const uint64_t f : frames)
-            clicks.emplace_back(drape, f);
+        for (int span = 0; span < kClicksPerDrape; ++span)
+            clicks.emplace_back(drape, (span + withinSpan(random)) / kClicksPerDrape);
     }
     return clicks;
 }
@@ -378,8 +387,8 @@ struct AnswerProbe {
     std::string where;
 };
 
-// Sends the probe's input at the random moments of the click frames over
-// whole drapes and reports how long each waited for its first changed
+// Sends the probe's input at the random moments of the clicks over whole
+// drapes and reports how long each waited for its first changed
 // pixels on the screen, and where the slowest waits went.
 void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& probe)
 {
@@ -388,58 +397,74 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
     ClickTimeline timeline(*probe.painted, *g_window->scene->GetFrameTimer(), *g_window->scene);
     g_window->scene->SetFrameProbe(&timeline);
     std::mt19937 random(7);
-    const std::vector<std::pair<int, uint64_t>> clickFrames = ClickFrames(random);
+    const std::vector<std::pair<int, double>> clickMoments = ClickMoments(random);
     size_t click = 0;
     int drape = -1;
-    std::uniform_int_distribution<int> delay(0, kLargestClickDelayMs);
+    std::uniform_int_distribution<int> lateDelay(0, kLargestLateDelayMs);
+    int late = 0;
     std::vector<ClickWait> waits;
     // The solver's share of a frame: the phases of its last step, and the
     // threads the step ran on.
     std::vector<double> steps;
     std::vector<double> teams;
     int inStartUp = 0;
-    // Each drape's wall time, from Play to its last input's frame scaled to
-    // the whole drape, and to the end of its start-up: what the screen poll
-    // needs to sample over the same part of a drape.
+    // Each drape's wall time, from Play to its last frame and to the end of
+    // its start-up: what the screen poll needs to sample over the same part
+    // of a drape.
     std::vector<double> drapeSeconds;
     std::vector<double> startUpSeconds;
-    uint64_t lastFrame = 0;
-    std::chrono::steady_clock::time_point lastFrameAt;
-    const auto drapeEnded = [&] {
-        if (lastFrame > 0)
-            drapeSeconds.push_back(Milliseconds(timeline.played, lastFrameAt) / 1000.0 *
-                                   static_cast<double>(kDrapeFrames) / static_cast<double>(lastFrame));
+    // Each run's drapes start afresh, the first one too: the runs before it
+    // left the garment at rest.
+    const auto playDrape = [&] {
+        if (!g_window->Play())
+            return false;
+        timeline.DrapePlayed();
+        return true;
+    };
+    const auto endDrape = [&] {
+        if (!RunUntilDrapeFrame(kDrapeFrames))
+            return false;
+        g_window->drapeSeconds = Milliseconds(timeline.played, std::chrono::steady_clock::now()) / 1000.0;
+        drapeSeconds.push_back(*g_window->drapeSeconds);
         if (timeline.startUpOver)
             startUpSeconds.push_back(Milliseconds(timeline.played, *timeline.startUpOver) / 1000.0);
-        lastFrame = 0;
+        return true;
     };
+    // The first run of the process drapes once without inputs to learn how
+    // long a drape runs; that drape's figures are not the inputs'.
+    if (!g_window->drapeSeconds) {
+        if (!playDrape() || !endDrape())
+            state.SkipWithError("the garment did not drape to its last frame");
+        drapeSeconds.clear();
+        startUpSeconds.clear();
+    }
     for (auto _ : state) {
-        const auto [clickDrape, clickFrame] = clickFrames[std::min(click++, clickFrames.size() - 1)];
+        const auto [clickDrape, fraction] = clickMoments[std::min(click++, clickMoments.size() - 1)];
         if (clickDrape != drape) {
-            // Each run's drapes start afresh, the first one too: the runs
-            // before it left the garment at rest.
-            if (drape >= 0)
-                drapeEnded();
+            if (drape >= 0 && !endDrape()) {
+                state.SkipWithError("the drape never reached its last frame");
+                break;
+            }
             drape = clickDrape;
-            if (!g_window->Play()) {
+            if (!playDrape()) {
                 state.SkipWithError("the garment did not play again");
                 break;
             }
-            timeline.DrapePlayed();
         }
-        if (!RunUntilDrapeFrame(clickFrame)) {
-            state.SkipWithError("the drape never reached the click's frame");
-            break;
-        }
-        lastFrame = g_window->DrapeFrames();
-        lastFrameAt = std::chrono::steady_clock::now();
+        const auto moment = timeline.played + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(fraction * *g_window->drapeSeconds));
         timeline.Clear();
         QEventLoop loop;
         std::chrono::steady_clock::time_point sent;
         std::optional<std::chrono::steady_clock::time_point> shown;
-        const int delayMs = delay(random);
+        const auto lateBy = std::chrono::milliseconds(lateDelay(random));
+        bool cameLate = false;
+        // The main thread runs its event loop, the frame timer's ticks among
+        // its events, until the input has its answer.
         std::thread user([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            const auto now = std::chrono::steady_clock::now();
+            cameLate = moment < now;
+            std::this_thread::sleep_until(cameLate ? now + lateBy : moment);
             const std::vector<uint32_t> before = server.Grab(probe.rect);
             sent = std::chrono::steady_clock::now();
             probe.send(server);
@@ -449,6 +474,7 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
         });
         loop.exec();
         user.join();
+        late += cameLate ? 1 : 0;
         const char* missing = !timeline.taken          ? "the input never reached the window"
                               : !timeline.answerPainted  ? "the answer never painted"
                               : !shown                 ? "the answer's pixels never reached the screen"
@@ -479,7 +505,8 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
         probe.putBack(server);
         RunEventLoop(50);
     }
-    drapeEnded();
+    if (!state.error_occurred() && !endDrape())
+        state.SkipWithError("the drape never reached its last frame");
     g_window->scene->SetFrameProbe(nullptr);
     std::vector<double> totals;
     for (const ClickWait& wait : waits)
@@ -511,6 +538,7 @@ void RunAnswerWaits(benchmark::State& state, BenchXServer& server, AnswerProbe& 
         state.counters["slow_in_paint"] = inPaint;
     }
     state.counters["clicks_in_startup"] = inStartUp;
+    state.counters["clicks_late"] = late;
     // The same without the clicks that met the draping start-up, as the
     // screen poll samples after it.
     std::vector<double> afterStartUp;

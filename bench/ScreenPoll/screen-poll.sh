@@ -36,7 +36,8 @@ poll="$bin/ScreenPoll"
 # xdotool runs where any program runs, off the cores only by chance, as the
 # benchmark's input costs its cores nothing; ScreenPoll reads the screen
 # from the cores, as the benchmark's reading thread does.
-all_cores=0-$(($(nproc --all) - 1))
+# SCREEN_POLL_INPUT_CORES keeps xdotool to cores of its own instead.
+all_cores=${SCREEN_POLL_INPUT_CORES:-0-$(($(nproc --all) - 1))}
 
 work=$(mktemp -d)
 chmod 700 "$work"
