@@ -8,7 +8,9 @@
 #include "Support/ClothScenes.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -444,6 +446,66 @@ TEST(SolverTeamAvoidance, ListedElementsGiveTheForcesOfEveryElement)
             std::size_t differing = 0;
             for (std::size_t i = 0; i < alone.size(); ++i)
                 differing += std::memcmp(&alone[i], &forces[i], sizeof(vec3)) != 0 ? 1 : 0;
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+}
+
+// The contact springs of the same fold. The members that walk the records
+// hand each pull to the member that owns its pair, and the owners must make
+// the springs of one thread, each block summed in the same order: on the
+// even split of the vertices of a first assembly and on the split that the
+// springs of the last one give.
+using SpringBits = std::vector<std::array<std::uint32_t, 13>>;
+
+std::array<SpringBits, 2> ContactSpringsOnTeam(int team)
+{
+    ThreadCount count(team);
+    DeforTandrel cloth;
+    SetUpClosingFold(cloth);
+    std::array<SpringBits, 2> assemblies;
+    for (SpringBits& bits : assemblies) {
+        cloth.DetectProximities();
+        cloth.FilterProximityVelocities();
+        cloth.SeedSolveAndComputeForces(true);
+        cloth.AssembleImplicitSystem();
+        const std::span<const DeforTandrelSpring> springs = cloth.GetContactSprings();
+        for (std::size_t c = 0; c < springs.size(); ++c) {
+            const DeforTandrelSpring& spring = springs[c];
+            const mat3 block = cloth.GetStiffnessBlock(cloth.GetSprings().size() + c);
+            std::array<std::uint32_t, 13>& row = bits.emplace_back();
+            row[0] = spring.m_VertexA;
+            row[1] = spring.m_VertexB;
+            row[2] = std::bit_cast<std::uint32_t>(spring.m_Stiffness);
+            row[3] = std::bit_cast<std::uint32_t>(spring.m_RestLength);
+            for (int k = 0; k < 9; ++k)
+                row[4 + static_cast<std::size_t>(k)] = std::bit_cast<std::uint32_t>(block.m[k]);
+        }
+    }
+    return assemblies;
+}
+
+TEST(SolverTeamAvoidance, EveryTeamMakesTheContactSpringsOfOneThread)
+{
+    const std::array<SpringBits, 2> alone = ContactSpringsOnTeam(1);
+    for (const SpringBits& bits : alone) {
+        // Enough springs that every member of the largest team owns some;
+        // most join pairs whose pulls weigh nothing (edges that meet at an
+        // end), hundreds carry blocks.
+        ASSERT_GT(bits.size(), 1000u);
+        const std::size_t pulled = static_cast<std::size_t>(std::count_if(bits.begin(), bits.end(), [](const auto& row) {
+            return std::bit_cast<float>(row[4]) + std::bit_cast<float>(row[8]) + std::bit_cast<float>(row[12]) > 0.0f;
+        }));
+        EXPECT_GT(pulled, 200u);
+    }
+    for (const int team : {2, 3, 4, 8}) {
+        const std::array<SpringBits, 2> shared = ContactSpringsOnTeam(team);
+        for (std::size_t assembly = 0; assembly < alone.size(); ++assembly) {
+            SCOPED_TRACE(testing::Message() << "team " << team << ", assembly " << assembly);
+            ASSERT_EQ(shared[assembly].size(), alone[assembly].size());
+            std::size_t differing = 0;
+            for (std::size_t c = 0; c < alone[assembly].size(); ++c)
+                differing += shared[assembly][c] != alone[assembly][c] ? 1 : 0;
             EXPECT_EQ(differing, 0u);
         }
     }
