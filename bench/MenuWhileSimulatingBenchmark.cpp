@@ -22,9 +22,8 @@
 // window's paint); the clicks that came during the start-up and the drapes
 // they covered, and the median and 95th percentile without them; the
 // clicks that came late (clicks_late: their moment passed while the one
-// before was answered); the
-// particle count, the solver steps' median length with the threads they ran
-// on, and the 3D window's size. Run under an X server of the user's size
+// before was answered); the particle count, the solver steps' median length
+// with the threads they ran on, and the 3D window's size. Run under an X server of the user's size
 // (xvfb-run -s "-screen 0 1920x1200x24").
 // For the screen poll (bench/ScreenPoll) to sample alike, each run prints
 // on stderr where it sends its input and watches the screen, and reports
