@@ -399,6 +399,8 @@ private:
     // Waits for the step beside to leave the solver's arrays, without ending
     // it; the join ends it.
     void WaitForSolverStep() const;
+    // The step beside back on this thread, as the worker left it.
+    void TakeStepBack();
     // --- pins ---
 public:
     // Every selected pin of every pattern, the pattern's own and then its

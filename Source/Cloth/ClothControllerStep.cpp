@@ -117,12 +117,7 @@ void ClothController::JoinSolverStep()
 {
     if (!m_stepBeside)
         return;
-    m_stepWorker.Wait();
-    m_stepBeside = false;
-    // A step that failed on the worker fails here, as it would have on this
-    // thread, and stays underway.
-    if (std::exception_ptr failure = m_stepWorker.TakeFailure())
-        std::rethrow_exception(failure);
+    TakeStepBack();
     EndClothStep();
 }
 
@@ -131,12 +126,19 @@ void ClothController::StopSolverStepBeside()
     if (!m_stepBeside)
         return;
     m_stopStepBeside.store(true, std::memory_order_relaxed);
-    m_stepWorker.Wait();
-    m_stepBeside = false;
-    if (std::exception_ptr failure = m_stepWorker.TakeFailure())
-        std::rethrow_exception(failure);
+    TakeStepBack();
     if (!DeforTandrel::IsStepUnderway())
         EndClothStep();
+}
+
+void ClothController::TakeStepBack()
+{
+    m_stepWorker.Wait();
+    m_stepBeside = false;
+    // A step that failed on the worker fails here, as it would have on this
+    // thread, and stays underway.
+    if (std::exception_ptr failure = m_stepWorker.TakeFailure())
+        std::rethrow_exception(failure);
 }
 
 void ClothController::FinishClothStep()

@@ -159,7 +159,7 @@ bool View3DBase::OnTimerTickBeside()
     return cloth != nullptr && cloth->IsStepBeside();
 }
 
-void View3DBase::JoinSolverStep()
+void View3DBase::StopSolverStepBeside()
 {
     if (GarmentCloth* cloth = Library::Instance().GetGarmentCloth())
         cloth->StopSolverStepBeside();

@@ -67,13 +67,13 @@ public:
     bool SliceSimulated() const { return m_sliceSimulated; }
     // A tick of the frame timer that hands the solver part of the step it
     // begins or goes on with to the cloth's worker, to run beside the
-    // caller's paint; true when a step runs there now. The caller joins it
-    // when the paint is done.
+    // caller's paint; true when a step runs there now. The caller takes it
+    // back when the paint is done.
     bool OnTimerTickBeside();
     // Takes the step that ran beside the paint back to this thread at the
     // solver's next phase or iteration: the next slices run the rest of it,
     // and the event loop is not held for it meanwhile.
-    void JoinSolverStep();
+    void StopSolverStepBeside();
 
     // --- simulation tick ---
     // One tick of the running simulation: the cloth is built when missing;

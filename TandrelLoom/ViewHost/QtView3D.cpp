@@ -145,7 +145,7 @@ void QtView3D::RunFrameTick()
                 m_drawnFrameStart = start;
         }
         if (beside) {
-            JoinSolverStep();
+            StopSolverStepBeside();
             ++m_paintsBesideSteps;
         }
         return;

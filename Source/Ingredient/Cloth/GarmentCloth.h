@@ -76,9 +76,10 @@ public:
     virtual void FinishClothStep() = 0;
     // A step the simulation handed off runs its solver part on a thread of
     // its own, beside the caller's paint, and stays underway. Until
-    // JoinSolverStep, which ends it on the caller's thread as the tick that
-    // ran its last phase would, nothing but the paint may read the cloth;
-    // whatever edits it finishes the step first, which joins.
+    // JoinSolverStep (which ends it on the caller's thread as the tick that
+    // ran its last phase would) or StopSolverStepBeside, nothing but the
+    // paint may read the cloth; whatever edits it finishes the step first,
+    // which joins.
     virtual bool IsStepBeside() const = 0;
     virtual void JoinSolverStep() = 0;
     // Takes the step beside back to the caller's thread at the solver's next

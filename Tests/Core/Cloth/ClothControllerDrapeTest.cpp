@@ -552,7 +552,7 @@ TEST_F(DrapeFrameSplit, ThePaintsEndTakesTheStepBesideBackWhereverItStands)
         Drape(0.0, false, [&](View3DBase& view, ClothController& cloth) {
             ASSERT_TRUE(view.OnTimerTickBeside());
             std::this_thread::sleep_for(wait);
-            view.JoinSolverStep();
+            view.StopSolverStepBeside();
             EXPECT_FALSE(cloth.IsStepBeside());
             int ticks = 0;
             constexpr int kTicksAtMost = 100000;
@@ -714,7 +714,7 @@ TEST(ClothControllerDrape, SlicesOfTheFrameTimerDrapeBitForBitAsTicksOneByOne)
                 const std::vector<vec3> shown = left->GetPositions3D();
                 EXPECT_TRUE(cloth.IsClothStepUnderway());
                 EXPECT_EQ(left->GetPositions3D(), shown);
-                view.JoinSolverStep();
+                view.StopSolverStepBeside();
                 EXPECT_FALSE(cloth.IsStepBeside());
             }
             EXPECT_FALSE(cloth.IsClothStepUnderway());
