@@ -325,7 +325,10 @@ public:
     // Proximity pairs of the start of the step, their paths and regions.
     void DetectProximities();
     // Removes the approaching part of every proximity pair's relative
-    // velocity and damps its sliding part by the fabrics' friction.
+    // velocity and damps its sliding part by the fabrics' friction. Beside
+    // its walk, which runs on one thread, the rest of the team makes the
+    // step's spring, triangle and hinge terms: they read nothing the filter
+    // or the vertex forces change, and the assembly that follows keeps them.
     void FilterProximityVelocities();
     // Repulsion forces and contact springs of the proximity pairs, into the
     // right-hand side. The assembly of a step spreads both over its threads
@@ -578,6 +581,12 @@ private:
         bool m_SlotsStale = false;
     };
     ElasticSprings ScanElasticSprings() const;
+    // Which springs carry blocks this step, with the share slots of the
+    // elastic ones: what the spring, triangle and hinge shares write into.
+    void LayOutElasticBlocks();
+    // Whether the spring, triangle and hinge terms of the underway step
+    // were made beside the velocity filter's walk.
+    bool m_ElasticTermsMade = false;
     // The conjugate gradient works on chunks of vertices. Their partial sums
     // (two halves, used in turn) are added in chunk order, so the sums do
     // not depend on which thread took a chunk. Two sets of cursors per

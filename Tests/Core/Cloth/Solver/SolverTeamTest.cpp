@@ -511,6 +511,65 @@ TEST(SolverTeamAvoidance, EveryTeamMakesTheContactSpringsOfOneThread)
     }
 }
 
+// The spring, triangle and hinge terms of the same fold, made by whichever
+// members the velocity filter's walk leaves idle, must be those the
+// assembly makes on its own when the filter did not run before it: every
+// share once, in any order among the shares, on every team.
+struct ElasticTerms {
+    std::vector<vec3> m_Forces;
+    std::vector<mat3> m_Blocks;
+};
+
+std::array<ElasticTerms, 2> ElasticTermsOnTeam(int team)
+{
+    ThreadCount count(team);
+    DeforTandrel cloth;
+    SetUpClosingFold(cloth);
+    cloth.DetectProximities();
+    cloth.FilterProximityVelocities();
+    std::array<ElasticTerms, 2> terms;
+    // The first assembly takes the terms the filter's team made; the
+    // second, of the same velocities and records, makes its own.
+    for (ElasticTerms& made : terms) {
+        cloth.SeedSolveAndComputeForces(true);
+        cloth.AssembleImplicitSystem();
+        const std::span<const vec3> forces = cloth.GetRightHandSide();
+        made.m_Forces.assign(forces.begin(), forces.end());
+        for (std::size_t s = 0; s < cloth.GetSprings().size(); ++s)
+            made.m_Blocks.push_back(cloth.GetStiffnessBlock(s));
+    }
+    return terms;
+}
+
+std::size_t DifferingTerms(const ElasticTerms& a, const ElasticTerms& b)
+{
+    EXPECT_EQ(a.m_Forces.size(), b.m_Forces.size());
+    EXPECT_EQ(a.m_Blocks.size(), b.m_Blocks.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < std::min(a.m_Forces.size(), b.m_Forces.size()); ++i)
+        differing += std::memcmp(&a.m_Forces[i], &b.m_Forces[i], sizeof(vec3)) != 0 ? 1 : 0;
+    for (std::size_t s = 0; s < std::min(a.m_Blocks.size(), b.m_Blocks.size()); ++s)
+        differing += std::memcmp(&a.m_Blocks[s], &b.m_Blocks[s], sizeof(mat3)) != 0 ? 1 : 0;
+    return differing;
+}
+
+TEST(SolverTeamFilter, TheTeamBesideTheWalkMakesTheAssemblysElasticTerms)
+{
+    const std::array<ElasticTerms, 2> alone = ElasticTermsOnTeam(1);
+    // Every edge of the mesh carries a block of its triangles and hinges.
+    const mat3 zero = mat3::Zero();
+    const auto carried = std::count_if(alone[1].m_Blocks.begin(), alone[1].m_Blocks.end(), [&](const mat3& block) {
+        return std::memcmp(&block, &zero, sizeof(mat3)) != 0;
+    });
+    EXPECT_EQ(carried, 2 * 23 * 24 + 23 * 23);
+    for (const int team : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "team " << team);
+        const std::array<ElasticTerms, 2> shared = ElasticTermsOnTeam(team);
+        EXPECT_EQ(DifferingTerms(shared[0], alone[1]), 0u) << "made beside the walk";
+        EXPECT_EQ(DifferingTerms(shared[1], alone[1]), 0u) << "made by the assembly";
+    }
+}
+
 // A desktop program that has stepped its cloth and waits for the designer
 // must leave the cores to the others: no team member keeps spinning.
 TEST(SolverTeamBarrier, AnIdleClothUsesNoProcessor)
