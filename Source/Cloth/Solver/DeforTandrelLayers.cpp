@@ -414,8 +414,10 @@ void DeforTandrel::FilterProximityVelocities()
     // they need no other order among themselves. Passes taken whole would
     // leave the last members to finish a triangle share each while the
     // rest wait.
+    // Alone, the walk leaves no member idle, and the assembly reads the
+    // start of the step while the vertex forces have it in cache.
     const std::size_t n = GetMeshVertexCount();
-    const bool elastic = m_RightHandSide.size() == n && m_Preconditioner.size() == n;
+    const bool elastic = team > 1 && m_RightHandSide.size() == n && m_Preconditioner.size() == n;
     if (elastic)
         LayOutElasticBlocks();
     enum ElasticPass : std::size_t { kSpringPass = 0, kTrianglePass, kHingePass, kElasticPasses };

@@ -593,7 +593,8 @@ TEST(SolverTeamAvoidance, EveryTeamMakesTheContactSpringsOfOneThread)
 // The spring, triangle and hinge terms of the same fold, made by whichever
 // members the velocity filter's walk leaves idle, must be those the
 // assembly makes on its own when the filter did not run before it: every
-// share once, in any order among the shares, on every team.
+// share once, in any order among the shares, on every team (one thread
+// leaves them to the assembly).
 struct ElasticTerms {
     std::vector<vec3> m_Forces;
     std::vector<mat3> m_Blocks;
