@@ -325,7 +325,10 @@ public:
     // Proximity pairs of the start of the step, their paths and regions.
     void DetectProximities();
     // Removes the approaching part of every proximity pair's relative
-    // velocity and damps its sliding part by the fabrics' friction.
+    // velocity and damps its sliding part by the fabrics' friction. Beside
+    // its walk, which runs on one thread, the rest of the team makes the
+    // step's spring, triangle and hinge terms: they read nothing the filter
+    // or the vertex forces change, and the assembly that follows keeps them.
     void FilterProximityVelocities();
     // Repulsion forces and contact springs of the proximity pairs, into the
     // right-hand side. The assembly of a step spreads both over its threads
@@ -480,9 +483,25 @@ private:
     void RefreshSweptBounds();
     void ApplyTriangleContacts();
     void ApplyVertexContacts();
+    // Places a vertex that has a collider contact, or lets it go; the
+    // normal of the triangle of a contact on a new collider frame reads its
+    // corners' places through cornerPlace(corner). With deferNewFrames, a
+    // vertex that takes a new frame is left unplaced, attached, and false
+    // returned.
+    template <class CornerPlace>
+    bool PlaceInContact(std::size_t i, bool deferNewFrames, CornerPlace&& cornerPlace);
+    template <class CornerPlace>
+    void PlaceOnNewFrame(std::size_t i, CornerPlace&& cornerPlace);
+    // The velocity and local offset of a vertex placed on its frame.
+    void FinishFramePlace(std::size_t i, const vec3& tangent, const vec3& frameNormal, const vec3& binormal);
     // Per vertex, whether it or one of its triangles has a collider
-    // contact this step.
+    // contact this step, and whether its placing waits for the walk in
+    // order.
+    enum ContactMark : std::uint8_t { kUntouched = 0, kTouched = 1, kDeferred = 2 };
     std::vector<std::uint8_t> m_VertexInContact;
+    // Where the team found the vertices it placed, for the normals of the
+    // vertices placed after them in order.
+    std::vector<vec3> m_PlacedFrom;
     // The cloth-on-cloth response rewinds a vertex towards its place at the
     // start of the step; where a moving body has since taken that place, it
     // would leave the vertex inside the body, where no later step finds it.
@@ -495,6 +514,9 @@ private:
     // The cloth triangle's normal at fraction f of the step, turned to the
     // side of the collider vertex normal.
     vec3 OrientedTriangleNormal(std::uint32_t triangle, float f, const Mesh& collider, std::uint32_t colliderVertex) const;
+    template <class CornerPlace>
+    vec3 OrientedTriangleNormal(std::uint32_t triangle, float f, const Mesh& collider, std::uint32_t colliderVertex,
+                                CornerPlace&& cornerPlace) const;
 
     std::vector<DeforTandrelTriangle> m_Triangles;
     std::vector<DeforTandrelVertex> m_Vertices;
@@ -578,6 +600,12 @@ private:
         bool m_SlotsStale = false;
     };
     ElasticSprings ScanElasticSprings() const;
+    // Which springs carry blocks this step, with the share slots of the
+    // elastic ones: what the spring, triangle and hinge shares write into.
+    void LayOutElasticBlocks();
+    // Whether the spring, triangle and hinge terms of the underway step
+    // were made beside the velocity filter's walk.
+    bool m_ElasticTermsMade = false;
     // The conjugate gradient works on chunks of vertices. Their partial sums
     // (two halves, used in turn) are added in chunk order, so the sums do
     // not depend on which thread took a chunk. Two sets of cursors per

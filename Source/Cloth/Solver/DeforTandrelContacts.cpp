@@ -82,10 +82,18 @@ void DeforTandrel::DetectColliderContacts()
 vec3 DeforTandrel::OrientedTriangleNormal(std::uint32_t triangle, float f, const Mesh& collider,
                                           std::uint32_t colliderVertex) const
 {
+    return OrientedTriangleNormal(triangle, f, collider, colliderVertex,
+                                  [this](std::uint32_t corner) { return m_Positions[corner]; });
+}
+
+template <class CornerPlace>
+vec3 DeforTandrel::OrientedTriangleNormal(std::uint32_t triangle, float f, const Mesh& collider,
+                                          std::uint32_t colliderVertex, CornerPlace&& cornerPlace) const
+{
     std::array<vec3, 3> p;
     for (int k = 0; k < 3; ++k) {
         const std::uint32_t corner = GetCorner(triangle, k);
-        p[k] = (1.0f - f) * m_StartPositions[corner] + f * m_Positions[corner];
+        p[k] = (1.0f - f) * m_StartPositions[corner] + f * cornerPlace(corner);
     }
     vec3 n = Cross(p[1] - p[0], p[2] - p[0]);
     n.Normalize();
@@ -129,14 +137,15 @@ void DeforTandrel::ApplyTriangleContacts()
 
 void DeforTandrel::ApplyVertexContacts()
 {
-    // Serial on purpose: a vertex placed here moves a corner of the
-    // triangles whose contact normals the vertices after it use. A vertex
-    // without any contact only lets go of its collider and moves nothing,
-    // so the team frees those first and the walk visits the rest.
+    // A vertex placed here moves a corner of the triangles whose contact
+    // normals the vertices after it use, so the placement keeps the order of
+    // the vertices. A vertex without any contact only lets go of its
+    // collider and moves nothing, so the team frees those first.
     const std::size_t n = std::min({m_VertexRecords.size(), m_Vertices.size(), m_ConstraintKinds.size()});
     m_VertexInContact.resize(n);
     const std::int64_t count = static_cast<std::int64_t>(n);
-#pragma omp parallel for schedule(static) num_threads(TeamSize())
+    const int team = TeamSize();
+#pragma omp parallel for schedule(static) num_threads(team)
     for (std::int64_t i = 0; i < count; ++i) {
         const InteractiveVertex& record = m_VertexRecords[i];
         bool touched = false;
@@ -149,103 +158,163 @@ void DeforTandrel::ApplyVertexContacts()
                 m_ConstraintKinds[i] = kFree;
             }
         }
-        m_VertexInContact[i] = touched ? 1 : 0;
+        m_VertexInContact[i] = touched ? kTouched : kUntouched;
+    }
+    const auto now = [this](std::uint32_t corner) { return m_Positions[corner]; };
+    if (team == 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m_VertexInContact[i] != kUntouched)
+                PlaceInContact(i, false, now);
+        }
+        return;
+    }
+    // Only a vertex that takes a collider vertex's frame anew reads other
+    // vertices' places, through its triangle's normal; the team places all
+    // others, each from its own place alone, and the first member then
+    // places those in order, from the corners a walk in order would meet:
+    // those before the vertex placed, those after it as they were.
+    m_PlacedFrom.resize(n);
+#pragma omp parallel for schedule(static) num_threads(team)
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (m_VertexInContact[i] == kUntouched)
+            continue;
+        m_PlacedFrom[i] = m_Positions[i];
+        if (!PlaceInContact(static_cast<std::size_t>(i), true, now))
+            m_VertexInContact[i] = kDeferred;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        if (m_VertexInContact[i] == 0)
+        if (m_VertexInContact[i] != kDeferred)
             continue;
-        const InteractiveVertex& record = m_VertexRecords[i];
-        DeforTandrelVertex& vertex = m_Vertices[i];
-        const vec3 start = m_StartPositions[i];
-        const vec3 now = m_Positions[i];
-        const float thickness = record.m_Thickness;
-
-        // Summed contact normal of both kinds of contact.
-        vec3 normal;
-        const VertexSolidTriangleCollision* triangleContact =
-            record.m_Contacts.empty() ? nullptr : &record.m_Contacts.front();
-        if (triangleContact != nullptr)
-            normal += triangleContact->m_Collider->GetFaceNormals()[triangleContact->m_Triangle];
-        const TriangleSolidVertexCollision* vertexContact = nullptr;
-        std::uint32_t contactTriangle = 0;
-        for (const std::uint32_t t : record.m_IncidentTriangles) {
-            const RecordList<TriangleSolidVertexCollision>& contacts = m_TriangleRecords[t].m_Contacts;
-            if (contacts.empty())
-                continue;
-            const TriangleSolidVertexCollision& first = contacts.front();
-            normal += first.m_Collider->GetVertexNormals()[first.m_Vertex];
-            if (vertexContact == nullptr || first.m_Time < vertexContact->m_Time) {
-                vertexContact = &first;
-                contactTriangle = t;
-            }
-        }
-
-        const bool wasOnFrame = vertex.m_AttachedCollider != nullptr && !vertex.m_Solid;
-        const Mesh* frameCollider = vertex.m_AttachedCollider;
-        const std::uint32_t frameVertex = vertex.m_ColliderElement;
-        vertex.m_AttachedCollider = nullptr;
-
-        float pushA = kFarBehind;
-        if (triangleContact != nullptr) {
-            const vec3 target = triangleContact->m_Collider->PointFromBary(triangleContact->m_Triangle,
-                                                                           triangleContact->m_Weights, thickness);
-            pushA = Dot(target - start, normal);
-            if (pushA > kFarBehind) {
-                vertex.m_AttachedCollider = triangleContact->m_Collider;
-                vertex.m_Solid = true;
-                vertex.m_ColliderElement = triangleContact->m_Triangle;
-            }
-        }
-        bool sameFrame = false;
-        if (vertexContact != nullptr) {
-            sameFrame = wasOnFrame && frameCollider == vertexContact->m_Collider && frameVertex == vertexContact->m_Vertex;
-            const float pushB = sameFrame ? Dot(now - start, normal)
-                                          : Dot(vertexContact->m_Time * (now - start) + vertexContact->m_Direction, normal);
-            if (pushA < pushB) {
-                vertex.m_AttachedCollider = vertexContact->m_Collider;
-                vertex.m_Solid = false;
-                vertex.m_ColliderElement = vertexContact->m_Vertex;
-                vertex.m_ClothTriangle = contactTriangle;
-            }
-        }
-
-        Mesh* collider = vertex.m_AttachedCollider;
-        if (collider == nullptr) {
-            m_ConstraintKinds[i] = kFree;
-            continue;
-        }
-        m_ConstraintKinds[i] = kSliding;
-        vec3& position = m_Positions[i];
-        vec3& velocity = m_Velocities[i];
-        if (vertex.m_Solid) {
-            const std::uint32_t triangle = vertex.m_ColliderElement;
-            m_ConstraintDirections[i] = collider->GetFaceNormals()[triangle];
-            position = collider->PointFromBary(triangle, triangleContact->m_Weights, thickness);
-            collider->ProjectOntoTrianglePlane(velocity, triangle, triangleContact->m_Weights);
-            continue;
-        }
-        const std::uint32_t colliderVertex = vertex.m_ColliderElement;
-        vec3 tangent;
-        vec3 frameNormal;
-        vec3 binormal;
-        collider->GetVertexFrame(colliderVertex, tangent, frameNormal, binormal);
-        if (sameFrame) {
-            const vec3& direction = m_ConstraintDirections[i];
-            vec3 surface;
-            collider->GetVertexPosition(colliderVertex, surface);
-            const float d = Dot(position - surface, direction);
-            position = position - d * direction + thickness * direction;
-        } else {
-            const float f = vertexContact->m_Time;
-            const vec3 n = OrientedTriangleNormal(contactTriangle, f, *collider, colliderVertex);
-            m_ConstraintDirections[i] = n;
-            position = f * now + (1.0f - f) * start + vertexContact->m_Direction;
-            vertex.m_LocalDirection = vec3(Dot(n, tangent), Dot(n, frameNormal), Dot(n, binormal));
-        }
-        collider->ProjectOntoVertexPlane(velocity, colliderVertex);
-        const vec3 offset = position - collider->GetPositions()[colliderVertex];
-        vertex.m_LocalOffset = vec3(Dot(offset, tangent), Dot(offset, frameNormal), Dot(offset, binormal));
+        PlaceOnNewFrame(i, [this, i](std::uint32_t corner) {
+            return corner > i && m_VertexInContact[corner] == kTouched ? m_PlacedFrom[corner] : m_Positions[corner];
+        });
     }
+}
+
+template <class CornerPlace>
+bool DeforTandrel::PlaceInContact(std::size_t i, bool deferNewFrames, CornerPlace&& cornerPlace)
+{
+    const InteractiveVertex& record = m_VertexRecords[i];
+    DeforTandrelVertex& vertex = m_Vertices[i];
+    const vec3 start = m_StartPositions[i];
+    const vec3 now = m_Positions[i];
+    const float thickness = record.m_Thickness;
+
+    // Summed contact normal of both kinds of contact.
+    vec3 normal;
+    const VertexSolidTriangleCollision* triangleContact =
+        record.m_Contacts.empty() ? nullptr : &record.m_Contacts.front();
+    if (triangleContact != nullptr)
+        normal += triangleContact->m_Collider->GetFaceNormals()[triangleContact->m_Triangle];
+    const TriangleSolidVertexCollision* vertexContact = nullptr;
+    std::uint32_t contactTriangle = 0;
+    for (const std::uint32_t t : record.m_IncidentTriangles) {
+        const RecordList<TriangleSolidVertexCollision>& contacts = m_TriangleRecords[t].m_Contacts;
+        if (contacts.empty())
+            continue;
+        const TriangleSolidVertexCollision& first = contacts.front();
+        normal += first.m_Collider->GetVertexNormals()[first.m_Vertex];
+        if (vertexContact == nullptr || first.m_Time < vertexContact->m_Time) {
+            vertexContact = &first;
+            contactTriangle = t;
+        }
+    }
+
+    const bool wasOnFrame = vertex.m_AttachedCollider != nullptr && !vertex.m_Solid;
+    const Mesh* frameCollider = vertex.m_AttachedCollider;
+    const std::uint32_t frameVertex = vertex.m_ColliderElement;
+    vertex.m_AttachedCollider = nullptr;
+
+    float pushA = kFarBehind;
+    if (triangleContact != nullptr) {
+        const vec3 target = triangleContact->m_Collider->PointFromBary(triangleContact->m_Triangle,
+                                                                       triangleContact->m_Weights, thickness);
+        pushA = Dot(target - start, normal);
+        if (pushA > kFarBehind) {
+            vertex.m_AttachedCollider = triangleContact->m_Collider;
+            vertex.m_Solid = true;
+            vertex.m_ColliderElement = triangleContact->m_Triangle;
+        }
+    }
+    bool sameFrame = false;
+    if (vertexContact != nullptr) {
+        sameFrame = wasOnFrame && frameCollider == vertexContact->m_Collider && frameVertex == vertexContact->m_Vertex;
+        const float pushB = sameFrame ? Dot(now - start, normal)
+                                      : Dot(vertexContact->m_Time * (now - start) + vertexContact->m_Direction, normal);
+        if (pushA < pushB) {
+            vertex.m_AttachedCollider = vertexContact->m_Collider;
+            vertex.m_Solid = false;
+            vertex.m_ColliderElement = vertexContact->m_Vertex;
+            vertex.m_ClothTriangle = contactTriangle;
+        }
+    }
+
+    Mesh* collider = vertex.m_AttachedCollider;
+    if (collider == nullptr) {
+        m_ConstraintKinds[i] = kFree;
+        return true;
+    }
+    m_ConstraintKinds[i] = kSliding;
+    vec3& position = m_Positions[i];
+    vec3& velocity = m_Velocities[i];
+    if (vertex.m_Solid) {
+        const std::uint32_t triangle = vertex.m_ColliderElement;
+        m_ConstraintDirections[i] = collider->GetFaceNormals()[triangle];
+        position = collider->PointFromBary(triangle, triangleContact->m_Weights, thickness);
+        collider->ProjectOntoTrianglePlane(velocity, triangle, triangleContact->m_Weights);
+        return true;
+    }
+    if (!sameFrame) {
+        if (deferNewFrames)
+            return false;
+        PlaceOnNewFrame(i, cornerPlace);
+        return true;
+    }
+    const std::uint32_t colliderVertex = vertex.m_ColliderElement;
+    vec3 tangent;
+    vec3 frameNormal;
+    vec3 binormal;
+    collider->GetVertexFrame(colliderVertex, tangent, frameNormal, binormal);
+    const vec3& direction = m_ConstraintDirections[i];
+    vec3 surface;
+    collider->GetVertexPosition(colliderVertex, surface);
+    const float d = Dot(position - surface, direction);
+    position = position - d * direction + thickness * direction;
+    FinishFramePlace(i, tangent, frameNormal, binormal);
+    return true;
+}
+
+template <class CornerPlace>
+void DeforTandrel::PlaceOnNewFrame(std::size_t i, CornerPlace&& cornerPlace)
+{
+    // The vertex was attached to the collider vertex of its contact
+    // triangle's first contact, and has not moved yet.
+    DeforTandrelVertex& vertex = m_Vertices[i];
+    Mesh* collider = vertex.m_AttachedCollider;
+    const std::uint32_t colliderVertex = vertex.m_ColliderElement;
+    const std::uint32_t contactTriangle = vertex.m_ClothTriangle;
+    const TriangleSolidVertexCollision& vertexContact = m_TriangleRecords[contactTriangle].m_Contacts.front();
+    vec3 tangent;
+    vec3 frameNormal;
+    vec3 binormal;
+    collider->GetVertexFrame(colliderVertex, tangent, frameNormal, binormal);
+    const float f = vertexContact.m_Time;
+    const vec3 n = OrientedTriangleNormal(contactTriangle, f, *collider, colliderVertex, cornerPlace);
+    m_ConstraintDirections[i] = n;
+    vec3& position = m_Positions[i];
+    position = f * position + (1.0f - f) * m_StartPositions[i] + vertexContact.m_Direction;
+    vertex.m_LocalDirection = vec3(Dot(n, tangent), Dot(n, frameNormal), Dot(n, binormal));
+    FinishFramePlace(i, tangent, frameNormal, binormal);
+}
+
+void DeforTandrel::FinishFramePlace(std::size_t i, const vec3& tangent, const vec3& frameNormal, const vec3& binormal)
+{
+    const DeforTandrelVertex& vertex = m_Vertices[i];
+    Mesh* collider = vertex.m_AttachedCollider;
+    const std::uint32_t colliderVertex = vertex.m_ColliderElement;
+    collider->ProjectOntoVertexPlane(m_Velocities[i], colliderVertex);
+    const vec3 offset = m_Positions[i] - collider->GetPositions()[colliderVertex];
+    m_Vertices[i].m_LocalOffset = vec3(Dot(offset, tangent), Dot(offset, frameNormal), Dot(offset, binormal));
 }
 
 void DeforTandrel::KeepMovedVerticesOutsideColliders()

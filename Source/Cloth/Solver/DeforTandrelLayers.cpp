@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <omp.h>
@@ -30,6 +31,15 @@ void WalkAhead(std::span<const Entry> entries, std::span<const Element> elements
             __builtin_prefetch(elements[elementOf(entries[k + kListAhead])].m_Proximities.data());
         body(entries[k]);
     }
+}
+
+// Returns once the count has reached the target; the members that raise it
+// have only a short pass left.
+void AwaitCount(const std::atomic<std::size_t>& count, std::size_t target)
+{
+    for (std::size_t seen = count.load(std::memory_order_acquire); seen < target;
+         seen = count.load(std::memory_order_acquire))
+        count.wait(seen, std::memory_order_acquire);
 }
 
 // The same over a list of element indices.
@@ -394,6 +404,50 @@ void DeforTandrel::FilterProximityVelocities()
                                                                    : std::array{edge.m_VertexA, edge.m_VertexB};
         }
     };
+    // The spring, triangle and hinge terms of the step's assembly read the
+    // start of the step alone, so the members the walk leaves idle make
+    // them: each share of each pass goes to whichever member comes for it.
+    // The springs' shares come first, since they clear the blocks that the
+    // triangles and hinges add to, and a share's hinges wait for its
+    // triangles, which write the same buffers before them. The shares
+    // write only their own buffers and the springs each alone reaches, so
+    // they need no other order among themselves. Passes taken whole would
+    // leave the last members to finish a triangle share each while the
+    // rest wait.
+    // Alone, the walk leaves no member idle, and the assembly reads the
+    // start of the step while the vertex forces have it in cache.
+    const std::size_t n = GetMeshVertexCount();
+    const bool elastic = team > 1 && m_RightHandSide.size() == n && m_Preconditioner.size() == n;
+    if (elastic)
+        LayOutElasticBlocks();
+    enum ElasticPass : std::size_t { kSpringPass = 0, kTrianglePass, kHingePass, kElasticPasses };
+    std::atomic<std::size_t> nextShare{0};
+    std::atomic<std::size_t> springSharesDone{0};
+    std::array<std::atomic<std::size_t>, kShares> trianglesDone{};
+    const auto makeElasticShares = [&] {
+        for (std::size_t claim = nextShare.fetch_add(1, std::memory_order_relaxed); claim < kElasticPasses * kShares;
+             claim = nextShare.fetch_add(1, std::memory_order_relaxed)) {
+            const std::size_t share = claim % kShares;
+            switch (claim / kShares) {
+            case kSpringPass:
+                AssembleSpringForces(share);
+                springSharesDone.fetch_add(1, std::memory_order_release);
+                springSharesDone.notify_all();
+                break;
+            case kTrianglePass:
+                AwaitCount(springSharesDone, kShares);
+                AssembleTriangles(share);
+                trianglesDone[share].store(1, std::memory_order_release);
+                trianglesDone[share].notify_all();
+                break;
+            default:
+                AwaitCount(trianglesDone[share], 1);
+                AssembleHinges(share);
+                break;
+            }
+        }
+    };
+    std::atomic<std::size_t> edgesRead{0};
 #pragma omp parallel num_threads(team)
     {
 #pragma omp for schedule(static) nowait
@@ -415,11 +469,17 @@ void DeforTandrel::FilterProximityVelocities()
             const std::int64_t readers = members - 1;
             const std::int64_t reader = self - 1;
             readEdges(edgeCount * reader / readers, edgeCount * (reader + 1) / readers);
+            edgesRead.fetch_add(1, std::memory_order_release);
+            edgesRead.notify_all();
         }
-#pragma omp barrier
-        if (self == 0)
+        if (self == 0) {
+            AwaitCount(edgesRead, static_cast<std::size_t>(members - 1));
             walkEdges(listed[1]);
+        }
+        if (elastic)
+            makeElasticShares();
     }
+    m_ElasticTermsMade = elastic;
 }
 
 template <class VertexWalk, class EdgeWalk, class Force>

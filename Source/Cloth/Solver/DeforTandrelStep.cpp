@@ -11,6 +11,7 @@
 #include <cmath>
 #include <omp.h>
 #include <span>
+#include <utility>
 
 namespace Tandrel {
 
@@ -360,6 +361,7 @@ bool DeforTandrel::BeginStep(std::int32_t mode)
 {
     // A step cut short is finished first: its phases belong to it.
     FinishStep();
+    m_ElasticTermsMade = false;
     const std::size_t n = GetMeshVertexCount();
     if (n == 0)
         return false;
@@ -388,6 +390,7 @@ bool DeforTandrel::BeginStep(std::int32_t mode)
 void DeforTandrel::DropStep()
 {
     m_StepPhase = StepPhase::kNone;
+    m_ElasticTermsMade = false;
     m_Solve = SolveProgress();
 }
 
@@ -788,17 +791,13 @@ void DeforTandrel::AssembleHinges(std::size_t share)
 void DeforTandrel::AssembleImplicitSystem()
 {
     const std::size_t n = GetMeshVertexCount();
+    const bool elasticMade = std::exchange(m_ElasticTermsMade, false);
     if (m_RightHandSide.size() != n || m_Preconditioner.size() != n || m_ThreadSetCount < 1)
         return;
     ClearContactSprings(false);
-    // The tip links carry blocks while one of them is elastic; a line made
-    // elastic or plain since the last step changes their part, and moves
-    // springs into or out of the slots.
-    const ElasticSprings elastic = ScanElasticSprings();
-    m_TipLinksCarryStiffness = elastic.m_TipLink;
+    if (!elasticMade)
+        LayOutElasticBlocks();
     LayOutSpringBlocks();
-    if (elastic.m_SlotsStale)
-        AllocateBlockBuffers();
     const bool avoidance = m_ProximityVertexTriangle || m_ProximityEdgeEdge;
     const float dt = m_TimeStep;
     const float scale = kFourNinths * dt * dt;
@@ -816,14 +815,17 @@ void DeforTandrel::AssembleImplicitSystem()
                 body(share);
         };
         EmptyOwnedSpringLists(thread, team);
-        forEachShare([&](std::size_t share) { AssembleSpringForces(share); });
-        // Share 0 of the triangles writes the springs themselves, once every
-        // block was cleared.
+        // The whole team takes the same branch.
+        if (!elasticMade) {
+            forEachShare([&](std::size_t share) { AssembleSpringForces(share); });
+            // Share 0 of the triangles writes the springs themselves, once
+            // every block was cleared.
 #pragma omp barrier
-        forEachShare([&](std::size_t share) { AssembleTriangles(share); });
+            forEachShare([&](std::size_t share) { AssembleTriangles(share); });
 #pragma omp barrier
-        forEachShare([&](std::size_t share) { AssembleHinges(share); });
+            forEachShare([&](std::size_t share) { AssembleHinges(share); });
 #pragma omp barrier
+        }
         const std::int64_t slots = static_cast<std::int64_t>(m_SharedSprings.size());
 #pragma omp for schedule(static)
         for (std::int64_t slot = 0; slot < slots; ++slot)
@@ -857,6 +859,18 @@ void DeforTandrel::AssembleImplicitSystem()
         }
     }
     AssemblePreconditioner();
+}
+
+void DeforTandrel::LayOutElasticBlocks()
+{
+    // The tip links carry blocks while one of them is elastic; a line made
+    // elastic or plain since the last step changes their part, and moves
+    // springs into or out of the slots.
+    const ElasticSprings elastic = ScanElasticSprings();
+    m_TipLinksCarryStiffness = elastic.m_TipLink;
+    m_StiffnessBlocks.resize(ContactBlockBase(), mat3::Zero());
+    if (elastic.m_SlotsStale)
+        AllocateBlockBuffers();
 }
 
 void DeforTandrel::AssemblePreconditioner()

@@ -119,6 +119,8 @@ void InteractiveMesh::FreeArrays(bool all)
     m_VertexRecords.clear();
     m_EdgeRecords.clear();
     m_TriangleRecords.clear();
+    m_VertexTriangleStarts.clear();
+    m_VertexTriangles.clear();
     m_StampBuffers.clear();
     m_ProximityCandidates.Forget();
     m_VertexHitCandidates.Forget();
@@ -227,6 +229,14 @@ void InteractiveMesh::BuildAdjacency()
             continue;
         for (int k = 0; k < 3; ++k)
             m_VertexRecords[GetCorner(t, k)].m_IncidentTriangles.push_back(t);
+    }
+    m_VertexTriangleStarts.assign(1, 0);
+    m_VertexTriangleStarts.reserve(m_VertexRecords.size() + 1);
+    m_VertexTriangles.clear();
+    for (const InteractiveVertex& vertex : m_VertexRecords) {
+        m_VertexTriangles.insert(m_VertexTriangles.end(), vertex.m_IncidentTriangles.begin(),
+                                 vertex.m_IncidentTriangles.end());
+        m_VertexTriangleStarts.push_back(static_cast<std::uint32_t>(m_VertexTriangles.size()));
     }
 }
 
@@ -444,7 +454,7 @@ void InteractiveMesh::ComputeNormals()
     // through the incident lists; records not made for these triangles and
     // vertices have no lists to gather by.
     if (omp_get_max_threads() == 1 || m_TriangleRecords.size() != triangles || m_VertexRecords.size() != vertices
-        || m_FaceNormals.size() != triangles) {
+        || m_VertexTriangleStarts.size() != vertices + 1 || m_FaceNormals.size() != triangles) {
         Mesh::ComputeNormals();
         return;
     }
@@ -472,8 +482,8 @@ void InteractiveMesh::ComputeNormals()
 #pragma omp for schedule(static)
         for (std::int64_t v = 0; v < vertexCount; ++v) {
             vec3 sum;
-            for (const std::uint32_t t : m_VertexRecords[v].m_IncidentTriangles)
-                sum += m_FaceNormals[t];
+            for (std::uint32_t k = m_VertexTriangleStarts[v]; k < m_VertexTriangleStarts[v + 1]; ++k)
+                sum += m_FaceNormals[m_VertexTriangles[k]];
             sum.Normalize();
             m_VertexNormals[v] = sum;
         }

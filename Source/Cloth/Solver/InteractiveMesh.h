@@ -210,6 +210,12 @@ protected:
     std::vector<InteractiveVertex> m_VertexRecords;
     std::vector<InteractiveEdge> m_EdgeRecords;
     std::vector<InteractiveTriangle> m_TriangleRecords;
+    // The records' incident triangles end to end, vertex v's from
+    // m_VertexTriangleStarts[v] to m_VertexTriangleStarts[v + 1]: the team's normals
+    // read them in one stream instead of through every vertex's record
+    // and list, each far from the last.
+    std::vector<std::uint32_t> m_VertexTriangleStarts;
+    std::vector<std::uint32_t> m_VertexTriangles;
     bool m_CommittedModified = false;
     bool m_Modified = false;
     std::vector<IntersectionPath> m_IntersectionPaths;

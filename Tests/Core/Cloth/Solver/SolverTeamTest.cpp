@@ -290,6 +290,85 @@ std::vector<vec3> DrapeOnTeam(bool fold, int team, int steps)
     return {cloth.GetPositions().begin(), cloth.GetPositions().end()};
 }
 
+// The collider contacts of the square dropped on the sphere, step by step:
+// the team places the vertices whose places read no other vertex's, and
+// the first member then those that take a sphere vertex's frame anew, in
+// order, from the corners a walk in order would meet; the walk itself is
+// one thread's. Every place, velocity and attachment must be the walk's.
+struct ContactSteps {
+    std::vector<std::uint32_t> m_Bits;
+    std::size_t m_Solid = 0;
+    std::size_t m_NewFrames = 0;
+};
+
+ContactSteps SphereContactsOnTeam(int team)
+{
+    ThreadCount count(team);
+    constexpr float kSpacing = kDrapeWidth / (kDrapeSide - 1);
+    DeforTandrelProperties properties;
+    properties.m_GroundCollision = true;
+    properties.m_GroundHeight = -2.0f * kSphereRadius;
+    // The sphere's vertices against the cloth's triangles as well.
+    properties.m_AvatarVertexTriangle = true;
+    SkinMesh sphere;
+    GroundTriangle ground;
+    const ClothScenes::SphereMesh mesh = ClothScenes::MakeSphere(vec3(), kSphereRadius, 32, 16);
+    EXPECT_TRUE(sphere.Init(mesh.m_Positions, mesh.m_Triangles));
+    sphere.PrepareCollision(true);
+    const float half = 0.5f * kDrapeWidth;
+    const std::vector<Mesh*> colliders = {&sphere, &ground};
+    DeforTandrel cloth;
+    EXPECT_TRUE(ClothScenes::SetupCloth(
+        cloth, ClothScenes::MakeHorizontalGrid(kDrapeSide, kSpacing, vec3(-half, kSphereRadius + kDropHeight, half)),
+        properties, colliders));
+    cloth.PrepareCollision(true);
+    cloth.PrepareContacts();
+    ContactSteps steps;
+    const auto add = [&steps](const auto& value) {
+        std::array<std::uint32_t, sizeof(value) / sizeof(std::uint32_t)> words;
+        std::memcpy(words.data(), &value, sizeof(value));
+        steps.m_Bits.insert(steps.m_Bits.end(), words.begin(), words.end());
+    };
+    std::vector<std::uint32_t> frames(cloth.GetSolverVertices().size(), UINT32_MAX);
+    for (int step = 0; step < 8; ++step) {
+        cloth.Step(2);
+        const std::span<const DeforTandrelVertex> vertices = cloth.GetSolverVertices();
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const DeforTandrelVertex& vertex = vertices[i];
+            const bool attached = vertex.m_AttachedCollider != nullptr;
+            steps.m_Solid += attached && vertex.m_Solid ? 1 : 0;
+            const std::uint32_t frame = attached && !vertex.m_Solid ? vertex.m_ColliderElement : UINT32_MAX;
+            steps.m_NewFrames += frame != UINT32_MAX && frame != frames[i] ? 1 : 0;
+            frames[i] = frame;
+            add(cloth.GetPositions()[i]);
+            add(cloth.GetVelocities()[i]);
+            add(cloth.GetConstraintDirections()[i]);
+            add(cloth.GetConstraintKinds()[i]);
+            add(vertex.m_LocalOffset);
+            add(vertex.m_LocalDirection);
+            add(frame);
+        }
+    }
+    return steps;
+}
+
+TEST(SolverTeamContacts, EveryTeamPlacesTheVerticesAsTheWalkInOrderDoes)
+{
+    const ContactSteps alone = SphereContactsOnTeam(1);
+    // Both kinds of contact occur, and vertices take new frames.
+    EXPECT_GT(alone.m_Solid, 50u);
+    EXPECT_GT(alone.m_NewFrames, 100u);
+    for (const int team : {2, 3, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "team " << team);
+        const ContactSteps shared = SphereContactsOnTeam(team);
+        ASSERT_EQ(shared.m_Bits.size(), alone.m_Bits.size());
+        std::size_t differing = 0;
+        for (std::size_t k = 0; k < alone.m_Bits.size(); ++k)
+            differing += shared.m_Bits[k] != alone.m_Bits[k] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 // A designer expects the same file to drape the same way whatever the
 // machine: every team gives the same bits, contacts and folds included. The
 // two scenes run apart, each a case of its own.
@@ -508,6 +587,66 @@ TEST(SolverTeamAvoidance, EveryTeamMakesTheContactSpringsOfOneThread)
                 differing += shared[assembly][c] != alone[assembly][c] ? 1 : 0;
             EXPECT_EQ(differing, 0u);
         }
+    }
+}
+
+// The spring, triangle and hinge terms of the same fold, made by whichever
+// members the velocity filter's walk leaves idle, must be those the
+// assembly makes on its own when the filter did not run before it: every
+// share once, in any order among the shares, on every team (one thread
+// leaves them to the assembly).
+struct ElasticTerms {
+    std::vector<vec3> m_Forces;
+    std::vector<mat3> m_Blocks;
+};
+
+std::array<ElasticTerms, 2> ElasticTermsOnTeam(int team)
+{
+    ThreadCount count(team);
+    DeforTandrel cloth;
+    SetUpClosingFold(cloth);
+    cloth.DetectProximities();
+    cloth.FilterProximityVelocities();
+    std::array<ElasticTerms, 2> terms;
+    // The first assembly takes the terms the filter's team made; the
+    // second, of the same velocities and records, makes its own.
+    for (ElasticTerms& made : terms) {
+        cloth.SeedSolveAndComputeForces(true);
+        cloth.AssembleImplicitSystem();
+        const std::span<const vec3> forces = cloth.GetRightHandSide();
+        made.m_Forces.assign(forces.begin(), forces.end());
+        for (std::size_t s = 0; s < cloth.GetSprings().size(); ++s)
+            made.m_Blocks.push_back(cloth.GetStiffnessBlock(s));
+    }
+    return terms;
+}
+
+std::size_t DifferingTerms(const ElasticTerms& a, const ElasticTerms& b)
+{
+    EXPECT_EQ(a.m_Forces.size(), b.m_Forces.size());
+    EXPECT_EQ(a.m_Blocks.size(), b.m_Blocks.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < std::min(a.m_Forces.size(), b.m_Forces.size()); ++i)
+        differing += std::memcmp(&a.m_Forces[i], &b.m_Forces[i], sizeof(vec3)) != 0 ? 1 : 0;
+    for (std::size_t s = 0; s < std::min(a.m_Blocks.size(), b.m_Blocks.size()); ++s)
+        differing += std::memcmp(&a.m_Blocks[s], &b.m_Blocks[s], sizeof(mat3)) != 0 ? 1 : 0;
+    return differing;
+}
+
+TEST(SolverTeamFilter, TheTeamBesideTheWalkMakesTheAssemblysElasticTerms)
+{
+    const std::array<ElasticTerms, 2> alone = ElasticTermsOnTeam(1);
+    // Every edge of the mesh carries a block of its triangles and hinges.
+    const mat3 zero = mat3::Zero();
+    const auto carried = std::count_if(alone[1].m_Blocks.begin(), alone[1].m_Blocks.end(), [&](const mat3& block) {
+        return std::memcmp(&block, &zero, sizeof(mat3)) != 0;
+    });
+    EXPECT_EQ(carried, 2 * 23 * 24 + 23 * 23);
+    for (const int team : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "team " << team);
+        const std::array<ElasticTerms, 2> shared = ElasticTermsOnTeam(team);
+        EXPECT_EQ(DifferingTerms(shared[0], alone[1]), 0u) << "made beside the walk";
+        EXPECT_EQ(DifferingTerms(shared[1], alone[1]), 0u) << "made by the assembly";
     }
 }
 
