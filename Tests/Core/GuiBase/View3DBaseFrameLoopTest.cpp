@@ -34,6 +34,7 @@ public:
     void ReloadPreferences() override { m_calls.push_back("ReloadPreferences"); }
     void ShowAvatarEditorOnStart() override { m_calls.push_back("ShowAvatarEditorOnStart"); }
     void RefreshAnimationEditor() override { m_calls.push_back("RefreshAnimationEditor"); }
+    void FollowPlaybackTime() override { m_calls.push_back("FollowPlaybackTime"); }
     void UpdateToolBar() override { m_calls.push_back("UpdateToolBar"); }
     void Update3DIcon() override { m_calls.push_back("Update3DIcon"); }
     void UpdateSceneTreeSelection() override { m_calls.push_back("UpdateSceneTreeSelection"); }
@@ -195,14 +196,16 @@ TEST_F(View3DFrameLoopTest, FrameSteppedPlaybackAdvancesByTimeStepTimesSpeed)
     view.SetMainFrame(&frame);
     view.OnTimerTick();
     EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 0.02f);
-    EXPECT_EQ(frame.Count("RefreshAnimationEditor"), 1u);
+    // Only the time moved: the editor is not refreshed whole.
+    EXPECT_EQ(frame.Count("FollowPlaybackTime"), 1u);
+    EXPECT_EQ(frame.Count("RefreshAnimationEditor"), 0u);
     EXPECT_EQ(view.m_redraws, 1);
 
     // At the end the time stands still: a redraw, but no editor refresh.
     motion.SetCurrentTime(AnimationController::kApplyEvery, 1.0f, 0.0f);
     view.OnTimerTick();
     EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 1.0f);
-    EXPECT_EQ(frame.Count("RefreshAnimationEditor"), 1u);
+    EXPECT_EQ(frame.Count("FollowPlaybackTime"), 1u);
     EXPECT_EQ(view.m_redraws, 2);
 
     // A stopped motion is left alone.
