@@ -334,17 +334,33 @@ void AnimationEditor::Redraw3D()
 
 void AnimationEditor::UpdateStartEndFields()
 {
-    const Tandrel::AnimationController& playback = Playback();
-    {
-        const QSignalBlocker blockStart(m_startBox);
-        const QSignalBlocker blockEnd(m_endBox);
-        m_startBox->setValue(FromSeconds(playback.GetStartTime()));
-        m_endBox->setValue(FromSeconds(playback.GetEndTime()));
-        AdjustRange(nullptr);
-        m_trackCell->UpdateScrollRange();
-        m_layerCell->UpdateScrollRange();
-    }
+    TakeStartEnd();
     UpdateIfVisible();
+}
+
+void AnimationEditor::FollowCurrentTime()
+{
+    // A frame of playback would otherwise paint every box and button of the
+    // editor again, in the frame's own time.
+    if (TakeStartEnd())
+        UpdateIfVisible();
+    else
+        m_trackCell->FollowCurrentTime();
+}
+
+bool AnimationEditor::TakeStartEnd()
+{
+    const Tandrel::AnimationController& playback = Playback();
+    const double start = m_startBox->value();
+    const double end = m_endBox->value();
+    const QSignalBlocker blockStart(m_startBox);
+    const QSignalBlocker blockEnd(m_endBox);
+    m_startBox->setValue(FromSeconds(playback.GetStartTime()));
+    m_endBox->setValue(FromSeconds(playback.GetEndTime()));
+    AdjustRange(nullptr);
+    m_trackCell->UpdateScrollRange();
+    m_layerCell->UpdateScrollRange();
+    return m_startBox->value() != start || m_endBox->value() != end;
 }
 
 void AnimationEditor::SetSimulationQualityText(const QString& text)

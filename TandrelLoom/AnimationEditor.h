@@ -45,6 +45,10 @@ public:
 
     // The start and end boxes from the playback controller.
     void UpdateStartEndFields();
+    // The same when only the current time moved: the rest of the editor
+    // shows nothing of the time, so only the track cell's pointer paints
+    // again, unless the range changed too.
+    void FollowCurrentTime();
     // Shows the quality without applying it.
     void SetSimulationQualityText(const QString& text);
 
@@ -111,6 +115,9 @@ private:
     void AdjustRange(QDoubleSpinBox* edited);
     void ConnectEditingFinished(QDoubleSpinBox* box);
     void UpdateIfVisible();
+    // The boxes and the cells' scroll ranges from the playback controller;
+    // whether a box's value changed.
+    bool TakeStartEnd();
 
     HostWindow& m_window;
     TimeLineCell* m_trackCell = nullptr;

@@ -219,6 +219,8 @@ public:
     Tandrel::DialogAvatarEditor* GetAvatarEditor() const { return m_pAvatarEditor; }
     // Repaints the editor when it shows and brings its range boxes up to date.
     void RefreshAnimationEditor() override;
+    // Only what shows the time paints again.
+    void FollowPlaybackTime() override;
     SelectTreeCtrl* GetSceneTree() const { return m_pSceneTree; }
     SelectTreeCtrl* GetPlacementTree() const { return m_pPlacementTree; }
     SelectTreeCtrl* GetBoardTree() const { return m_pBoardTree; }

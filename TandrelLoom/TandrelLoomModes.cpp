@@ -330,6 +330,12 @@ void TandrelLoom::RefreshAnimationEditor()
     m_pAnimationEditor->UpdateStartEndFields();
 }
 
+void TandrelLoom::FollowPlaybackTime()
+{
+    if (m_pAnimationEditor)
+        m_pAnimationEditor->FollowCurrentTime();
+}
+
 void TandrelLoom::OnCommentAdded()
 {
     QtView3D* scene = m_pView3DWidget != nullptr ? m_pView3DWidget->GetScene() : nullptr;

@@ -14,7 +14,9 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <algorithm>
@@ -190,7 +192,7 @@ void TimeLineCell::OnHScrollChange(int value)
 
 // ---- Painting ----
 
-void TimeLineCell::paintEvent(QPaintEvent*)
+void TimeLineCell::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setPen(Qt::NoPen);
@@ -211,6 +213,13 @@ void TimeLineCell::paintEvent(QPaintEvent*)
     if (m_isTrack) {
         PaintRange(painter);
         PaintPointer(painter);
+        // A paint of other columns left whichever pointer was there before
+        // on the screen: the next move paints the cell whole.
+        const QRect shown = PointerColumns(*m_paintedPointerX).intersected(rect());
+        if (!QRegion(shown).subtracted(event->region()).isEmpty()) {
+            m_paintedPointerX.reset();
+            m_paintedTime = std::numeric_limits<float>::quiet_NaN();
+        }
     }
 }
 
@@ -337,8 +346,25 @@ float TimeLineCell::PointerTime()
 
 void TimeLineCell::FollowCurrentTime()
 {
-    if (PointerTime() != m_paintedTime)
+    const float time = PointerTime();
+    if (time == m_paintedTime)
+        return;
+    if (!m_paintedPointerX) {
         update();
+        return;
+    }
+    // Nothing else in the cell shows the time: painting it whole for every
+    // frame of playback would cost the frame a cell's worth of gradients,
+    // text and bars.
+    update(PointerColumns(*m_paintedPointerX));
+    update(PointerColumns(TimeToX(time)));
+}
+
+QRect TimeLineCell::PointerColumns(int x) const
+{
+    // A column to spare on each side of the picture's own.
+    const int half = m_pointerImage.width() / 2 + 1;
+    return QRect(x - half, 0, 2 * half + 1, height());
 }
 
 void TimeLineCell::PaintPointer(QPainter& painter) const
@@ -346,6 +372,7 @@ void TimeLineCell::PaintPointer(QPainter& painter) const
     const float time = PointerTime();
     m_paintedTime = time;
     const int x = TimeToX(time);
+    m_paintedPointerX = x;
     painter.drawPixmap(x - m_pointerImage.width() / 2, 0, m_pointerImage);
     painter.fillRect(QRect(x, m_pointerImage.height(), 1, height() - m_pointerImage.height()), Qt::red);
 }

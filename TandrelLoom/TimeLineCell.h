@@ -3,8 +3,11 @@
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class AnimationEditor;
 class QKeyEvent;
@@ -76,8 +79,8 @@ public:
     // t (not below 0), stopping playback and posing the avatar there.
     void MoveCurrentTime(float t);
     void UpdateScrollRange();
-    // Paints again when the time the pointer shows moved since the last
-    // paint: playback moves it between events.
+    // Paints again where the pointer was and where it is when the time it
+    // shows moved since the last paint: playback moves it between events.
     void FollowCurrentTime();
     // Moves the range start or end to the nearest frame of t, unless that
     // would cross the other handle or come within 3 pixels of it.
@@ -104,6 +107,8 @@ private:
     void PaintRows(QPainter& painter) const;
     void PaintRange(QPainter& painter) const;
     void PaintPointer(QPainter& painter) const;
+    // The columns a pointer at that x covers, the whole height of the cell.
+    QRect PointerColumns(int x) const;
     // The time the pointer shows: the recording's while one runs.
     static float PointerTime();
     // The animation whose eye lies under the point; null when none.
@@ -134,4 +139,6 @@ private:
     QCursor m_timelineCursor;
     bool m_pressed = false;
     mutable float m_paintedTime = 0.0f;
+    // Where the last paint drew the pointer; none before the first.
+    mutable std::optional<int> m_paintedPointerX;
 };

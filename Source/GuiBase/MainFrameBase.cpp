@@ -89,6 +89,8 @@ void MainFrameBase::ShowAvatarEditorOnStart() {}
 
 void MainFrameBase::RefreshAnimationEditor() {}
 
+void MainFrameBase::FollowPlaybackTime() {}
+
 void MainFrameBase::SaveImages(const QString&, int, int, float, bool, const QString&, int, int)
 {
     if (View3DBase* view = GetScene3D())

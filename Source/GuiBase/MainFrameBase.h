@@ -94,6 +94,8 @@ public:
     virtual void ShowAvatarEditorOnStart();
     // The animation editor follows a motion time that moved.
     virtual void RefreshAnimationEditor();
+    // The same for a frame of playback, which moves the time alone.
+    virtual void FollowPlaybackTime();
     // Saves the 3D view's images; the base only drops the view's pending
     // request, as every implementation must.
     virtual void SaveImages(const QString& path, int width, int height, float angle, bool eightDirections,

@@ -7,6 +7,7 @@
 #include "Common/MessageBox.h"
 #include "Common/PathUtility.h"
 #include "Common/ProductInfo.h"
+#include "Common/TeamSizeScope.h"
 #include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/Camera.h"
 #include "Ingredient/ElementType.h"
@@ -260,6 +261,12 @@ void SceneGraph::PlayMotionStep(bool realTime, float amount)
 {
     Library& library = Library::Instance();
     const float dt = realTime ? amount : library.GetSimulationProperties().GetTimeStep() * amount;
+    // A played frame's poses, skins and cloth are a few passes of well under
+    // a millisecond each, and the paint that follows waits for them. A team
+    // woken for them would go on spinning for a next pass after the last
+    // (GCC's runtime spins for milliseconds), on the very cores the
+    // rasteriser then draws the frame's shadow and scene on.
+    const TeamSizeScope alone(1);
     if (library.GetMotionController().Step(dt, nullptr))
         library.StepControllers(kElementTypeSkinController, dt);
 }

@@ -280,7 +280,7 @@ void View3DBase::RunMotionTick()
         PlayMotionStep(false, motion.GetSpeed());
     }
     if (motion.GetCurrentTime() != motionTime && m_mainFrame != nullptr)
-        m_mainFrame->RefreshAnimationEditor();
+        m_mainFrame->FollowPlaybackTime();
     RequestRedraw();
 }
 

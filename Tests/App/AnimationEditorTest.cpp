@@ -304,4 +304,48 @@ TEST_F(AnimationEditor, ThePointerFollowsThePlayingTime)
     EXPECT_NE(painted.pixelColor(m_track->TimeToX(0.0) + 1, y), QColor(255, 0, 0));
 }
 
+TEST_F(AnimationEditor, APlayedFramePaintsTheRestOfTheEditorOnlyWhenTheRangeMoved)
+{
+    // The end moved between two frames (a range changed while it plays)
+    // or not: the boxes follow it, and only then does the editor paint
+    // what shows no time.
+    for (const float laterEnd : {4.0f, 3.0f}) {
+        SCOPED_TRACE(laterEnd);
+        ResetControllers();
+        AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
+        Playback().SetCurrentTimeValue(0.0f);
+        Tandrel::View3DBase* scene = m_window->GetScene3D();
+        ASSERT_NE(scene, nullptr);
+        QAction* play = m_window->FindAction(QStringLiteral("actionAnimation_Play"));
+        ASSERT_NE(play, nullptr);
+        play->trigger();
+        ASSERT_TRUE(Playback().IsActive());
+        scene->OnTimerTick();
+        QCoreApplication::processEvents();
+        const double endShown = m_editor->GetEndBox()->value();
+        EventCounter trackPaints(QEvent::Paint);
+        EventCounter otherPaints(QEvent::Paint);
+        m_track->installEventFilter(&trackPaints);
+        for (QWidget* other : std::initializer_list<QWidget*>{m_layer, m_editor->GetZoomSlider(), m_editor->GetUnitBox()})
+            other->installEventFilter(&otherPaints);
+        Playback().SetEndTime(laterEnd);
+        for (int tick = 0; tick < 6; ++tick) {
+            scene->OnTimerTick();
+            QCoreApplication::processEvents();
+        }
+        for (QWidget* watched : std::initializer_list<QWidget*>{m_track, m_layer, m_editor->GetZoomSlider(),
+                                                                 m_editor->GetUnitBox()})
+            watched->removeEventFilter(watched == m_track ? &trackPaints : &otherPaints);
+        play->trigger();
+        EXPECT_GE(trackPaints.count, 3);
+        if (laterEnd == 4.0f) {
+            EXPECT_EQ(otherPaints.count, 0);
+            EXPECT_EQ(m_editor->GetEndBox()->value(), endShown);
+        } else {
+            EXPECT_GT(otherPaints.count, 0);
+            EXPECT_EQ(m_editor->GetEndBox()->value(), laterEnd * TimeLineCell::FramesPerSecond(Playback()));
+        }
+    }
+}
+
 }  // namespace AnimationEditorTest

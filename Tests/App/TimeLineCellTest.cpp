@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -275,6 +277,72 @@ TEST_F(TimeLine, OddControllersStillPaint)
     EXPECT_TRUE(IsBlack(painted.pixelColor(10, 14)));
     EXPECT_EQ(painted.pixelColor(m_track->TimeToX(2.0) + 1, 15), painted.pixelColor(201, 15));
     Painted(m_layer);
+}
+
+// Writes down the regions of the paints its object receives.
+class PaintRegions : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
+TEST_F(TimeLine, AMovedPointerPaintsOnlyTheColumnsItLeftAndReached)
+{
+    Zoom(1);
+    AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
+    Playback().SetCurrentTimeValue(0.1f);
+    Painted(m_track);
+    const int left = m_track->TimeToX(0.1);
+    const int reached = m_track->TimeToX(0.2);
+    ASSERT_GT(reached - left, 20);
+    PaintRegions paints;
+    m_track->installEventFilter(&paints);
+    Playback().SetCurrentTimeValue(0.2f);
+    m_track->FollowCurrentTime();
+    QCoreApplication::processEvents();
+    // Still: nothing to paint.
+    m_track->FollowCurrentTime();
+    QCoreApplication::processEvents();
+    m_track->removeEventFilter(&paints);
+    ASSERT_EQ(paints.regions.size(), 1u);
+    const QRegion& painted = paints.regions.front();
+    const int y = m_track->GetPointerImage().height() + 20;
+    EXPECT_TRUE(painted.contains(QPoint(left, y)));
+    EXPECT_TRUE(painted.contains(QPoint(reached, 0)));
+    EXPECT_TRUE(painted.contains(QPoint(reached, m_track->height() - 1)));
+    EXPECT_FALSE(painted.contains(QPoint((left + reached) / 2, y)));
+    EXPECT_FALSE(painted.contains(QPoint(reached + 20, y)));
+    // The pointer stands in the columns reached.
+    const QImage whole = Painted(m_track);
+    EXPECT_EQ(whole.pixelColor(reached, y), QColor(255, 0, 0));
+    EXPECT_NE(whole.pixelColor(left, y), QColor(255, 0, 0));
+}
+
+TEST_F(TimeLine, APaintThatLeftThePointerOutPaintsTheWholeCellAtTheNextMove)
+{
+    Zoom(1);
+    AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
+    Playback().SetCurrentTimeValue(0.1f);
+    Painted(m_track);
+    // The time moved, and something else had a far part of the cell paint
+    // before the pointer followed: the old pointer stays on the screen.
+    Playback().SetCurrentTimeValue(0.2f);
+    const int far = m_track->TimeToX(0.2) + 100;
+    ASSERT_LT(far, m_track->width() - 10);
+    m_track->repaint(QRect(far, 0, 4, m_track->height()));
+    PaintRegions paints;
+    m_track->installEventFilter(&paints);
+    Playback().SetCurrentTimeValue(0.3f);
+    m_track->FollowCurrentTime();
+    QCoreApplication::processEvents();
+    m_track->removeEventFilter(&paints);
+    ASSERT_EQ(paints.regions.size(), 1u);
+    EXPECT_EQ(paints.regions.front(), QRegion(m_track->rect()));
 }
 
 }  // namespace AnimationEditorTest

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
     void ReloadPreferences() override { m_calls.push_back("ReloadPreferences"); }
     void ShowAvatarEditorOnStart() override { m_calls.push_back("ShowAvatarEditorOnStart"); }
     void RefreshAnimationEditor() override { m_calls.push_back("RefreshAnimationEditor"); }
+    void FollowPlaybackTime() override { m_calls.push_back("FollowPlaybackTime"); }
     void UpdateToolBar() override { m_calls.push_back("UpdateToolBar"); }
     void Update3DIcon() override { m_calls.push_back("Update3DIcon"); }
     void UpdateSceneTreeSelection() override { m_calls.push_back("UpdateSceneTreeSelection"); }
@@ -100,6 +102,21 @@ public:
 private:
     bool m_drivesAvatar;
     std::vector<float>* m_recorded;
+};
+
+// An animation that notes the team size its frames are applied with.
+class TeamNotingAnimation : public Animation {
+public:
+    explicit TeamNotingAnimation(std::vector<int>* teams) : m_teams(teams) {}
+    bool DrivesAvatar() const override { return true; }
+    void Apply(float, float, bool& applied) override
+    {
+        m_teams->push_back(omp_get_max_threads());
+        applied = true;
+    }
+
+private:
+    std::vector<int>* m_teams;
 };
 
 // Puts the document's mode, step, controllers and animation state back.
@@ -195,14 +212,16 @@ TEST_F(View3DFrameLoopTest, FrameSteppedPlaybackAdvancesByTimeStepTimesSpeed)
     view.SetMainFrame(&frame);
     view.OnTimerTick();
     EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 0.02f);
-    EXPECT_EQ(frame.Count("RefreshAnimationEditor"), 1u);
+    // Only the time moved: the editor is not refreshed whole.
+    EXPECT_EQ(frame.Count("FollowPlaybackTime"), 1u);
+    EXPECT_EQ(frame.Count("RefreshAnimationEditor"), 0u);
     EXPECT_EQ(view.m_redraws, 1);
 
     // At the end the time stands still: a redraw, but no editor refresh.
     motion.SetCurrentTime(AnimationController::kApplyEvery, 1.0f, 0.0f);
     view.OnTimerTick();
     EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 1.0f);
-    EXPECT_EQ(frame.Count("RefreshAnimationEditor"), 1u);
+    EXPECT_EQ(frame.Count("FollowPlaybackTime"), 1u);
     EXPECT_EQ(view.m_redraws, 2);
 
     // A stopped motion is left alone.
@@ -211,6 +230,33 @@ TEST_F(View3DFrameLoopTest, FrameSteppedPlaybackAdvancesByTimeStepTimesSpeed)
     view.OnTimerTick();
     EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 0.0f);
     EXPECT_EQ(view.m_redraws, 2);
+}
+
+TEST_F(View3DFrameLoopTest, APlayedFrameAppliesTheMotionWithATeamOfOneAndGivesTheTeamBack)
+{
+    constexpr int kTeam = 3;
+    Library& library = Library::Instance();
+    library.SetApplicationMode(0);
+    library.GetSimulationProperties().SetTimeStep(0.04f);
+    AnimationController& motion = library.GetMotionController();
+    std::vector<int> teams;
+    motion.AddAnimation(std::make_unique<TeamNotingAnimation>(&teams), false);
+    motion.SetTimeRange(0.0f, 1.0f);
+    motion.SetCurrentTime(AnimationController::kApplyEvery, 0.0f, 0.0f);
+    teams.clear();
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(kTeam);
+    FrameLoopView view;
+    FrameLoopRecordingFrame frame(&view);
+    view.SetMainFrame(&frame);
+    view.OnTimerTick();
+    view.OnTimerTick();
+    const int after = omp_get_max_threads();
+    omp_set_num_threads(before);
+    EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 0.08f);
+    EXPECT_EQ(teams, (std::vector<int>{1, 1}));
+    // The solver's next step has its team again.
+    EXPECT_EQ(after, kTeam);
 }
 
 TEST_F(View3DFrameLoopTest, RealTimePlaybackAdvancesByTheWallClockTimesSpeed)
