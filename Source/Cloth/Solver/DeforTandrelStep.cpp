@@ -2,6 +2,7 @@
 #include "Cloth/Solver/ImplicitStepTerms.h"
 #include "Cloth/Solver/StepShares.h"
 #include "Cloth/Solver/TeamBarrier.h"
+#include "Cloth/Solver/TeamSizeScope.h"
 #include "Math/Angles.h"
 
 #include <algorithm>
@@ -40,24 +41,6 @@ void UsePassiveWaiting()
     kmp_set_blocktime(1);
 #endif
 }
-
-// Lowers the team size of the calling thread's parallel passes for the
-// length of a scope.
-class TeamSizeScope {
-public:
-    explicit TeamSizeScope(int team)
-        : m_Previous(omp_get_max_threads())
-    {
-        omp_set_num_threads(team);
-    }
-    ~TeamSizeScope() { omp_set_num_threads(m_Previous); }
-    TeamSizeScope(const TeamSizeScope&) = delete;
-    TeamSizeScope& operator=(const TeamSizeScope&) = delete;
-
-private:
-    int m_Previous;
-};
-
 
 // The velocity at the end of a step that changed a position by change,
 // after a step that changed it by previousChange.
