@@ -19,6 +19,18 @@
 namespace AnimationEditorTest {
 
 class AnimationEditor : public AnimationEditorFixture {
+protected:
+    // Plays what the editor holds from time 0 through the window's play
+    // action, which it returns for the test to stop the playback with;
+    // null when the window has none.
+    QAction* PlayFromTheStart()
+    {
+        Playback().SetCurrentTimeValue(0.0f);
+        QAction* play = m_window->FindAction(QStringLiteral("actionAnimation_Play"));
+        if (play != nullptr)
+            play->trigger();
+        return play;
+    }
 };
 
 TEST_F(AnimationEditor, AnimationModeShowsTheEditorAtTheBottomAndSimulationModeClosesIt)
@@ -275,12 +287,10 @@ TEST_F(AnimationEditor, AMotionLoadedThroughTheWindowFillsTheRangeBoxes)
 TEST_F(AnimationEditor, ThePointerFollowsThePlayingTime)
 {
     AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
-    Playback().SetCurrentTimeValue(0.0f);
     Tandrel::View3DBase* scene = m_window->GetScene3D();
     ASSERT_NE(scene, nullptr);
-    QAction* play = m_window->FindAction(QStringLiteral("actionAnimation_Play"));
+    QAction* play = PlayFromTheStart();
     ASSERT_NE(play, nullptr);
-    play->trigger();
     ASSERT_TRUE(Playback().IsActive());
     // Nothing but the playing time asks the track to paint.
     EventCounter paints(QEvent::Paint);
@@ -313,12 +323,10 @@ TEST_F(AnimationEditor, APlayedFramePaintsTheRestOfTheEditorOnlyWhenTheRangeMove
         SCOPED_TRACE(laterEnd);
         ResetControllers();
         AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
-        Playback().SetCurrentTimeValue(0.0f);
         Tandrel::View3DBase* scene = m_window->GetScene3D();
         ASSERT_NE(scene, nullptr);
-        QAction* play = m_window->FindAction(QStringLiteral("actionAnimation_Play"));
+        QAction* play = PlayFromTheStart();
         ASSERT_NE(play, nullptr);
-        play->trigger();
         ASSERT_TRUE(Playback().IsActive());
         scene->OnTimerTick();
         QCoreApplication::processEvents();

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Cloth/Solver/DeforTandrelProperties.h"
-
-#include <omp.h>
+#include "Cloth/Solver/TeamSizeScope.h"
 
 namespace Tandrel::Test {
 
@@ -21,15 +20,6 @@ inline DeforTandrelProperties QuietProperties()
 
 // Sets the OpenMP thread count for a scope and gives the test program its
 // own count back.
-class ThreadCount {
-public:
-    explicit ThreadCount(int count) : m_Previous(omp_get_max_threads()) { omp_set_num_threads(count); }
-    ~ThreadCount() { omp_set_num_threads(m_Previous); }
-    ThreadCount(const ThreadCount&) = delete;
-    ThreadCount& operator=(const ThreadCount&) = delete;
-
-private:
-    int m_Previous;
-};
+using ThreadCount = TeamSizeScope;
 
 }  // namespace Tandrel::Test
