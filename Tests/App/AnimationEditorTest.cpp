@@ -20,11 +20,12 @@ namespace AnimationEditorTest {
 
 class AnimationEditor : public AnimationEditorFixture {
 protected:
-    // Plays what the editor holds from time 0 through the window's play
+    // Adds a 4 s walk and plays from time 0 through the window's play
     // action, which it returns for the test to stop the playback with;
     // null when the window has none.
-    QAction* PlayFromTheStart()
+    QAction* PlayAWalkFromTheStart()
     {
+        AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
         Playback().SetCurrentTimeValue(0.0f);
         QAction* play = m_window->FindAction(QStringLiteral("actionAnimation_Play"));
         if (play != nullptr)
@@ -286,10 +287,9 @@ TEST_F(AnimationEditor, AMotionLoadedThroughTheWindowFillsTheRangeBoxes)
 
 TEST_F(AnimationEditor, ThePointerFollowsThePlayingTime)
 {
-    AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
     Tandrel::View3DBase* scene = m_window->GetScene3D();
     ASSERT_NE(scene, nullptr);
-    QAction* play = PlayFromTheStart();
+    QAction* play = PlayAWalkFromTheStart();
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(Playback().IsActive());
     // Nothing but the playing time asks the track to paint.
@@ -322,10 +322,9 @@ TEST_F(AnimationEditor, APlayedFramePaintsTheRestOfTheEditorOnlyWhenTheRangeMove
     for (const float laterEnd : {4.0f, 3.0f}) {
         SCOPED_TRACE(laterEnd);
         ResetControllers();
-        AddAnimation(QStringLiteral("walk"), 0.0f, 4.0f);
         Tandrel::View3DBase* scene = m_window->GetScene3D();
         ASSERT_NE(scene, nullptr);
-        QAction* play = PlayFromTheStart();
+        QAction* play = PlayAWalkFromTheStart();
         ASSERT_NE(play, nullptr);
         ASSERT_TRUE(Playback().IsActive());
         scene->OnTimerTick();
