@@ -2,6 +2,7 @@
 
 #include "Cloth/ClothController.h"
 #include "Cloth/Solver/GroundTriangle.h"
+#include "Cloth/Solver/TeamSizeScope.h"
 #include "GuiBase/MainFrameBase.h"
 #include "Ingredient/Animation/Animation.h"
 #include "Ingredient/Animation/AnimationController.h"
@@ -244,15 +245,16 @@ TEST_F(View3DFrameLoopTest, APlayedFrameAppliesTheMotionWithATeamOfOneAndGivesTh
     motion.SetTimeRange(0.0f, 1.0f);
     motion.SetCurrentTime(AnimationController::kApplyEvery, 0.0f, 0.0f);
     teams.clear();
-    const int before = omp_get_max_threads();
-    omp_set_num_threads(kTeam);
-    FrameLoopView view;
-    FrameLoopRecordingFrame frame(&view);
-    view.SetMainFrame(&frame);
-    view.OnTimerTick();
-    view.OnTimerTick();
-    const int after = omp_get_max_threads();
-    omp_set_num_threads(before);
+    int after = 0;
+    {
+        const TeamSizeScope team(kTeam);
+        FrameLoopView view;
+        FrameLoopRecordingFrame frame(&view);
+        view.SetMainFrame(&frame);
+        view.OnTimerTick();
+        view.OnTimerTick();
+        after = omp_get_max_threads();
+    }
     EXPECT_FLOAT_EQ(motion.GetCurrentTime(), 0.08f);
     EXPECT_EQ(teams, (std::vector<int>{1, 1}));
     // The solver's next step has its team again.
