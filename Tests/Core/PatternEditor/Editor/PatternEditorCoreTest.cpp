@@ -3,6 +3,7 @@
 #include "WindowTools/PatternWindowEditClothWindowAction.h"
 #include "WindowTools/SetSubLayerAction.h"
 #include "Ingredient/Library/Library.h"
+#include "Ingredient/ViewControlSettings.h"
 #include "Core/ModelTestSupport.h"
 #include "PatternEditor/Model/Line.h"
 #include "PatternEditor/Model/Pattern.h"
@@ -305,12 +306,20 @@ TEST(PatternEditorCoreTest, ClothVertexModesMakeTheirOwnAction)
         int region;
         int pin;
     };
+    // The tool before each switch holds both modifiers; a tool made anew
+    // for the mode holds none, where one kept and retuned would keep them.
+    // (Comparing addresses cannot tell: the new tool may take the freed one's.)
+    constexpr int32_t kBothModifiers = ViewControlSettings::kShiftMask | ViewControlSettings::kCtrlMask;
     for (const Case& c : {Case{32, 0, 0}, Case{33, 1, 0}, Case{34, 0, 1}, Case{35, 1, 1}}) {
-        const PatternWindowAction* before = editor.GetAction();
+        if (auto* held = dynamic_cast<PatternWindowEditClothWindowAction*>(editor.GetAction())) {
+            int32_t cursor = 0;
+            held->OnKeyPress(kBothModifiers, cursor);
+        }
         editor.SetEditMode(c.mode);
         auto* action = dynamic_cast<PatternWindowEditClothWindowAction*>(editor.GetAction());
         ASSERT_NE(action, nullptr) << c.mode;
-        EXPECT_NE(static_cast<const PatternWindowAction*>(action), before);
+        const PatternWindowEditClothWindowAction fresh(c.region, c.pin, &editor.GetCamera());
+        EXPECT_EQ(action->GetCursor(), fresh.GetCursor()) << c.mode;
         EXPECT_EQ(action->GetRegionKind(), c.region) << c.mode;
         EXPECT_EQ(action->GetPinMode(), c.pin) << c.mode;
         EXPECT_EQ(action->GetCamera(), &editor.GetCamera());

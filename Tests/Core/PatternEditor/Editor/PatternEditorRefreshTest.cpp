@@ -732,7 +732,6 @@ TEST(PatternEditorRefresh, AmxSeamsOnARebuiltOutlineAreSewnAgainOnItsNewLines)
     ASSERT_TRUE(LoadAmx(pe, path));
     Pattern* back = PatternWithGid(pe, 21);
     ASSERT_NE(back, nullptr);
-    const std::vector<Line*> oldLines(back->GetLines().begin(), back->GetLines().end());
 
     ASSERT_TRUE(Tandrel::Test::WriteFixtureText(
         path, QByteArray(Tandrel::Test::kAmxSewnWidened.data(),
@@ -749,9 +748,13 @@ TEST(PatternEditorRefresh, AmxSeamsOnARebuiltOutlineAreSewnAgainOnItsNewLines)
         SeamLinePair* pair = RefreshedSeam(pe, c.serial);
         ASSERT_NE(pair, nullptr) << c.serial;
         EXPECT_EQ(pair->m_SideB.m_pShape, back) << c.serial;
+        // On a line the rebuilt outline holds: a seam left on a line of the
+        // old outline points at a freed line (whose address a new line may
+        // have taken, so only membership tells).
         Line* line = pair->m_SideB.m_pStartLine;
+        const auto& lines = back->GetLines();
+        ASSERT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << c.serial;
         EXPECT_EQ(RefreshedLineGid(line), c.lineGid) << c.serial;
-        EXPECT_EQ(std::find(oldLines.begin(), oldLines.end(), line), oldLines.end()) << c.serial;
         EXPECT_TRUE(pe.IsSeamLineValid(pair->m_SideA)) << c.serial;
         EXPECT_TRUE(pe.IsSeamLineValid(pair->m_SideB)) << c.serial;
     }
