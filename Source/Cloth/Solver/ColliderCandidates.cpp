@@ -62,7 +62,7 @@ bool ColliderCandidates::Matches(const void* cloth, std::size_t clothTriangles, 
         && colliderTriangles == m_ColliderBoxes.size();
 }
 
-float ColliderCandidates::ColliderMotion(std::span<const InteractiveTriangle> colliderTriangles,
+float ColliderCandidates::ColliderMotion(std::span<const SweptBox> colliderBoxes,
                                          std::span<const std::uint8_t> gridMembers, std::uint64_t gridBuild,
                                          int team)
 {
@@ -71,13 +71,13 @@ float ColliderCandidates::ColliderMotion(std::span<const InteractiveTriangle> co
     if (gridBuild == m_MotionBuild)
         return m_ColliderMotion;
     m_MotionBuild = gridBuild;
-    if (colliderTriangles.size() != m_ColliderBoxes.size() || gridMembers.size() != m_Enabled.size()) {
+    if (colliderBoxes.size() != m_ColliderBoxes.size() || gridMembers.size() != m_Enabled.size()) {
         m_ColliderMotion = INFINITY;
         return m_ColliderMotion;
     }
     // A triangle that entered or left the grid is a new set of candidates;
     // the others count by how far their boxes moved.
-    const std::int64_t count = static_cast<std::int64_t>(colliderTriangles.size());
+    const std::int64_t count = static_cast<std::int64_t>(colliderBoxes.size());
     float moved = 0.0f;
 #pragma omp parallel for schedule(static) num_threads(team) reduction(max : moved) if (team > 1)
     for (std::int64_t t = 0; t < count; ++t) {
@@ -88,9 +88,8 @@ float ColliderCandidates::ColliderMotion(std::span<const InteractiveTriangle> co
         }
         if (member == 0)
             continue;
-        const Box& listed = m_ColliderBoxes[t];
-        moved = std::max(moved, BoxMotion(colliderTriangles[t].m_BoxMin, colliderTriangles[t].m_BoxMax,
-                                          listed.m_Min, listed.m_Max));
+        const SweptBox& listed = m_ColliderBoxes[t];
+        moved = std::max(moved, BoxMotion(colliderBoxes[t].m_Min, colliderBoxes[t].m_Max, listed.m_Min, listed.m_Max));
     }
     m_ColliderMotion = moved;
     return m_ColliderMotion;
@@ -151,7 +150,7 @@ float ColliderCandidates::PlanSkin(float cellSize) const
 
 void ColliderCandidates::BeginListing(const void* cloth, std::span<const InteractiveTriangle> clothTriangles,
                                       std::int64_t activeTriangles,
-                                      std::span<const InteractiveTriangle> colliderTriangles,
+                                      std::span<const SweptBox> colliderBoxes,
                                       std::span<const std::uint8_t> gridMembers, std::uint64_t gridBuild, float skin)
 {
     const std::size_t active = static_cast<std::size_t>(std::clamp<std::int64_t>(
@@ -162,11 +161,9 @@ void ColliderCandidates::BeginListing(const void* cloth, std::span<const Interac
     m_ClothBoxes.resize(active);
     for (std::size_t b = 0; b < active; ++b)
         m_ClothBoxes[b] = {clothTriangles[b].m_BoxMin, clothTriangles[b].m_BoxMax};
-    m_ColliderBoxes.resize(colliderTriangles.size());
-    for (std::size_t t = 0; t < colliderTriangles.size(); ++t)
-        m_ColliderBoxes[t] = {colliderTriangles[t].m_BoxMin, colliderTriangles[t].m_BoxMax};
+    m_ColliderBoxes.assign(colliderBoxes.begin(), colliderBoxes.end());
     m_Enabled.assign(gridMembers.begin(), gridMembers.end());
-    m_Enabled.resize(colliderTriangles.size(), 0);
+    m_Enabled.resize(colliderBoxes.size(), 0);
     m_MotionBuild = gridBuild;
     m_ColliderMotion = 0.0f;
     m_Skin = skin;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cloth/Solver/SweptBox.h"
 #include "Math/vec3.h"
 
 #include <cstddef>
@@ -32,8 +33,8 @@ public:
     // holds other triangles (gridMembers: 1 for each triangle in it).
     bool Matches(const void* cloth, std::size_t clothTriangles, std::int64_t activeTriangles,
                  std::size_t colliderTriangles) const;
-    float ColliderMotion(std::span<const InteractiveTriangle> colliderTriangles,
-                         std::span<const std::uint8_t> gridMembers, std::uint64_t gridBuild, int team);
+    float ColliderMotion(std::span<const SweptBox> colliderBoxes, std::span<const std::uint8_t> gridMembers,
+                         std::uint64_t gridBuild, int team);
     // What a cloth triangle's box may have moved by for the listing to hold
     // it, given what the collider moved: below zero when nothing holds.
     float ClothBudget(float colliderMotion) const;
@@ -54,7 +55,7 @@ public:
     // A listing: Begin notes the boxes it is made from, each cloth triangle
     // sets its count, then its candidates.
     void BeginListing(const void* cloth, std::span<const InteractiveTriangle> clothTriangles,
-                      std::int64_t activeTriangles, std::span<const InteractiveTriangle> colliderTriangles,
+                      std::int64_t activeTriangles, std::span<const SweptBox> colliderBoxes,
                       std::span<const std::uint8_t> gridMembers, std::uint64_t gridBuild, float skin);
     void SetCount(std::size_t b, std::uint32_t count) { m_Starts[b + 1] = count; }
     // After the counts: the starts, and room for the candidates.
@@ -89,7 +90,7 @@ private:
     std::size_t m_ClothTriangles = 0;
     std::int64_t m_ActiveTriangles = 0;
     std::vector<Box> m_ClothBoxes;
-    std::vector<Box> m_ColliderBoxes;
+    std::vector<SweptBox> m_ColliderBoxes;
     // Which collider triangles were in the grid the listing walked.
     std::vector<std::uint8_t> m_Enabled;
     // The collider's motion since the listing, as of the last grid build.

@@ -129,6 +129,7 @@ void SkinMesh::AllocateCollisionData()
     m_VertexGrid.Clear();
     m_VertexGrid.Init(static_cast<std::int32_t>(std::min<std::size_t>(2 * std::size_t{GetTriangleCount()}, INT32_MAX)),
                       kGridGrowth);
+    m_ReachTriangles.reserve(GetTriangleCount());
     if (!m_CollisionPrepared)
         return;
     ComputeOffsetSurface(true, kPreparationStep);
@@ -219,6 +220,9 @@ void SkinMesh::RebuildGrid()
     // same whichever thread meets which box first.
     const std::int64_t count = static_cast<std::int64_t>(std::min(m_EnableValues.size(), m_TriangleRecords.size()));
     m_GridMembers.assign(m_EnableValues.size(), 0);
+    // Every triangle's box, enabled or not: the fill reads those the enable
+    // values name when it runs.
+    m_GridBoxes.resize(m_TriangleRecords.size());
     float lowX = FLT_MAX;
     float lowY = FLT_MAX;
     float lowZ = FLT_MAX;
@@ -228,12 +232,13 @@ void SkinMesh::RebuildGrid()
 #pragma omp parallel for schedule(static) num_threads(GetSearchTeam()) reduction(min : lowX, lowY, lowZ) \
     reduction(max : highX, highY, highZ)
     for (std::int64_t t = 0; t < count; ++t) {
+        const InteractiveTriangle& record = m_TriangleRecords[t];
+        m_GridBoxes[t] = {record.m_BoxMin, record.m_BoxMax};
         std::int32_t& value = m_EnableValues[t];
         if (value <= 0)
             continue;
         value = 1;
         m_GridMembers[t] = 1;
-        const InteractiveTriangle& record = m_TriangleRecords[t];
         lowX = std::min(lowX, record.m_BoxMin.x);
         lowY = std::min(lowY, record.m_BoxMin.y);
         lowZ = std::min(lowZ, record.m_BoxMin.z);
@@ -253,6 +258,7 @@ void SkinMesh::RebuildGrid()
     const bool anyEnabled = low[0] <= high[0] && low[1] <= high[1] && low[2] <= high[2];
     if (anyEnabled)
         m_VertexGrid.PlaceOriginBelow(low);
+    m_GridOriginPlaced = anyEnabled;
     for (int axis = 0; axis < 3; ++axis) {
         const bool any = low[axis] <= high[axis];
         m_GridLow[axis] = any ? m_VertexGrid.GetCellCoordinate(low[axis], axis) : 1;
@@ -279,10 +285,19 @@ void SkinMesh::SweepVertexBounds()
     m_VertexBoundsSwept = true;
 }
 
+void SkinMesh::PackGridBoxes()
+{
+    m_GridBoxes.resize(m_TriangleRecords.size());
+    for (std::size_t t = 0; t < m_TriangleRecords.size(); ++t)
+        m_GridBoxes[t] = {m_TriangleRecords[t].m_BoxMin, m_TriangleRecords[t].m_BoxMax};
+}
+
 void SkinMesh::FillWholeGrid()
 {
     if (m_GridFill == GridFill::kWhole)
         return;
+    // Whatever came before, the walks read these boxes.
+    PackGridBoxes();
     m_VertexGrid.BuildTriangles(m_TriangleRecords, m_EnableValues, GetSearchTeam(), &m_TeamCounts);
     m_GridFill = GridFill::kWhole;
 }
@@ -307,8 +322,22 @@ void SkinMesh::FillGridWithin(const vec3& min, const vec3& max)
     const vec3 grow(room, room, room);
     m_ReachMin = min - grow;
     m_ReachMax = max + grow;
-    m_VertexGrid.BuildTrianglesWithin(m_TriangleRecords, m_EnableValues, m_ReachMin, m_ReachMax, GetSearchTeam(),
-                                      &m_TeamCounts);
+    // The body's triangles within the reach are a part of it; the grid
+    // build then reads only theirs, from the packed boxes.
+    const std::size_t count = std::min({m_EnableValues.size(), m_TriangleRecords.size(), m_GridBoxes.size()});
+    if (!m_GridOriginPlaced || count != m_TriangleRecords.size()) {
+        PackGridBoxes();
+        m_VertexGrid.BuildTrianglesWithin(m_TriangleRecords, m_EnableValues, m_ReachMin, m_ReachMax,
+                                          GetSearchTeam(), &m_TeamCounts);
+        m_GridFill = GridFill::kReach;
+        return;
+    }
+    m_ReachTriangles.clear();
+    for (std::size_t t = 0; t < count; ++t) {
+        if (m_EnableValues[t] > 0 && BoxesOverlap3D(m_GridBoxes[t].m_Min, m_GridBoxes[t].m_Max, m_ReachMin, m_ReachMax))
+            m_ReachTriangles.push_back(static_cast<std::uint32_t>(t));
+    }
+    m_VertexGrid.BuildListedTriangles(m_ReachTriangles, m_GridBoxes, GetSearchTeam(), &m_TeamCounts);
     m_GridFill = GridFill::kReach;
 }
 
@@ -385,13 +414,13 @@ std::uint32_t SkinMesh::WalkPosition(const std::array<std::int32_t, 3>& low, con
     if (table == 0 || cells <= 0 || cells > kMostOrderedCells)
         return kNoWalkPosition;
     // The buckets the grid build entered k into: the cells of its box.
-    const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
+    const SweptBox& skinBox = m_GridBoxes[k];
     std::array<std::int64_t, 3> kLow;
     std::array<std::int64_t, 3> kHigh;
     std::int64_t own = 1;
     for (int axis = 0; axis < 3; ++axis) {
-        kLow[axis] = m_VertexGrid.GetCellCoordinate(skinTriangle.m_BoxMin[axis], axis);
-        kHigh[axis] = m_VertexGrid.GetCellCoordinate(skinTriangle.m_BoxMax[axis], axis);
+        kLow[axis] = m_VertexGrid.GetCellCoordinate(skinBox.m_Min[axis], axis);
+        kHigh[axis] = m_VertexGrid.GetCellCoordinate(skinBox.m_Max[axis], axis);
         own *= std::max<std::int64_t>(0, kHigh[axis] - kLow[axis] + 1);
     }
     if (own > kMostOrderedCells)
@@ -428,7 +457,7 @@ void SkinMesh::ListCandidates(const DeforTandrel& cloth, std::int64_t activeTria
 {
     const std::span<const InteractiveTriangle> clothTriangles = cloth.GetTriangleRecords();
     const float skin = m_Candidates.PlanSkin(m_VertexGrid.GetCellSize());
-    m_Candidates.BeginListing(&cloth, clothTriangles, activeTriangles, m_TriangleRecords, m_GridMembers, m_GridBuilds,
+    m_Candidates.BeginListing(&cloth, clothTriangles, activeTriangles, m_GridBoxes, m_GridMembers, m_GridBuilds,
                               skin);
     const vec3 grow(skin, skin, skin);
 #pragma omp parallel num_threads(threads)
@@ -447,7 +476,7 @@ void SkinMesh::ListCandidates(const DeforTandrel& cloth, std::int64_t activeTria
                 if (stamps[k] >= b)
                     return;
                 stamps[k] = static_cast<std::int32_t>(b);
-                if (BoxesOverlap3D(m_TriangleRecords[k].m_BoxMin, m_TriangleRecords[k].m_BoxMax, min, max))
+                if (BoxesOverlap3D(m_GridBoxes[k].m_Min, m_GridBoxes[k].m_Max, min, max))
                     take(k);
             });
         };
@@ -526,7 +555,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
         return m_Candidates.Matches(&cloth, clothTriangles.size(), activeTriangles, m_TriangleRecords.size());
     };
     const auto skinMotion = [&] {
-        return matches() ? m_Candidates.ColliderMotion(m_TriangleRecords, m_GridMembers, m_GridBuilds, threads)
+        return matches() ? m_Candidates.ColliderMotion(m_GridBoxes, m_GridMembers, m_GridBuilds, threads)
                          : INFINITY;
     };
     if (m_Candidates.ShouldList(matches(), skinMotion()))
@@ -547,7 +576,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
         // toTriangle(contact).
         const auto testPair = [&](std::uint32_t clothTriangle, const InteractiveTriangle& box, std::uint32_t k,
                                   auto&& toVertex, auto&& toTriangle) {
-            const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
+            const SweptBox& skinBox = m_GridBoxes[k];
             if (triangleVertex) {
                 for (int c = 0; c < 3; ++c) {
                     if (!box.m_OwnsVertex[c])
@@ -556,7 +585,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                     if (kinds[v] & DeforTandrel::kExcludedBit)
                         continue;
                     InteractiveVertex& vertex = clothVertices[v];
-                    if (!BoxesOverlap3D(vertex.m_BoxMin, vertex.m_BoxMax, skinTriangle.m_BoxMin, skinTriangle.m_BoxMax))
+                    if (!BoxesOverlap3D(vertex.m_BoxMin, vertex.m_BoxMax, skinBox.m_Min, skinBox.m_Max))
                         continue;
                     const bool held = initial || kinds[v] != DeforTandrel::kFree;
                     float s = 0.0f;
@@ -575,6 +604,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                 const std::array<vec3, 3> start = {startPositions[corners[0]], startPositions[corners[1]],
                                                    startPositions[corners[2]]};
                 const bool held = initial || solverTriangles[clothTriangle].m_AllCornersConstrained;
+                const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
                 for (int c = 0; c < 3; ++c) {
                     if (!skinTriangle.m_OwnsVertex[c])
                         continue;
@@ -610,8 +640,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
             std::size_t sources = 0;
             bool fits = true;
             for (const std::uint32_t k : candidates) {
-                const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
-                if (!BoxesOverlap3D(skinTriangle.m_BoxMin, skinTriangle.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
+                if (!BoxesOverlap3D(m_GridBoxes[k].m_Min, m_GridBoxes[k].m_Max, box.m_BoxMin, box.m_BoxMax))
                     continue;
                 const std::size_t before = count;
                 testPair(
@@ -688,8 +717,7 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
                 if (stamps[k] >= b)
                     return;
                 stamps[k] = static_cast<std::int32_t>(b);
-                const InteractiveTriangle& skinTriangle = m_TriangleRecords[k];
-                if (!BoxesOverlap3D(skinTriangle.m_BoxMin, skinTriangle.m_BoxMax, box.m_BoxMin, box.m_BoxMax))
+                if (!BoxesOverlap3D(m_GridBoxes[k].m_Min, m_GridBoxes[k].m_Max, box.m_BoxMin, box.m_BoxMax))
                     return;
                 // Only the thread of a vertex's owning triangle offers it
                 // contacts, and the cloth triangle is this thread's alone,

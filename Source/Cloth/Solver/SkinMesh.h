@@ -2,6 +2,7 @@
 
 #include "Cloth/Solver/ColliderCandidates.h"
 #include "Cloth/Solver/InteractiveMesh.h"
+#include "Cloth/Solver/SweptBox.h"
 #include "Math/vec3.h"
 
 #include <array>
@@ -89,6 +90,9 @@ private:
     void FillGridWithin(const vec3& min, const vec3& max);
     void FillGridFor(const vec3& min, const vec3& max);
     void FillWholeGrid();
+    // The packed boxes from the triangles' records, for a fill that no grid
+    // build of the body came before.
+    void PackGridBoxes();
     // The swept boxes of the offset surface's vertices, once per grid build.
     void SweepVertexBounds();
     bool IsWithinReach(const vec3& min, const vec3& max) const;
@@ -131,6 +135,15 @@ private:
     // there were.
     std::vector<std::uint8_t> m_GridMembers;
     std::uint64_t m_GridBuilds = 0;
+    // The triangles' swept boxes as of the last grid build, packed: the
+    // fill of the buckets and the walks of the grid read the boxes of many
+    // triangles and nothing else of their records. Whether that build
+    // placed the grid's origin, below every enabled triangle.
+    std::vector<SweptBox> m_GridBoxes;
+    bool m_GridOriginPlaced = false;
+    // The enabled triangles within the cloth's reach, in order, as the last
+    // fill of the buckets found them.
+    std::vector<std::uint32_t> m_ReachTriangles;
     // Whether the vertices' swept boxes follow the last grid build's offset
     // surface.
     bool m_VertexBoundsSwept = false;

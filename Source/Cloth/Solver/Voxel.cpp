@@ -257,6 +257,33 @@ void Voxel::BuildTrianglesWithin(std::span<const InteractiveTriangle> triangles,
         });
 }
 
+void Voxel::BuildListedTriangles(std::span<const std::uint32_t> listed, std::span<const SweptBox> boxes, int team,
+                                 TeamCounts* teamCounts)
+{
+    m_Kind = kTriangles;
+    if (m_TableSize == 0)
+        return;
+    EnsureBuckets();
+    if (listed.empty()) {
+        ResetBucketCounts();
+        return;
+    }
+    TeamCounts ownCounts;
+    TeamCounts& counts = teamCounts != nullptr ? *teamCounts : ownCounts;
+    const std::size_t count = listed.size();
+    const int wanted = count >= kLeastForParallelBuild ? std::clamp(team, 1, kMostBuildThreads) : 1;
+    const std::size_t table = m_TableSize;
+#pragma omp parallel num_threads(wanted) if (wanted > 1)
+    counts.Fill(
+        count, table, m_BucketStarts,
+        [&](std::size_t i, auto&& add) {
+            const SweptBox& box = boxes[listed[i]];
+            ForEachBucket3D(box.m_Min, box.m_Max, add);
+        },
+        [this](std::size_t total) { EnsureEntries(static_cast<std::uint32_t>(total)); },
+        [this, listed](std::size_t i, std::size_t, std::uint32_t slot) { m_Entries[slot] = listed[i]; });
+}
+
 void Voxel::PlaceOriginBelow(const vec3& lowest)
 {
     SetOrigin(OriginFor(lowest.x), OriginFor(lowest.y), OriginFor(lowest.z));

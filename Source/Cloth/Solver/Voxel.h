@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cloth/Solver/SweptBox.h"
 #include "Cloth/Solver/TriangleBox2D.h"
 #include "Cloth/Solver/TriangleBox3D.h"
 #include "Math/vec2.h"
@@ -84,6 +85,12 @@ public:
     // triangles in the same order as in the whole build.
     void BuildTrianglesWithin(std::span<const InteractiveTriangle> triangles, std::span<const std::int32_t> enable,
                               const vec3& reachMin, const vec3& reachMax, int team = 1,
+                              TeamCounts* counts = nullptr);
+    // The build BuildTrianglesWithin makes, from the triangles it enters,
+    // listed in increasing order, and their boxes (by triangle), on the
+    // origin a build of every enabled triangle takes, placed before
+    // (PlaceOriginBelow): it reads only the listed triangles' boxes.
+    void BuildListedTriangles(std::span<const std::uint32_t> listed, std::span<const SweptBox> boxes, int team = 1,
                               TeamCounts* counts = nullptr);
     // The origin a build of boxes whose lowest corner is lowest takes.
     void PlaceOriginBelow(const vec3& lowest);

@@ -23,10 +23,19 @@ std::vector<InteractiveTriangle> Boxes(const std::vector<vec3>& lows)
     return triangles;
 }
 
+// The same boxes as the skin's grid keeps them.
+std::vector<SweptBox> SkinBoxes(const std::vector<vec3>& lows)
+{
+    std::vector<SweptBox> boxes;
+    for (const InteractiveTriangle& triangle : Boxes(lows))
+        boxes.push_back({triangle.m_BoxMin, triangle.m_BoxMax});
+    return boxes;
+}
+
 // One cloth triangle and two skin triangles listed at a skin of 1 mm; the
 // counts are those of the listing's walk.
 ColliderCandidates ListOne(const void* cloth, const std::vector<InteractiveTriangle>& clothTriangles,
-                           const std::vector<InteractiveTriangle>& skinTriangles,
+                           const std::vector<SweptBox>& skinTriangles,
                            const std::vector<std::uint8_t>& members, const std::vector<std::uint32_t>& counts)
 {
     ColliderCandidates candidates;
@@ -44,7 +53,7 @@ TEST(SolverColliderCandidates, AClothTriangleIsHeldWhileItAndTheSkinTogetherMove
 {
     const int cloth = 0;
     const std::vector<InteractiveTriangle> clothTriangles = Boxes({vec3(0, 0, 0)});
-    const std::vector<InteractiveTriangle> skinTriangles = Boxes({vec3(0, -3, 0), vec3(5, 0, 0)});
+    const std::vector<SweptBox> skinTriangles = SkinBoxes({vec3(0, -3, 0), vec3(5, 0, 0)});
     const std::vector<std::uint8_t> members = {1, 1};
     struct Case {
         const char* name;
@@ -68,10 +77,10 @@ TEST(SolverColliderCandidates, AClothTriangleIsHeldWhileItAndTheSkinTogetherMove
         SCOPED_TRACE(c.name);
         ColliderCandidates candidates = ListOne(&cloth, clothTriangles, skinTriangles, members, {1});
         ASSERT_TRUE(candidates.Matches(&cloth, 1, 1, 2));
-        std::vector<InteractiveTriangle> skinNow = skinTriangles;
-        for (InteractiveTriangle& t : skinNow) {
-            t.m_BoxMin += c.skinShift;
-            t.m_BoxMax += c.skinShift;
+        std::vector<SweptBox> skinNow = skinTriangles;
+        for (SweptBox& box : skinNow) {
+            box.m_Min += c.skinShift;
+            box.m_Max += c.skinShift;
         }
         // The skin's motion counts once its grid is built anew.
         const float skinMotion = candidates.ColliderMotion(skinNow, c.members, kBuild + 1, 1);
@@ -86,7 +95,7 @@ TEST(SolverColliderCandidates, AListingServesOnlyTheClothAndCountsItWasMadeFor)
     const int cloth = 0;
     const int otherCloth = 0;
     const std::vector<InteractiveTriangle> clothTriangles = Boxes({vec3(0, 0, 0), vec3(3, 0, 0)});
-    const std::vector<InteractiveTriangle> skinTriangles = Boxes({vec3(0, -3, 0)});
+    const std::vector<SweptBox> skinTriangles = SkinBoxes({vec3(0, -3, 0)});
     ColliderCandidates candidates;
     EXPECT_FALSE(candidates.Matches(&cloth, 2, 2, 1));
     candidates = ListOne(&cloth, clothTriangles, skinTriangles, {1}, {1, 0});
@@ -108,7 +117,7 @@ TEST(SolverColliderCandidates, TrianglesWhoseCandidatesOutgrowTheRoomAreNotListe
     const int cloth = 0;
     const std::vector<vec3> lows(4, vec3());
     const std::vector<InteractiveTriangle> clothTriangles = Boxes(lows);
-    const std::vector<InteractiveTriangle> skinTriangles = Boxes({vec3()});
+    const std::vector<SweptBox> skinTriangles = SkinBoxes({vec3()});
     ColliderCandidates candidates = ListOne(&cloth, clothTriangles, skinTriangles, {1}, {1, 1, 1, 1});
     for (std::size_t b = 0; b < 4; ++b)
         EXPECT_EQ(candidates.ClothMotion(b, clothTriangles[b].m_BoxMin, clothTriangles[b].m_BoxMax), 0.0f);
@@ -135,7 +144,7 @@ TEST(SolverColliderCandidates, AListingThatFailsAtOnceWaitsBeforeTheNext)
     // longer after each failure, and then list again.
     const int cloth = 0;
     const std::vector<InteractiveTriangle> clothTriangles = Boxes({vec3()});
-    const std::vector<InteractiveTriangle> skinTriangles = Boxes({vec3()});
+    const std::vector<SweptBox> skinTriangles = SkinBoxes({vec3()});
     const auto waitAfterFailure = [&](ColliderCandidates& candidates) {
         candidates.BeginListing(&cloth, clothTriangles, 1, skinTriangles, std::vector<std::uint8_t>{1}, kBuild, kSkin);
         candidates.SetCount(0, 1);

@@ -652,3 +652,55 @@ TEST(SolverSkinMesh, KeptCandidatesFindASkinPartThatMovedFastIntoTheClothsReach)
     }
     EXPECT_GT(paddleContacts, 0u);
 }
+
+TEST(SolverSkinMesh, AMovedSkinsContactsLieUnderTheClothOnEveryTeam)
+{
+    // A 1100 mm floor of 10 mm squares under a 700 mm cloth resting 1 mm
+    // above its offset surface: more of its triangles within the cloth's
+    // reach than a grid build takes on one thread. The floor then slides
+    // 200 mm along x, farther than a triangle, and its grid is made anew:
+    // the search must meet every vertex's triangle where it lies now, not
+    // where the last build left it, and every team the same contacts.
+    constexpr float kStep = 1.0f / 60.0f;
+    constexpr float kSlide = 200.0f;
+    const ClothScenes::ClothMesh floor = ClothScenes::MakeHorizontalGrid(111, 10.0f, vec3(-550, 0, 550));
+    using Contact = std::tuple<std::uint32_t, std::uint32_t, float, std::array<float, 3>>;
+    const auto contactsOf = [&](int threads) {
+        Tandrel::Test::ThreadCount count(threads);
+        SkinMesh skin;
+        EXPECT_TRUE(skin.Init(floor.m_Positions, floor.m_Triangles));
+        skin.PrepareCollision(true);
+        skin.UpdateOffsetSurface(true, kStep);
+        Mesh* colliders[] = {&skin};
+        DeforTandrel cloth;
+        EXPECT_TRUE(ClothScenes::SetupCloth(cloth, ClothScenes::MakeHorizontalGrid(36, 20.0f, vec3(-355, 4, 355)),
+                                            SkinOnlyProperties(true, false), colliders));
+        cloth.PrepareContacts();
+        for (vec3& p : skin.GetPositions())
+            p.x -= kSlide;
+        skin.UpdateOffsetSurface(true, kStep);
+        cloth.DetectColliderContacts();
+        std::vector<Contact> contacts;
+        const auto records = std::as_const(cloth).GetVertexRecords();
+        for (std::uint32_t v = 0; v < records.size(); ++v) {
+            const auto& found = records[v].m_Contacts;
+            EXPECT_FALSE(found.empty()) << v;
+            for (const VertexSolidTriangleCollision& c : found) {
+                contacts.emplace_back(v, c.m_Triangle, c.m_Time,
+                                      std::array<float, 3>{c.m_Weights.x, c.m_Weights.y, c.m_Weights.z});
+            }
+            if (found.empty())
+                continue;
+            const vec3 under = skin.PointFromBary(found.front().m_Triangle, found.front().m_Weights, 0.0f);
+            EXPECT_NEAR(under.x, cloth.GetPositions()[v].x, 1e-3f) << v;
+            EXPECT_NEAR(under.z, cloth.GetPositions()[v].z, 1e-3f) << v;
+        }
+        return contacts;
+    };
+    const std::vector<Contact> one = contactsOf(1);
+    EXPECT_GE(one.size(), 36u * 36u);
+    for (const int team : {2, 3, 4, 8}) {
+        SCOPED_TRACE(team);
+        EXPECT_EQ(contactsOf(team), one);
+    }
+}

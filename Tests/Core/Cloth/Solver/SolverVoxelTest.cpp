@@ -5,6 +5,7 @@
 #include "Cloth/Solver/Voxel.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -372,6 +373,76 @@ TEST(SolverVoxel, ABuildWithinAReachHoldsTheWholeBuildsTrianglesThatReachIt)
         }
         EXPECT_GT(kept, 0u);
         EXPECT_LT(TotalEntries(within), TotalEntries(whole) / 10);
+    }
+}
+
+TEST(SolverVoxel, AListedBuildHoldsWhatABuildWithinTheReachHoldsOnEveryTeam)
+{
+    // Enough triangles within the reach for the build to take its team, some
+    // disabled, the lowest far outside the reach. Built from the list of
+    // those within it and their packed boxes, on the origin of the whole
+    // build, each bucket must hold what the build within the reach puts
+    // there, in its order: a team member that dropped or doubled a share of
+    // the list would leave a bucket short or long.
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> corner(-100.0f, 100.0f);
+    std::uniform_real_distribution<float> size(0.0f, 4.0f);
+    std::vector<InteractiveTriangle> triangles(60000);
+    std::vector<std::int32_t> enable(triangles.size());
+    std::vector<SweptBox> packed(triangles.size());
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        triangles[t].m_BoxMin = vec3(corner(random), corner(random), corner(random));
+        triangles[t].m_BoxMax = triangles[t].m_BoxMin + vec3(size(random), size(random), size(random));
+        enable[t] = t % 6 == 1 ? 0 : 1;
+    }
+    triangles[2].m_BoxMin = vec3(-300.0f, -290.0f, -280.0f);
+    vec3 lowest(FLT_MAX, FLT_MAX, FLT_MAX);
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+        packed[t] = {triangles[t].m_BoxMin, triangles[t].m_BoxMax};
+        if (enable[t] > 0) {
+            for (int axis = 0; axis < 3; ++axis)
+                lowest[axis] = std::min(lowest[axis], triangles[t].m_BoxMin[axis]);
+        }
+    }
+    const vec3 reachMin(-65.0f, -60.0f, -70.0f);
+    const vec3 reachMax(60.0f, 65.0f, 55.0f);
+    std::vector<std::uint32_t> listed;
+    for (std::uint32_t t = 0; t < triangles.size(); ++t) {
+        const bool overlaps = triangles[t].m_BoxMin.x <= reachMax.x && triangles[t].m_BoxMax.x >= reachMin.x
+            && triangles[t].m_BoxMin.y <= reachMax.y && triangles[t].m_BoxMax.y >= reachMin.y
+            && triangles[t].m_BoxMin.z <= reachMax.z && triangles[t].m_BoxMax.z >= reachMin.z;
+        if (enable[t] > 0 && overlaps)
+            listed.push_back(t);
+    }
+    ASSERT_GT(listed.size(), 8192u);
+    const auto makeGrid = [&](Voxel& grid) {
+        grid.Init(2 * static_cast<std::int32_t>(triangles.size()), 20);
+        grid.SetCellSize(5.0f);
+    };
+    Voxel within;
+    makeGrid(within);
+    within.BuildTrianglesWithin(triangles, enable, reachMin, reachMax, 1);
+    ASSERT_GT(TotalEntries(within), 0u);
+    // One working store for every build, as the skin keeps it.
+    TeamCounts counts;
+    for (const int team : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(team);
+        Voxel grid;
+        makeGrid(grid);
+        // What an earlier build left must not stay.
+        grid.BuildTriangles(triangles, enable, team, &counts);
+        grid.PlaceOriginBelow(lowest);
+        grid.BuildListedTriangles(listed, packed, team, &counts);
+        ASSERT_EQ(grid.GetOrigin(), within.GetOrigin());
+        ASSERT_EQ(TotalEntries(grid), TotalEntries(within));
+        for (std::uint32_t b = 0; b < within.GetTableSize(); ++b) {
+            const std::span<const std::uint32_t> expected = within.GetBucket(b);
+            const std::span<const std::uint32_t> bucket = grid.GetBucket(b);
+            ASSERT_TRUE(std::equal(bucket.begin(), bucket.end(), expected.begin(), expected.end())) << b;
+        }
+        // Nothing within the reach: every bucket empty, not the last build's.
+        grid.BuildListedTriangles({}, packed, team, &counts);
+        EXPECT_EQ(TotalEntries(grid), 0u);
     }
 }
 
