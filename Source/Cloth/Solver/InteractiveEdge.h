@@ -23,7 +23,6 @@ struct InteractiveEdge {
     RecordList<EdgeEdgeProximity> m_Proximities;
     // The earliest edge-edge self-collision with this as the lower edge.
     EdgeEdgeCollision m_SelfCollision;
-    std::int32_t m_Stamp = -1;
     // Its sub-layer patterns are those of its adjacent triangles: no list of
     // its own.
 

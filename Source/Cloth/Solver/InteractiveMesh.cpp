@@ -44,23 +44,15 @@ bool ScanThicknesses(BinaryReader& reader, std::span<Record> records)
     return true;
 }
 
-// Every search starts by clearing the stamps of one element kind; a thread
-// clears a share of the records and whole stamp buffers.
-template <class Record>
-void ResetStamps(std::vector<Record>& records, std::vector<std::vector<std::int32_t>>& stampBuffers, int team)
+// Every search starts by clearing the stamps of one element kind, count
+// of them, in every thread's buffer; a thread clears whole buffers.
+void ResetStampBuffers(std::vector<std::vector<std::int32_t>>& stampBuffers, std::size_t count, int team)
 {
-    const std::int64_t count = static_cast<std::int64_t>(records.size());
     const std::int64_t buffers = static_cast<std::int64_t>(stampBuffers.size());
-#pragma omp parallel num_threads(team)
-    {
-#pragma omp for schedule(static) nowait
-        for (std::int64_t i = 0; i < count; ++i)
-            records[i].m_Stamp = -1;
-#pragma omp for schedule(static)
-        for (std::int64_t b = 0; b < buffers; ++b) {
-            std::vector<std::int32_t>& buffer = stampBuffers[b];
-            std::fill_n(buffer.begin(), std::min(buffer.size(), records.size()), -1);
-        }
+#pragma omp parallel for schedule(static) num_threads(team)
+    for (std::int64_t b = 0; b < buffers; ++b) {
+        std::vector<std::int32_t>& buffer = stampBuffers[b];
+        std::fill_n(buffer.begin(), std::min(buffer.size(), count), -1);
     }
 }
 
@@ -343,17 +335,17 @@ void InteractiveMesh::GetVertexFrame(std::uint32_t vertex, vec3& tangent, vec3& 
 
 void InteractiveMesh::ResetContactIndices()
 {
-    ResetStamps(m_TriangleRecords, m_StampBuffers, GetSearchTeam());
+    ResetStampBuffers(m_StampBuffers, m_TriangleRecords.size(), GetSearchTeam());
 }
 
 void InteractiveMesh::ResetVertexContactIndices()
 {
-    ResetStamps(m_VertexRecords, m_StampBuffers, GetSearchTeam());
+    ResetStampBuffers(m_StampBuffers, m_VertexRecords.size(), GetSearchTeam());
 }
 
 void InteractiveMesh::ResetEdgeContactIndices()
 {
-    ResetStamps(m_EdgeRecords, m_StampBuffers, GetSearchTeam());
+    ResetStampBuffers(m_StampBuffers, m_EdgeRecords.size(), GetSearchTeam());
 }
 
 void InteractiveMesh::GetVertexDisplacement(std::uint32_t vertex, vec3& displacement) const

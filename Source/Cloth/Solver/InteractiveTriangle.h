@@ -31,6 +31,8 @@ struct InteractiveTriangle {
     std::int32_t m_SubLayerShapeId = -1;
     vec3 m_BoxMin;
     vec3 m_BoxMax;
+    // The cloth vertex a skin's contact search last tested it against
+    // (SkinMesh); the cloth's own searches stamp their threads' buffers.
     std::int32_t m_Stamp = -1;
     // Edges of the mesh that pass through this triangle.
     RecordList<TriangleEdgeIntersection> m_Intersections;

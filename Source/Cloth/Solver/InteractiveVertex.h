@@ -24,8 +24,6 @@ struct InteractiveVertex {
     // Contacts with collider triangles, earliest first.
     RecordList<VertexSolidTriangleCollision> m_Contacts;
     RecordList<VertexTriangleProximity> m_Proximities;
-    // The element it was last tested against in a serial search.
-    std::int32_t m_Stamp = -1;
     // Two of its contacts push from opposite sides.
     bool m_Squeezed = false;
     std::int32_t m_Layer = 0;

@@ -111,6 +111,15 @@ void SkinMesh::SetSkinOffset(float offset)
     m_SkinOffset = offset;
 }
 
+void SkinMesh::ResetContactIndices()
+{
+    const std::int64_t count = static_cast<std::int64_t>(m_TriangleRecords.size());
+#pragma omp parallel for schedule(static) num_threads(GetSearchTeam())
+    for (std::int64_t i = 0; i < count; ++i)
+        m_TriangleRecords[i].m_Stamp = -1;
+    InteractiveMesh::ResetContactIndices();
+}
+
 void SkinMesh::PrepareCollision(bool force)
 {
     if (m_CollisionPrepared && !force)

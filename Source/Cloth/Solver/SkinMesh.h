@@ -33,6 +33,8 @@ public:
     bool Init(std::span<const vec3> positions, std::span<const std::uint32_t> triangles);
 
     void PrepareCollision(bool force) override;
+    // The stamps of the triangle records as well as the buffers'.
+    void ResetContactIndices() override;
     void SavePreviousState() override;
     void Advance(float timeStep) override;
     float ClosestPointOnTriangle(std::uint32_t triangle, const vec3& point, float& s, float& t) const override;

@@ -248,6 +248,23 @@ TEST(SolverSkinMesh, VertexTestBands)
     }
 }
 
+// The skin's contact test stamps the triangles it meets with the cloth
+// vertex, so that a vertex meets each once; a reset before the next search
+// lets the same vertex meet them again.
+TEST(SolverSkinMesh, AResetLetsTheSameVertexMeetItsTrianglesAgain)
+{
+    SkinMesh skin;
+    ASSERT_TRUE(MakeFloor(skin));
+    for (int search = 0; search < 2; ++search) {
+        SCOPED_TRACE(search);
+        RecordList<VertexSolidTriangleCollision> contacts;
+        skin.ResetContactIndices();
+        skin.TestVertexContact(0, vec3(20, 4, 10), vec3(20, 4, 10), false, kThickness, contacts);
+        ASSERT_EQ(contacts.size(), 1u);
+        EXPECT_EQ(contacts[0].m_Triangle, 0u);
+    }
+}
+
 TEST(SolverSkinMesh, DisabledTrianglesAreNotInTheGrid)
 {
     SkinMesh skin;
