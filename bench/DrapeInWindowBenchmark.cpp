@@ -22,7 +22,13 @@
 // moves faster than the drape checks' rest speed, as in the solver
 // benchmark. Reports the frames (the window's last slice may run a few past
 // the unpainted run's), the particles, the solver's team, the seam springs
-// still open, the 3D window's paints with its size. Run under an X server of
+// still open, the 3D window's paints with its size; the window's run also
+// reports one paint of the same window once the cloth is at rest (paint_ms,
+// the median of a few, as PaintCostBenchmark times a paint), the frames a
+// second it showed while draping and their share of what that paint alone
+// allows (share_pct): both taken at the same moment on the same cores, so
+// that a machine whose speed drifts between runs still gives a true share.
+// Run under an X server of
 // 1920x1200 (xvfb-run -s "-screen 0 1920x1200x24"), pinned with taskset to
 // compare cores; BM_Drape/G/0 must run before BM_Drape/G/1.
 #include <GL/glew.h>
@@ -59,6 +65,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using namespace Tandrel;
 
@@ -129,6 +136,23 @@ struct DrapeWindow : BenchMainWindow {
         return springs;
     }
 
+    // One paint of the 3D window for a changed scene, from the request to
+    // the frame on the screen: the median of a few; 0 when it never shows.
+    double MedianPaintMs() const
+    {
+        constexpr int kPaintSamples = 9;
+        std::vector<double> frames;
+        for (int i = 0; i < kPaintSamples; ++i) {
+            const auto timed = BenchTimeToNextFrame(
+                *window->GetView3DWidget(), [this] { return scene->GetPaintCount(); },
+                [this] { scene->RequestRedraw(); });
+            if (!timed)
+                return 0.0;
+            frames.push_back(timed->frameMs);
+        }
+        return BenchMedian(frames);
+    }
+
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
 };
@@ -154,6 +178,8 @@ void BM_Drape(benchmark::State& state)
     double moving = 0.0;
     size_t springs = 0;
     int32_t team = 0;
+    double seconds = 0.0;
+    double paintMs = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!w.Play(garment)) {
@@ -175,9 +201,11 @@ void BM_Drape(benchmark::State& state)
             }
             restFrames = ran();
         } else {
+            const auto start = std::chrono::steady_clock::now();
             w.scene->CreateTimer();
             BenchRunEventLoopUntil([&] { return ran() >= restFrames; });
             w.scene->SetTimerActive(false);
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         state.PauseTiming();
         frames = ran();
@@ -187,6 +215,8 @@ void BM_Drape(benchmark::State& state)
         team = w.Cloth() != nullptr ? w.Cloth()->GetLastTeam() : 0;
         paints = w.scene->GetPaintCount() - paintsBefore;
         w.scene->SetSimulationOn(false, false);
+        if (inWindow)
+            paintMs = w.MedianPaintMs();
         state.ResumeTiming();
     }
     state.counters["frames"] = static_cast<double>(frames);
@@ -198,6 +228,12 @@ void BM_Drape(benchmark::State& state)
     state.counters["team"] = team;
     state.counters["width"] = w.scene->GetViewportWidth();
     state.counters["height"] = w.scene->GetViewportHeight();
+    if (inWindow && seconds > 0.0) {
+        const double framesPerSecond = paints / seconds;
+        state.counters["paint_ms"] = paintMs;
+        state.counters["frames_per_s"] = framesPerSecond;
+        state.counters["share_pct"] = framesPerSecond * paintMs / 10.0;
+    }
 }
 BENCHMARK(BM_Drape)
     ->Args({kSharedFile, 0})
