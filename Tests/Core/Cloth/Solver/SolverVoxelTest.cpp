@@ -33,6 +33,36 @@ std::uint32_t TotalEntries(const Voxel& grid)
     return total;
 }
 
+// Triangles whose boxes of up to size on each axis have their lowest corner
+// anywhere within [-extent, extent], each disabledEvery-th one from
+// disabledAt on disabled.
+struct ScatteredTriangles {
+    ScatteredTriangles(std::size_t count, std::uint32_t seed, float extent, float size, std::size_t disabledEvery,
+                       std::size_t disabledAt)
+        : triangles(count), enable(count)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> corner(-extent, extent);
+        std::uniform_real_distribution<float> edge(0.0f, size);
+        for (std::size_t t = 0; t < count; ++t) {
+            triangles[t].m_BoxMin = vec3(corner(random), corner(random), corner(random));
+            triangles[t].m_BoxMax = triangles[t].m_BoxMin + vec3(edge(random), edge(random), edge(random));
+            enable[t] = t % disabledEvery == disabledAt ? 0 : 1;
+        }
+    }
+
+    bool Reaches(std::uint32_t t, const vec3& reachMin, const vec3& reachMax) const
+    {
+        const InteractiveTriangle& triangle = triangles[t];
+        return triangle.m_BoxMin.x <= reachMax.x && triangle.m_BoxMax.x >= reachMin.x
+            && triangle.m_BoxMin.y <= reachMax.y && triangle.m_BoxMax.y >= reachMin.y
+            && triangle.m_BoxMin.z <= reachMax.z && triangle.m_BoxMax.z >= reachMin.z;
+    }
+
+    std::vector<InteractiveTriangle> triangles;
+    std::vector<std::int32_t> enable;
+};
+
 }  // namespace
 
 TEST(SolverVoxel, NearestPrimeMatchesItsTable)
@@ -331,24 +361,13 @@ TEST(SolverVoxel, ABuildWithinAReachHoldsTheWholeBuildsTrianglesThatReachIt)
     // them far outside the reach: the origin, and so the bucket of every
     // cell, must be the whole build's, and each bucket must hold the whole
     // build's triangles that overlap the reach, in the same order.
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> corner(-200.0f, 200.0f);
-    std::uniform_real_distribution<float> size(0.0f, 9.0f);
-    std::vector<InteractiveTriangle> triangles(6000);
-    std::vector<std::int32_t> enable(triangles.size());
-    for (std::size_t t = 0; t < triangles.size(); ++t) {
-        triangles[t].m_BoxMin = vec3(corner(random), corner(random), corner(random));
-        triangles[t].m_BoxMax = triangles[t].m_BoxMin + vec3(size(random), size(random), size(random));
-        enable[t] = t % 5 == 2 ? 0 : 1;
-    }
+    ScatteredTriangles scattered(6000, 11, 200.0f, 9.0f, 5, 2);
+    std::vector<InteractiveTriangle>& triangles = scattered.triangles;
+    const std::vector<std::int32_t>& enable = scattered.enable;
     triangles[1].m_BoxMin = vec3(-300.0f, -290.0f, -280.0f);
     const vec3 reachMin(-20.0f, -35.0f, 10.0f);
     const vec3 reachMax(40.0f, 15.0f, 70.0f);
-    const auto overlapsReach = [&](std::uint32_t t) {
-        return triangles[t].m_BoxMin.x <= reachMax.x && triangles[t].m_BoxMax.x >= reachMin.x
-            && triangles[t].m_BoxMin.y <= reachMax.y && triangles[t].m_BoxMax.y >= reachMin.y
-            && triangles[t].m_BoxMin.z <= reachMax.z && triangles[t].m_BoxMax.z >= reachMin.z;
-    };
+    const auto overlapsReach = [&](std::uint32_t t) { return scattered.Reaches(t, reachMin, reachMax); };
     for (const int team : {1, 4}) {
         SCOPED_TRACE(team);
         Voxel whole;
@@ -384,17 +403,10 @@ TEST(SolverVoxel, AListedBuildHoldsWhatABuildWithinTheReachHoldsOnEveryTeam)
     // build, each bucket must hold what the build within the reach puts
     // there, in its order: a team member that dropped or doubled a share of
     // the list would leave a bucket short or long.
-    std::mt19937 random(13);
-    std::uniform_real_distribution<float> corner(-100.0f, 100.0f);
-    std::uniform_real_distribution<float> size(0.0f, 4.0f);
-    std::vector<InteractiveTriangle> triangles(60000);
-    std::vector<std::int32_t> enable(triangles.size());
+    ScatteredTriangles scattered(60000, 13, 100.0f, 4.0f, 6, 1);
+    std::vector<InteractiveTriangle>& triangles = scattered.triangles;
+    const std::vector<std::int32_t>& enable = scattered.enable;
     std::vector<SweptBox> packed(triangles.size());
-    for (std::size_t t = 0; t < triangles.size(); ++t) {
-        triangles[t].m_BoxMin = vec3(corner(random), corner(random), corner(random));
-        triangles[t].m_BoxMax = triangles[t].m_BoxMin + vec3(size(random), size(random), size(random));
-        enable[t] = t % 6 == 1 ? 0 : 1;
-    }
     triangles[2].m_BoxMin = vec3(-300.0f, -290.0f, -280.0f);
     vec3 lowest(FLT_MAX, FLT_MAX, FLT_MAX);
     for (std::size_t t = 0; t < triangles.size(); ++t) {
@@ -408,10 +420,7 @@ TEST(SolverVoxel, AListedBuildHoldsWhatABuildWithinTheReachHoldsOnEveryTeam)
     const vec3 reachMax(60.0f, 65.0f, 55.0f);
     std::vector<std::uint32_t> listed;
     for (std::uint32_t t = 0; t < triangles.size(); ++t) {
-        const bool overlaps = triangles[t].m_BoxMin.x <= reachMax.x && triangles[t].m_BoxMax.x >= reachMin.x
-            && triangles[t].m_BoxMin.y <= reachMax.y && triangles[t].m_BoxMax.y >= reachMin.y
-            && triangles[t].m_BoxMin.z <= reachMax.z && triangles[t].m_BoxMax.z >= reachMin.z;
-        if (enable[t] > 0 && overlaps)
+        if (enable[t] > 0 && scattered.Reaches(t, reachMin, reachMax))
             listed.push_back(t);
     }
     ASSERT_GT(listed.size(), 8192u);
