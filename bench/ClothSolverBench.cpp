@@ -173,6 +173,8 @@ struct Options {
     int m_Steps = 30;
     // Simulated seconds to run instead of a step count; 0 for none.
     double m_Duration = 0.0;
+    // Whether --steps or --duration chose the run's length.
+    bool m_LengthGiven = false;
     // Steps whose allocations are not counted: the first step sizes the
     // cloth's storage. A garment's welded cloth is a new cloth whose first
     // step is not counted either.
@@ -223,7 +225,8 @@ void PrintUsage()
                  "                                   each piece)\n"
                  "  --threads T                      OpenMP threads (default 4)\n"
                  "  --steps S                        steps to run (default 30; the garment's most steps\n"
-                 "                                   before it is sewn and at rest)\n"
+                 "                                   before it is sewn and at rest; sphere-move and leg:\n"
+                 "                                   the settling and 1 s of the collider's motion)\n"
                  "  --duration SECONDS               simulated time to run instead of --steps\n"
                  "  --warm-up W                      steps before allocations are counted (default 1); a\n"
                  "                                   counted step that allocates fails the run (exit 3)\n"
@@ -314,10 +317,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.m_Grid = static_cast<int>(std::clamp(parsed, 2.0, 4096.0));
         else if (name == "--threads")
             options.m_Threads = static_cast<int>(std::clamp(parsed, 1.0, 1024.0));
-        else if (name == "--steps")
+        else if (name == "--steps") {
             options.m_Steps = static_cast<int>(std::clamp(parsed, 1.0, 1e7));
-        else if (name == "--duration")
+            options.m_LengthGiven = true;
+        } else if (name == "--duration") {
             options.m_Duration = std::clamp(parsed, 0.0, 1e5);
+            options.m_LengthGiven = true;
+        }
         else if (name == "--converged-ratio")
             options.m_ConvergedRatio = std::clamp(parsed, 0.0, 1.0);
         else if (name == "--warm-up")
@@ -1119,6 +1125,11 @@ int main(int argc, char** argv)
         PrintUsage();
         return 2;
     }
+    // A moving scene's default run reaches the motion: the settling alone
+    // would measure a still collider.
+    constexpr double kMovingSeconds = 1.0;
+    if (!options.m_LengthGiven && (options.m_Scene == "sphere-move" || options.m_Scene == "leg"))
+        options.m_Duration = options.m_Settle + kMovingSeconds;
     // 1.5 s at 0.0333333 s is 45 steps, not 46.
     if (options.m_Duration > 0.0)
         options.m_Steps = static_cast<int>(std::clamp(std::round(options.m_Duration / options.m_TimeStep), 1.0, 1e7));
