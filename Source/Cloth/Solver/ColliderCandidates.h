@@ -81,15 +81,10 @@ public:
     std::size_t GetListingCount() const { return m_Listings; }
 
 private:
-    struct Box {
-        vec3 m_Min;
-        vec3 m_Max;
-    };
-
     const void* m_Cloth = nullptr;
     std::size_t m_ClothTriangles = 0;
     std::int64_t m_ActiveTriangles = 0;
-    std::vector<Box> m_ClothBoxes;
+    std::vector<SweptBox> m_ClothBoxes;
     std::vector<SweptBox> m_ColliderBoxes;
     // Which collider triangles were in the grid the listing walked.
     std::vector<std::uint8_t> m_Enabled;
