@@ -690,18 +690,22 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
     // its team was another.
     if (m_ProximityListTeam != members)
         ListProximityElements(thread, team);
-    // Every pull handed out looks up its owner: from a table of the starts,
-    // since working each start out again cost more than the rest of the
-    // hand-out.
+    // The hand-out looks up owners from a table of the starts, since
+    // working each start out again cost more than the rest of it.
     const std::span<std::size_t> starts
         = std::span<std::size_t>(m_ContactOwnerStarts).subspan(self * (threads + 1), members + 1);
     for (std::size_t owner = 0; owner <= members; ++owner)
         starts[owner] = ContactOwnerStart(owner, members, n);
     const std::size_t ownedFirst = starts[self];
     const std::size_t ownedLast = starts[self + 1];
+    // Records next to each other in the walk mostly go to the same owner.
+    std::size_t recentOwner = 0;
     const auto ownerOf = [&](std::size_t vertex) {
-        const auto after = std::upper_bound(starts.begin() + 1, starts.end() - 1, vertex);
-        return static_cast<std::size_t>(after - starts.begin()) - 1;
+        if (vertex < starts[recentOwner] || vertex >= starts[recentOwner + 1]) {
+            const auto after = std::upper_bound(starts.begin() + 1, starts.end() - 1, vertex);
+            recentOwner = static_cast<std::size_t>(after - starts.begin()) - 1;
+        }
+        return recentOwner;
     };
     const auto owned = [&](std::uint32_t a, std::uint32_t b) {
         const std::size_t low = std::min(a, b);
@@ -713,17 +717,25 @@ void DeforTandrel::AddAvoidanceSprings(int thread, int team)
         const std::size_t first = total * self / members;
         return std::span<const std::uint32_t>(list).subspan(first, total * (self + 1) / members - first);
     };
-    // Hands the record to each owner of its pulls, once.
+    // Hands the record, once, to every owner from that of its lowest pull
+    // to that of its highest: the owners take only the pulls they own, so
+    // one in between that owns none just passes over it, and the pulls of
+    // a record mostly lie with one owner. Looking up the owner of each pull
+    // cost more than the rest of the hand-out.
     const auto handOut = [&](int kind, std::uint32_t element, std::uint32_t index, auto&& pullsOf) {
-        std::array<std::size_t, 4> owners{};
-        std::size_t ownerCount = 0;
+        std::uint32_t lowest = UINT32_MAX;
+        std::uint32_t highest = 0;
         pullsOf(joins, [&](std::uint32_t a, std::uint32_t b, float, const vec3&, float, float) {
-            const std::size_t owner = ownerOf(std::min(a, b));
-            if (std::find(owners.begin(), owners.begin() + ownerCount, owner) != owners.begin() + ownerCount)
-                return;
-            owners[ownerCount++] = owner;
-            RecordBuffer(kind, self, owner).push_back({element, index});
+            const std::uint32_t low = std::min(a, b);
+            lowest = std::min(lowest, low);
+            highest = std::max(highest, low);
         });
+        if (lowest > highest)
+            return;
+        const std::size_t first = ownerOf(lowest);
+        const std::size_t last = ownerOf(highest);
+        for (std::size_t owner = first; owner <= last; ++owner)
+            RecordBuffer(kind, self, owner).push_back({element, index});
     };
     // A thread alone owns every pull and walks the records itself.
     const bool alone = members == 1;
