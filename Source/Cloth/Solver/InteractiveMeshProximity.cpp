@@ -102,9 +102,9 @@ void EnsureStampBuffers(InteractiveMesh& mesh)
 // count (every element-partner pair is found once). Called by every member of
 // a team, in two rounds with a barrier between them: each member first sorts
 // the records of the sources of its number by element and partner
-// (SortKeyedSources); then each takes a range of elements, copies their runs
-// from every source and sorts a list that got runs from more than one
-// (MergeKeyedRecords). No merged copy of all the records is made and every
+// (SortKeyedSources); then each takes a range of elements and copies their
+// runs from every source, merging the runs of a list that got them from
+// more than one (MergeKeyedRecords). No merged copy of all the records is made and every
 // element's list is written by one thread.
 template <class Record, class Partner>
 void SortKeyedSources(std::vector<ThreadSearchResults>& threads,
@@ -171,14 +171,33 @@ void MergeKeyedRecords(const std::vector<ThreadSearchResults>& threads,
         auto& target = listOf(element);
         if (target.capacity() < needed)
             target.reserve(RecordPool::FillingCount(needed, sizeof(Record)));
-        for (std::size_t k = 0; k < sources; ++k) {
-            for (; next[k] != runEnd[k]; ++next[k])
-                target.push_back(next[k]->m_Record);
+        if (contributors == 1) {
+            for (std::size_t k = 0; k < sources; ++k) {
+                for (; next[k] != runEnd[k]; ++next[k])
+                    target.push_back(next[k]->m_Record);
+            }
+            continue;
         }
-        // Runs from several threads follow one another; put them in
-        // order.
-        if (contributors > 1 && !std::is_sorted(target.begin(), target.end(), byPartner))
-            std::sort(target.begin(), target.end(), byPartner);
+        // Each run is in order of partner already, and an element meets
+        // each partner once: merged, the runs give the list in order
+        // without sorting it.
+        std::array<std::size_t, kMostSources> from{};
+        std::size_t open = 0;
+        for (std::size_t k = 0; k < sources; ++k) {
+            if (next[k] != runEnd[k])
+                from[open++] = k;
+        }
+        while (open > 0) {
+            std::size_t pick = 0;
+            for (std::size_t j = 1; j < open; ++j) {
+                if (byPartner(next[from[j]]->m_Record, next[from[pick]]->m_Record))
+                    pick = j;
+            }
+            const std::size_t k = from[pick];
+            target.push_back(next[k]->m_Record);
+            if (++next[k] == runEnd[k])
+                from[pick] = from[--open];
+        }
     }
 }
 
