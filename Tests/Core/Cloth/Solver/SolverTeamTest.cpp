@@ -534,10 +534,11 @@ TEST(SolverTeamAvoidance, ListedElementsGiveTheForcesOfEveryElement)
 // hand each pull to the member that owns its pair, and the owners must make
 // the springs of one thread, each block summed in the same order: on the
 // even split of the vertices of a first assembly and on the split that the
-// springs of the last one give.
+// springs of the last one give; and whether the velocity filter listed the
+// elements with records for the assembly's walks or not.
 using SpringBits = std::vector<std::array<std::uint32_t, 13>>;
 
-std::array<SpringBits, 2> ContactSpringsOnTeam(int team)
+std::array<SpringBits, 2> ContactSpringsOnTeam(int team, bool filtered)
 {
     ThreadCount count(team);
     DeforTandrel cloth;
@@ -545,7 +546,8 @@ std::array<SpringBits, 2> ContactSpringsOnTeam(int team)
     std::array<SpringBits, 2> assemblies;
     for (SpringBits& bits : assemblies) {
         cloth.DetectProximities();
-        cloth.FilterProximityVelocities();
+        if (filtered)
+            cloth.FilterProximityVelocities();
         cloth.SeedSolveAndComputeForces(true);
         cloth.AssembleImplicitSystem();
         const std::span<const DeforTandrelSpring> springs = cloth.GetContactSprings();
@@ -566,26 +568,32 @@ std::array<SpringBits, 2> ContactSpringsOnTeam(int team)
 
 TEST(SolverTeamAvoidance, EveryTeamMakesTheContactSpringsOfOneThread)
 {
-    const std::array<SpringBits, 2> alone = ContactSpringsOnTeam(1);
-    for (const SpringBits& bits : alone) {
-        // Enough springs that every member of the largest team owns some;
-        // most join pairs whose pulls weigh nothing (edges that meet at an
-        // end), hundreds carry blocks.
-        ASSERT_GT(bits.size(), 1000u);
-        const std::size_t pulled = static_cast<std::size_t>(std::count_if(bits.begin(), bits.end(), [](const auto& row) {
-            return std::bit_cast<float>(row[4]) + std::bit_cast<float>(row[8]) + std::bit_cast<float>(row[12]) > 0.0f;
-        }));
-        EXPECT_GT(pulled, 200u);
-    }
-    for (const int team : {2, 3, 4, 8}) {
-        const std::array<SpringBits, 2> shared = ContactSpringsOnTeam(team);
-        for (std::size_t assembly = 0; assembly < alone.size(); ++assembly) {
-            SCOPED_TRACE(testing::Message() << "team " << team << ", assembly " << assembly);
-            ASSERT_EQ(shared[assembly].size(), alone[assembly].size());
-            std::size_t differing = 0;
-            for (std::size_t c = 0; c < alone[assembly].size(); ++c)
-                differing += shared[assembly][c] != alone[assembly][c] ? 1 : 0;
-            EXPECT_EQ(differing, 0u);
+    for (const bool filtered : {true, false}) {
+        const std::array<SpringBits, 2> alone = ContactSpringsOnTeam(1, filtered);
+        for (const SpringBits& bits : alone) {
+            // Enough springs that every member of the largest team owns some;
+            // most join pairs whose pulls weigh nothing (edges that meet at an
+            // end), hundreds carry blocks.
+            ASSERT_GT(bits.size(), 1000u);
+            const auto carriesBlock = [](const auto& row) {
+                const float diagonal = std::bit_cast<float>(row[4]) + std::bit_cast<float>(row[8])
+                    + std::bit_cast<float>(row[12]);
+                return diagonal > 0.0f;
+            };
+            const std::size_t pulled = static_cast<std::size_t>(std::count_if(bits.begin(), bits.end(), carriesBlock));
+            EXPECT_GT(pulled, 200u);
+        }
+        for (const int team : {2, 3, 4, 8}) {
+            const std::array<SpringBits, 2> shared = ContactSpringsOnTeam(team, filtered);
+            for (std::size_t assembly = 0; assembly < alone.size(); ++assembly) {
+                SCOPED_TRACE(testing::Message() << (filtered ? "filtered" : "unfiltered") << ", team " << team
+                                                << ", assembly " << assembly);
+                ASSERT_EQ(shared[assembly].size(), alone[assembly].size());
+                std::size_t differing = 0;
+                for (std::size_t c = 0; c < alone[assembly].size(); ++c)
+                    differing += shared[assembly][c] != alone[assembly][c] ? 1 : 0;
+                EXPECT_EQ(differing, 0u);
+            }
         }
     }
 }
