@@ -154,6 +154,14 @@ public:
     // fetches them into its own cache once per run; short ones last, so
     // that no thread is left with a long run while the others wait.
     static constexpr int kSearchChunk = 64;
+    // A walk over kept pairs has no order to keep, so the runtime may hand
+    // out its runs as it likes: LLVM's starts each member on a share of its
+    // own and lets it take runs of this many pairs from the others' once
+    // that is done. A member then meets the neighbouring pairs, and their
+    // elements, in its own cache, as with fixed shares, and the members
+    // still finish together; runs shrinking from the front of the list
+    // spread each member's pairs over the whole cloth.
+    static constexpr int kPairRun = 1024;
     // Edges shorter than this stay out of the edge grid.
     static constexpr float kShortestGridEdge = 1e-5f;
     std::uint32_t GetStampBufferCount() const { return static_cast<std::uint32_t>(m_StampBuffers.size()); }

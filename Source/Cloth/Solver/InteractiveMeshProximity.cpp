@@ -337,10 +337,9 @@ void InteractiveMesh::FindProximitiesAmongCandidates(bool vertexTriangle, bool e
     const std::span<const ProximityCandidates::Pair> pairs = m_ProximityCandidates.GetPairs();
     const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size());
     SearchProximities([&](int, ThreadSearchResults& found) {
-        // Contact gathers in a few places: the pairs are handed out in runs
-        // that shrink with the work left, as the grid walk hands out
-        // triangles.
-#pragma omp for schedule(guided, kSearchChunk) nowait
+        // Contact gathers in a few places: the members that finish their own
+        // pairs take runs of the others' (see kPairRun).
+#pragma omp for schedule(nonmonotonic : dynamic, kPairRun) nowait
         for (std::int64_t k = 0; k < pairCount; ++k) {
             const ProximityCandidates::Pair pair = pairs[static_cast<std::size_t>(k)];
             if (RecordsOverlap(m_TriangleRecords[pair.m_First], m_TriangleRecords[pair.m_Second]))
