@@ -28,6 +28,14 @@
 // second it showed while draping and their share of what that paint alone
 // allows (share_pct): both taken at the same moment on the same cores, so
 // that a machine whose speed drifts between runs still gives a true share.
+// It also reports the processor time of the whole program in that paint
+// (paint_cpu_ms, the median of the same paints: the rasteriser's threads
+// with the main thread's) and what each paint of the drape cost it against
+// the unpainted run of the same garment in the same process (cost_ms: the
+// drapes' difference over the paints). Where the solver keeps every core
+// busy, a paint costs the drape at least its processor time spread over
+// the cores: cost_ms against paint_cpu_ms over the cores says what it costs
+// beyond that.
 // Run under an X server of
 // 1920x1200 (xvfb-run -s "-screen 0 1920x1200x24"), pinned with taskset to
 // compare cores; BM_Drape/G/0 must run before BM_Drape/G/1.
@@ -136,29 +144,38 @@ struct DrapeWindow : BenchMainWindow {
         return springs;
     }
 
+    struct PaintCost {
+        double frameMs = 0.0;
+        double cpuMs = 0.0;
+    };
     // One paint of the 3D window for a changed scene, from the request to
-    // the frame on the screen: the median of a few; 0 when it never shows.
-    double MedianPaintMs() const
+    // the frame on the screen, and the program's processor time meanwhile:
+    // the medians of a few; zero when it never shows.
+    PaintCost MedianPaint() const
     {
         constexpr int kPaintSamples = 9;
         std::vector<double> frames;
+        std::vector<double> cpu;
         for (int i = 0; i < kPaintSamples; ++i) {
+            const double cpuBefore = BenchProcessCpuMilliseconds();
             const auto timed = BenchTimeToNextFrame(
                 *window->GetView3DWidget(), [this] { return scene->GetPaintCount(); },
                 [this] { scene->RequestRedraw(); });
             if (!timed)
-                return 0.0;
+                return {};
+            cpu.push_back(BenchProcessCpuMilliseconds() - cpuBefore);
             frames.push_back(timed->frameMs);
         }
-        return BenchMedian(frames);
+        return {BenchMedian(frames), BenchMedian(cpu)};
     }
 
     QtView3D* scene = nullptr;
     PatternEditor* editor = nullptr;
 };
 std::unique_ptr<DrapeWindow> g_window;
-// The unpainted run's frames of each garment, for the window's run.
+// The unpainted run's frames and time of each garment, for the window's run.
 std::array<uint64_t, 2> g_restFrames = {};
+std::array<double, 2> g_unpaintedSeconds = {};
 
 void BM_Drape(benchmark::State& state)
 {
@@ -179,7 +196,7 @@ void BM_Drape(benchmark::State& state)
     size_t springs = 0;
     int32_t team = 0;
     double seconds = 0.0;
-    double paintMs = 0.0;
+    DrapeWindow::PaintCost paint;
     for (auto _ : state) {
         state.PauseTiming();
         if (!w.Play(garment)) {
@@ -190,6 +207,7 @@ void BM_Drape(benchmark::State& state)
         const int paintsBefore = w.scene->GetPaintCount();
         state.ResumeTiming();
         const auto ran = [&] { return w.scene->GetSimulationFramesRun() - first; };
+        const auto start = std::chrono::steady_clock::now();
         if (!inWindow) {
             uint64_t afterStartUp = 0;
             const uint64_t most = kMostFrames[static_cast<size_t>(garment)];
@@ -201,12 +219,13 @@ void BM_Drape(benchmark::State& state)
             }
             restFrames = ran();
         } else {
-            const auto start = std::chrono::steady_clock::now();
             w.scene->CreateTimer();
             BenchRunEventLoopUntil([&] { return ran() >= restFrames; });
             w.scene->SetTimerActive(false);
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!inWindow)
+            g_unpaintedSeconds[static_cast<size_t>(garment)] = seconds;
         state.PauseTiming();
         frames = ran();
         atRest = w.AtRest();
@@ -216,7 +235,7 @@ void BM_Drape(benchmark::State& state)
         paints = w.scene->GetPaintCount() - paintsBefore;
         w.scene->SetSimulationOn(false, false);
         if (inWindow)
-            paintMs = w.MedianPaintMs();
+            paint = w.MedianPaint();
         state.ResumeTiming();
     }
     state.counters["frames"] = static_cast<double>(frames);
@@ -230,9 +249,13 @@ void BM_Drape(benchmark::State& state)
     state.counters["height"] = w.scene->GetViewportHeight();
     if (inWindow && seconds > 0.0) {
         const double framesPerSecond = paints / seconds;
-        state.counters["paint_ms"] = paintMs;
+        state.counters["paint_ms"] = paint.frameMs;
+        state.counters["paint_cpu_ms"] = paint.cpuMs;
         state.counters["frames_per_s"] = framesPerSecond;
-        state.counters["share_pct"] = framesPerSecond * paintMs / 10.0;
+        state.counters["share_pct"] = framesPerSecond * paint.frameMs / 10.0;
+        if (paints > 0)
+            state.counters["cost_ms"] =
+                1000.0 * (seconds - g_unpaintedSeconds[static_cast<size_t>(garment)]) / paints;
     }
 }
 BENCHMARK(BM_Drape)
