@@ -313,17 +313,15 @@ bool ParseOptions(int argc, char** argv, Options& options)
             std::fprintf(stderr, "ClothSolverBench: %s is not a number for %s\n", value, name.c_str());
             return false;
         }
+        options.m_LengthGiven = options.m_LengthGiven || name == "--steps" || name == "--duration";
         if (name == "--grid")
             options.m_Grid = static_cast<int>(std::clamp(parsed, 2.0, 4096.0));
         else if (name == "--threads")
             options.m_Threads = static_cast<int>(std::clamp(parsed, 1.0, 1024.0));
-        else if (name == "--steps") {
+        else if (name == "--steps")
             options.m_Steps = static_cast<int>(std::clamp(parsed, 1.0, 1e7));
-            options.m_LengthGiven = true;
-        } else if (name == "--duration") {
+        else if (name == "--duration")
             options.m_Duration = std::clamp(parsed, 0.0, 1e5);
-            options.m_LengthGiven = true;
-        }
         else if (name == "--converged-ratio")
             options.m_ConvergedRatio = std::clamp(parsed, 0.0, 1.0);
         else if (name == "--warm-up")
