@@ -160,7 +160,12 @@ public:
     // that is done. A member then meets the neighbouring pairs, and their
     // elements, in its own cache, as with fixed shares, and the members
     // still finish together; runs shrinking from the front of the list
-    // spread each member's pairs over the whole cloth.
+    // spread each member's pairs over the whole cloth. The walk takes the
+    // listing's runs in the order of their first triangles, so a member's
+    // share holds the triangles, vertices and edges whose boxes it wrote
+    // itself; in the order the listing's members appended them, each share
+    // held parts of the cloth that every member had written, and read them
+    // from the other cores' caches.
     static constexpr int kPairRun = 1024;
     // Edges shorter than this stay out of the edge grid.
     static constexpr float kShortestGridEdge = 1e-5f;

@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlockPairs = 512;
+    static constexpr std::size_t kBlockPairs = ProximityCandidates::kRunPairs;
     ProximityCandidates& m_Candidates;
     std::array<ProximityCandidates::Pair, kBlockPairs> m_Pairs;
     std::size_t m_Used = 0;
@@ -335,15 +335,18 @@ void InteractiveMesh::FindProximitiesAmongCandidates(bool vertexTriangle, bool e
         return;
     EnsureStampBuffers(*this);
     const std::span<const ProximityCandidates::Pair> pairs = m_ProximityCandidates.GetPairs();
-    const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size());
+    const std::span<const ProximityCandidates::Run> runs = m_ProximityCandidates.GetRuns();
+    const std::int64_t runCount = static_cast<std::int64_t>(runs.size());
     SearchProximities([&](int, ThreadSearchResults& found) {
         // Contact gathers in a few places: the members that finish their own
         // pairs take runs of the others' (see kPairRun).
-#pragma omp for schedule(nonmonotonic : dynamic, kPairRun) nowait
-        for (std::int64_t k = 0; k < pairCount; ++k) {
-            const ProximityCandidates::Pair pair = pairs[static_cast<std::size_t>(k)];
-            if (RecordsOverlap(m_TriangleRecords[pair.m_First], m_TriangleRecords[pair.m_Second]))
-                TestTrianglePair(pair.m_First, pair.m_Second, vertexTriangle, edgeEdge, intersections, found);
+#pragma omp for schedule(nonmonotonic : dynamic, kPairRun / ProximityCandidates::kRunPairs) nowait
+        for (std::int64_t r = 0; r < runCount; ++r) {
+            const ProximityCandidates::Run run = runs[static_cast<std::size_t>(r)];
+            for (const ProximityCandidates::Pair pair : pairs.subspan(run.m_Start, run.m_Count)) {
+                if (RecordsOverlap(m_TriangleRecords[pair.m_First], m_TriangleRecords[pair.m_Second]))
+                    TestTrianglePair(pair.m_First, pair.m_Second, vertexTriangle, edgeEdge, intersections, found);
+            }
         }
     });
 }

@@ -21,6 +21,9 @@ constexpr float kLeastHalfSkin = 0.05f;
 constexpr float kMostHalfSkinShare = 0.25f;
 // The direct searches after a listing that served no step.
 constexpr int kPausedSearches = 4;
+// Room for the part-filled runs of a listing: one per member of the
+// largest team.
+constexpr std::size_t kSpareRuns = 64;
 // The boxes are made in single precision from the same positions; the
 // displacement bound leaves room for their rounding.
 constexpr float kRoundingShare = 1e-4f;
@@ -58,6 +61,7 @@ void ProximityCandidates::Forget()
 {
     m_Listed = false;
     m_Count = 0;
+    m_RunCount = 0;
     m_Moved = 0.0f;
     m_Checks = 0;
 }
@@ -68,6 +72,9 @@ void ProximityCandidates::Reserve(std::size_t pairs, std::size_t vertices, std::
     m_Thicknesses.reserve(triangles);
     if (m_Pairs.size() < pairs)
         m_Pairs.resize(pairs);
+    const std::size_t runs = pairs / kRunPairs + kSpareRuns;
+    if (m_Runs.size() < runs)
+        m_Runs.resize(runs);
 }
 
 bool ProximityCandidates::Covers(std::span<const vec3> positions, std::span<const vec3> startPositions,
@@ -145,25 +152,38 @@ void ProximityCandidates::BeginListing(std::span<const vec3> positions, std::spa
         m_Thicknesses[t] = triangles[t].m_Thickness;
     m_ActiveTriangles = activeTriangles;
     m_Wanted.store(0, std::memory_order_relaxed);
+    m_WantedRuns.store(0, std::memory_order_relaxed);
     m_Listed = false;
     m_Count = 0;
+    m_RunCount = 0;
     m_Moved = 0.0f;
     m_Checks = 0;
 }
 
 void ProximityCandidates::Append(std::span<const Pair> pairs)
 {
+    if (pairs.empty())
+        return;
     const std::size_t at = m_Wanted.fetch_add(pairs.size(), std::memory_order_relaxed);
-    if (at + pairs.size() <= m_Pairs.size())
-        std::memcpy(m_Pairs.data() + at, pairs.data(), pairs.size() * sizeof(Pair));
+    const std::size_t run = m_WantedRuns.fetch_add(1, std::memory_order_relaxed);
+    if (at + pairs.size() > m_Pairs.size() || run >= m_Runs.size())
+        return;
+    std::memcpy(m_Pairs.data() + at, pairs.data(), pairs.size() * sizeof(Pair));
+    m_Runs[run] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(pairs.size()), pairs.front().m_First};
 }
 
 bool ProximityCandidates::EndListing()
 {
     const std::size_t wanted = m_Wanted.load(std::memory_order_relaxed);
-    if (wanted > m_Pairs.size())
+    const std::size_t runs = m_WantedRuns.load(std::memory_order_relaxed);
+    if (wanted > m_Pairs.size() || runs > m_Runs.size())
         return false;
     m_Count = wanted;
+    m_RunCount = runs;
+    // A thousand runs or so: one thread sorts them in a few microseconds.
+    std::sort(m_Runs.begin(), m_Runs.begin() + static_cast<std::ptrdiff_t>(runs), [](const Run& a, const Run& b) {
+        return a.m_FirstElement != b.m_FirstElement ? a.m_FirstElement < b.m_FirstElement : a.m_Start < b.m_Start;
+    });
     m_Listed = true;
     ++m_Listings;
     return true;
@@ -172,6 +192,9 @@ bool ProximityCandidates::EndListing()
 void ProximityCandidates::Grow()
 {
     Reserve(2 * m_Wanted.load(std::memory_order_relaxed), m_Positions.size(), m_Thicknesses.size());
+    const std::size_t runs = 2 * m_WantedRuns.load(std::memory_order_relaxed);
+    if (m_Runs.size() < runs)
+        m_Runs.resize(runs);
 }
 
 }  // namespace Tandrel

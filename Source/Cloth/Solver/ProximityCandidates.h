@@ -26,6 +26,16 @@ public:
         std::uint32_t m_First = 0;
         std::uint32_t m_Second = 0;
     };
+    // The pairs of one append, which lie together in the list in the order
+    // their lister met them, and the first element of the first of them.
+    struct Run {
+        std::uint32_t m_Start = 0;
+        std::uint32_t m_Count = 0;
+        std::uint32_t m_FirstElement = 0;
+    };
+    // The most pairs a lister appends at once; the listing keeps room for
+    // a run per this many pairs and a part-filled one per member.
+    static constexpr std::size_t kRunPairs = 512;
 
     // The next search lists its pairs anew.
     void Forget();
@@ -63,6 +73,12 @@ public:
     void Grow();
 
     std::span<const Pair> GetPairs() const { return {m_Pairs.data(), m_Count}; }
+    // The runs of the pairs in order of their first elements. The members
+    // of a listing append their runs as they fill them, so the list itself
+    // interleaves the parts of the cloth each member walked; a search that
+    // takes its runs in this order meets the elements in the order of
+    // their numbers, as the team wrote their boxes.
+    std::span<const Run> GetRuns() const { return {m_Runs.data(), m_RunCount}; }
     // Listings made since the cloth was built, for the measurements.
     std::size_t GetListingCount() const { return m_Listings; }
 
@@ -85,6 +101,9 @@ private:
     std::vector<Pair, NoFillAllocator<Pair>> m_Pairs;
     std::size_t m_Count = 0;
     std::atomic<std::size_t> m_Wanted = 0;
+    std::vector<Run, NoFillAllocator<Run>> m_Runs;
+    std::size_t m_RunCount = 0;
+    std::atomic<std::size_t> m_WantedRuns = 0;
     std::size_t m_Listings = 0;
 };
 

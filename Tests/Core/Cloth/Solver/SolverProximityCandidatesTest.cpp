@@ -2,7 +2,9 @@
 #include "Cloth/Solver/ProximityCandidates.h"
 #include "Cloth/Solver/VertexTriangleCollision.h"
 #include "Core/SolverSearchScenes.h"
+#include "Core/SolverTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 
 using namespace Tandrel;
 using SearchScenes::Soup;
+using Tandrel::Test::ThreadCount;
 
 namespace {
 
@@ -25,6 +28,22 @@ Soup TwoLayers()
     Soup soup;
     soup.AddGrid(12, 12, 4.0f, vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0));
     soup.AddGrid(12, 12, 4.0f, vec3(1, 1, 3.2f), vec3(1, 0, 0), vec3(0, 1, 0));
+    return soup;
+}
+
+// The two layers with their triangles numbered in turn, so that the last
+// runs of a listing, which hold the pairs of the highest-numbered
+// triangles, meet the other layer as the first ones do.
+Soup InterleavedLayers()
+{
+    Soup soup = TwoLayers();
+    const std::size_t half = soup.m_Corners.size() / 2;
+    std::vector<std::uint32_t> corners;
+    for (std::size_t k = 0; k < half; k += 3) {
+        corners.insert(corners.end(), soup.m_Corners.begin() + k, soup.m_Corners.begin() + k + 3);
+        corners.insert(corners.end(), soup.m_Corners.begin() + half + k, soup.m_Corners.begin() + half + k + 3);
+    }
+    soup.m_Corners = corners;
     return soup;
 }
 
@@ -333,4 +352,106 @@ TEST(SolverProximityCandidates, ListingThatServedNoStepPausesTheListings)
         ++paused;
     EXPECT_GT(paused, 0);
     EXPECT_LT(paused, 10);
+}
+
+// The runs of a listing hold every listed pair once, whatever order the
+// members appended them in, and come in the order of their first triangles;
+// a listing with more runs than its room is made again, like one with more
+// pairs.
+TEST(SolverProximityCandidates, RunsHoldEveryPairOnceInOrderOfTheirFirstTriangles)
+{
+    using Pair = ProximityCandidates::Pair;
+    const Soup soup = TwoLayers();
+    InteractiveMesh mesh;
+    ASSERT_TRUE(SearchScenes::Build(mesh, soup));
+    const std::span<const InteractiveTriangle> triangles = mesh.GetTriangleRecords();
+    // Appends as two members would make them, each in its own order of
+    // triangles, the two interleaved; one is empty, one full.
+    std::vector<Pair> full;
+    for (std::uint32_t k = 0; k < ProximityCandidates::kRunPairs; ++k)
+        full.push_back({300 + k / 8, 400 + k});
+    const std::vector<std::vector<Pair>> appends = {
+        {{40, 41}, {40, 90}, {42, 43}}, {{7, 8}}, {}, full, {{12, 13}, {15, 16}}, {{5, 6}, {5, 9}},
+    };
+    ProximityCandidates candidates;
+    candidates.Reserve(1000, mesh.GetMeshVertexCount(), mesh.GetTriangleCount());
+    candidates.BeginListing(soup.m_Points, triangles, 0, 0);
+    std::size_t appended = 0;
+    for (const std::vector<Pair>& pairs : appends) {
+        candidates.Append(pairs);
+        appended += pairs.size();
+    }
+    ASSERT_TRUE(candidates.EndListing());
+    const std::span<const Pair> pairs = candidates.GetPairs();
+    const std::span<const ProximityCandidates::Run> runs = candidates.GetRuns();
+    ASSERT_EQ(pairs.size(), appended);
+    ASSERT_EQ(runs.size(), appends.size() - 1);
+    std::vector<int> seen(pairs.size(), 0);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        ASSERT_LE(runs[r].m_Start + runs[r].m_Count, pairs.size());
+        ASSERT_GT(runs[r].m_Count, 0u);
+        EXPECT_EQ(runs[r].m_FirstElement, pairs[runs[r].m_Start].m_First);
+        if (r > 0)
+            EXPECT_LT(runs[r - 1].m_FirstElement, runs[r].m_FirstElement);
+        for (std::uint32_t k = runs[r].m_Start; k < runs[r].m_Start + runs[r].m_Count; ++k)
+            ++seen[k];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(seen.size()));
+    EXPECT_EQ(runs.front().m_FirstElement, 5u);
+    EXPECT_EQ(runs.back().m_FirstElement, 300u);
+
+    // Room for a thousand pairs holds far fewer runs of one pair each.
+    constexpr std::uint32_t kShortRuns = 300;
+    const auto listShortRuns = [&] {
+        candidates.BeginListing(soup.m_Points, triangles, 0, 0);
+        for (std::uint32_t k = kShortRuns; k-- > 0;)
+            candidates.Append(std::vector<Pair>{{k, k + 1}});
+        return candidates.EndListing();
+    };
+    ASSERT_FALSE(listShortRuns());
+    candidates.Grow();
+    ASSERT_TRUE(listShortRuns());
+    ASSERT_EQ(candidates.GetRuns().size(), kShortRuns);
+    for (std::uint32_t k = 0; k < kShortRuns; ++k) {
+        EXPECT_EQ(candidates.GetRuns()[k].m_FirstElement, k);
+        EXPECT_EQ(candidates.GetPairs()[candidates.GetRuns()[k].m_Start].m_Second, k + 1);
+    }
+}
+
+// The members share the search over the kept pairs by runs: on every team,
+// step by step, it finds what a walk of the grid finds, no record missing
+// or twice.
+TEST(SolverProximityCandidates, EveryTeamFindsOverTheKeptPairsWhatTheGridFinds)
+{
+    const Soup soup = InterleavedLayers();
+    const std::size_t upperFirst = soup.m_Points.size() / 2;
+    constexpr int kSteps = 12;
+    for (const int team : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "team " << team);
+        ThreadCount count(team);
+        InteractiveMesh kept;
+        InteractiveMesh walked;
+        ASSERT_TRUE(SearchScenes::Build(kept, soup));
+        ASSERT_TRUE(SearchScenes::Build(walked, soup));
+        kept.GetTriangleGrid().Init(SearchScenes::GridSize(kept.GetTriangleCount()), 20);
+        std::size_t records = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            // Within reach from the first step, creeping closer.
+            std::vector<vec3> positions = soup.m_Points;
+            for (std::size_t i = upperFirst; i < positions.size(); ++i)
+                positions[i].z -= 0.3f + 0.01f * static_cast<float>(step);
+            Place(kept, positions);
+            Place(walked, positions);
+            kept.FindStepProximities(kMargin, true, true, true);
+            SearchScenes::FindProximities(walked, true, true, true);
+            ExpectSameRecords(kept, walked, step);
+            records += CountRecords(walked);
+        }
+        EXPECT_GT(records, 100u * kSteps);
+        const ProximityCandidates& candidates = kept.GetProximityCandidates();
+        // The steps after the first listing searched its pairs, in more
+        // runs than the largest team has members.
+        EXPECT_LT(candidates.GetListingCount(), static_cast<std::size_t>(kSteps) / 2);
+        EXPECT_GT(candidates.GetRuns().size(), 16u);
+    }
 }
