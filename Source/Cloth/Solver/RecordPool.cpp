@@ -99,6 +99,14 @@ void* RecordPool::do_allocate(std::size_t bytes, std::size_t alignment)
         }
         if (count > 0)
             return cache->m_Blocks[index][--count];
+        // No list gave a block of this class back: the lists are growing,
+        // and the other members' with them. The member cuts a batch for
+        // itself under one hold of the slab's lock, on which the whole team
+        // met for every block.
+        const std::lock_guard<ShortLock> lock(m_SlabLock);
+        for (; count + 1 < kCacheBatch; ++count)
+            cache->m_Blocks[index][count] = Cut(BlockSize(sizeClass));
+        return Cut(BlockSize(sizeClass));
     } else {
         const std::lock_guard<ShortLock> lock(blocks.m_Lock);
         if (FreeBlock* block = blocks.m_Free) {

@@ -83,11 +83,11 @@ private:
     // Inside a parallel team each member also keeps a few blocks of each
     // small class for itself, reached without a lock: a list that grows
     // gives back its old block and most often wants one of the same class
-    // soon after. A member takes blocks from a class's list and gives them
-    // back several at a time, so a team growing its lists meets on the
-    // locks a handful of times instead of for every block. The blocks a
-    // member keeps are bounded, and so is what the other members cannot
-    // reach.
+    // soon after. A member takes blocks from a class's list, or cuts them
+    // from the slab when the list is empty, and gives them back several at
+    // a time, so a team growing its lists meets on the locks a handful of
+    // times instead of for every block. The blocks a member keeps are
+    // bounded, and so is what the other members cannot reach.
     static constexpr int kCachedClasses = 12;
     static constexpr std::size_t kCachedBlocks = kMostKeptBlocks;
     static constexpr std::size_t kCacheBatch = kCachedBlocks / 2;
