@@ -717,14 +717,19 @@ void InteractiveMesh::FindStepVertexTriangleCollisions(float margin)
         UpdateSweptVertexBounds(margin);
     }
     const std::span<const ProximityCandidates::Pair> pairs = m_VertexHitCandidates.GetPairs();
-    const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size());
+    const std::span<const ProximityCandidates::Run> runs = m_VertexHitCandidates.GetRuns();
+    const std::int64_t runCount = static_cast<std::int64_t>(runs.size());
     EnsureStampBuffers(*this);
+    // As the proximity search over its kept pairs: by runs in the order of
+    // their triangles, each member first on a share of its own.
     SearchVertexTriangleHits([&](MovingTriangle& probe, ThreadSearchResults& found) {
-#pragma omp for schedule(guided, kSearchChunk) nowait
-        for (std::int64_t k = 0; k < pairCount; ++k) {
-            const ProximityCandidates::Pair pair = pairs[static_cast<std::size_t>(k)];
-            if (RecordsOverlap(m_VertexRecords[pair.m_Second], m_TriangleRecords[pair.m_First]))
-                TestVertexHit(pair.m_First, pair.m_Second, probe, found);
+#pragma omp for schedule(nonmonotonic : dynamic, 1) nowait
+        for (std::int64_t r = 0; r < runCount; ++r) {
+            const ProximityCandidates::Run run = runs[static_cast<std::size_t>(r)];
+            for (const ProximityCandidates::Pair pair : pairs.subspan(run.m_Start, run.m_Count)) {
+                if (RecordsOverlap(m_VertexRecords[pair.m_Second], m_TriangleRecords[pair.m_First]))
+                    TestVertexHit(pair.m_First, pair.m_Second, probe, found);
+            }
         }
     });
 }

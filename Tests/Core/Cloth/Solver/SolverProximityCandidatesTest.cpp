@@ -258,67 +258,71 @@ TEST(SolverProximityCandidates, ListingGrowsAndSkinFollowsTheMotion)
 // layer creeps down to 0.4 mm above the lower one, so that the skin stays
 // thin, one vertex drops through in a single step just after a listing while
 // the others keep creeping, and then the whole layer falls through in long steps; every
-// step's hits are those of a walk of the vertex grid.
-TEST(SolverProximityCandidates, KeptPairsFindTheHitsTheGridFinds)
+// step's hits are those of a walk of the vertex grid, on every team.
+TEST(SolverProximityCandidates, KeptPairsFindTheHitsTheGridFindsOnEveryTeam)
 {
-    const Soup soup = TwoLayers();
-    InteractiveMesh kept;
-    InteractiveMesh walked;
-    ASSERT_TRUE(SearchScenes::Build(kept, soup));
-    ASSERT_TRUE(SearchScenes::Build(walked, soup));
-    kept.GetVertexGrid().Init(SearchScenes::GridSize(kept.GetMeshVertexCount()), 40);
-    const std::size_t upperFirst = soup.m_Points.size() / 2;
-    const std::size_t dropped = upperFirst + 30;
-    constexpr float kSweptMargin = 0.1f;
-    constexpr int kCreepSteps = 30;
-    constexpr int kDropStep = 20;
-    constexpr int kSteps = 40;
-    std::vector<vec3> start = soup.m_Points;
-    std::size_t hits = 0;
-    std::size_t dropHits = 0;
-    for (int step = 0; step < kSteps; ++step) {
-        const float creep = 0.01f * static_cast<float>(std::min(step, kCreepSteps));
-        const float fall = 0.3f * static_cast<float>(std::max(0, step - kCreepSteps));
-        std::vector<vec3> positions = soup.m_Points;
-        for (std::size_t i = upperFirst; i < positions.size(); ++i) {
-            vec3& p = positions[i];
-            p.z -= 2.6f + creep + fall * (1.0f + p.x / 60.0f);
-        }
-        if (step >= kDropStep)
-            positions[dropped].z -= 0.45f;
-        // A thickness change lists the pairs anew just before the drop.
-        if (step == kDropStep - 1) {
-            kept.SetUniformThickness(1.6f);
-            walked.SetUniformThickness(1.6f);
-        }
-        for (InteractiveMesh* mesh : {&kept, &walked}) {
-            std::copy(start.begin(), start.end(), mesh->GetStartPositions().begin());
-            Place(*mesh, positions);
-        }
-        kept.FindStepVertexTriangleCollisions(kSweptMargin);
-        SearchScenes::FindContinuousCollisions(walked, true, false);
-        SCOPED_TRACE(step);
-        for (std::size_t v = 0; v < kept.GetVertexRecords().size(); ++v) {
-            const VertexTriangleCollision& a = kept.GetVertexRecords()[v].m_SelfCollision;
-            const VertexTriangleCollision& b = walked.GetVertexRecords()[v].m_SelfCollision;
-            ASSERT_EQ(a.m_Time, b.m_Time) << "vertex " << v;
-            if (b.m_Time <= 1.0f) {
-                EXPECT_EQ(a.m_Triangle, b.m_Triangle);
-                ++hits;
-                dropHits += step == kDropStep && v == dropped ? 1 : 0;
+    for (const int team : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "team " << team);
+        ThreadCount count(team);
+        const Soup soup = TwoLayers();
+        InteractiveMesh kept;
+        InteractiveMesh walked;
+        ASSERT_TRUE(SearchScenes::Build(kept, soup));
+        ASSERT_TRUE(SearchScenes::Build(walked, soup));
+        kept.GetVertexGrid().Init(SearchScenes::GridSize(kept.GetMeshVertexCount()), 40);
+        const std::size_t upperFirst = soup.m_Points.size() / 2;
+        const std::size_t dropped = upperFirst + 30;
+        constexpr float kSweptMargin = 0.1f;
+        constexpr int kCreepSteps = 30;
+        constexpr int kDropStep = 20;
+        constexpr int kSteps = 40;
+        std::vector<vec3> start = soup.m_Points;
+        std::size_t hits = 0;
+        std::size_t dropHits = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            const float creep = 0.01f * static_cast<float>(std::min(step, kCreepSteps));
+            const float fall = 0.3f * static_cast<float>(std::max(0, step - kCreepSteps));
+            std::vector<vec3> positions = soup.m_Points;
+            for (std::size_t i = upperFirst; i < positions.size(); ++i) {
+                vec3& p = positions[i];
+                p.z -= 2.6f + creep + fall * (1.0f + p.x / 60.0f);
             }
+            if (step >= kDropStep)
+                positions[dropped].z -= 0.45f;
+            // A thickness change lists the pairs anew just before the drop.
+            if (step == kDropStep - 1) {
+                kept.SetUniformThickness(1.6f);
+                walked.SetUniformThickness(1.6f);
+            }
+            for (InteractiveMesh* mesh : {&kept, &walked}) {
+                std::copy(start.begin(), start.end(), mesh->GetStartPositions().begin());
+                Place(*mesh, positions);
+            }
+            kept.FindStepVertexTriangleCollisions(kSweptMargin);
+            SearchScenes::FindContinuousCollisions(walked, true, false);
+            SCOPED_TRACE(step);
+            for (std::size_t v = 0; v < kept.GetVertexRecords().size(); ++v) {
+                const VertexTriangleCollision& a = kept.GetVertexRecords()[v].m_SelfCollision;
+                const VertexTriangleCollision& b = walked.GetVertexRecords()[v].m_SelfCollision;
+                ASSERT_EQ(a.m_Time, b.m_Time) << "vertex " << v;
+                if (b.m_Time <= 1.0f) {
+                    EXPECT_EQ(a.m_Triangle, b.m_Triangle);
+                    ++hits;
+                    dropHits += step == kDropStep && v == dropped ? 1 : 0;
+                }
+            }
+            for (std::size_t t = 0; t < kept.GetTriangleRecords().size(); ++t)
+                ASSERT_EQ(kept.GetTriangleRecords()[t].m_SelfCollision.m_Time,
+                          walked.GetTriangleRecords()[t].m_SelfCollision.m_Time)
+                    << "triangle " << t;
+            start = positions;
         }
-        for (std::size_t t = 0; t < kept.GetTriangleRecords().size(); ++t)
-            ASSERT_EQ(kept.GetTriangleRecords()[t].m_SelfCollision.m_Time,
-                      walked.GetTriangleRecords()[t].m_SelfCollision.m_Time)
-                << "triangle " << t;
-        start = positions;
+        EXPECT_EQ(dropHits, 1u);
+        EXPECT_GT(hits, 50u);
+        const std::size_t listings = kept.GetVertexHitCandidates().GetListingCount();
+        EXPECT_GT(listings, 2u);
+        EXPECT_LT(listings, static_cast<std::size_t>(kSteps) / 2);
     }
-    EXPECT_EQ(dropHits, 1u);
-    EXPECT_GT(hits, 50u);
-    const std::size_t listings = kept.GetVertexHitCandidates().GetListingCount();
-    EXPECT_GT(listings, 2u);
-    EXPECT_LT(listings, static_cast<std::size_t>(kSteps) / 2);
 }
 
 // A listing that no step after it could use is not made again at once: the
