@@ -5,6 +5,7 @@
 #include "Cloth/Solver/MovingTriangle.h"
 #include "Cloth/Solver/RecordPool.h"
 #include "Cloth/Solver/SolverGeometry.h"
+#include "Cloth/Solver/StealingShares.h"
 #include "Math/Geometry.h"
 
 #include <algorithm>
@@ -829,73 +830,81 @@ void InteractiveMesh::FindEdgeEdgeCollisions()
             && static_cast<std::int64_t>(e.m_VertexB) < activeVertices;
     };
     const int team = GetSearchTeam();
+    // The edges' boxes and hits were last written by the static shares of
+    // the passes before; each member searches from its own run of them. A
+    // member meets its edges in no set order, so a stamp marks a candidate
+    // met for this very edge only.
+    StealingShares shares(static_cast<std::size_t>(edgeCount), static_cast<std::size_t>(team), kSearchChunk);
 
 #pragma omp parallel num_threads(team)
     {
         const int thread = omp_get_thread_num();
         std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
         MovingEdge probe;
-#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
-        for (std::int64_t i = 0; i < edgeCount; ++i) {
-            const std::uint32_t edge = static_cast<std::uint32_t>(i);
-            const InteractiveEdge& e = m_EdgeRecords[edge];
-            m_EdgeGrid.ForEachCandidate3D(e.m_BoxMin, e.m_BoxMax, [&](std::uint32_t j) {
-                if (j >= edgeCount || static_cast<std::int64_t>(j) <= i)
-                    return;
-                const InteractiveEdge& f = m_EdgeRecords[j];
-                if (!active(f) && !active(e))
-                    return;
-                if (stamps[j] >= i)
-                    return;
-                stamps[j] = static_cast<std::int32_t>(i);
-                if (e.m_VertexA == f.m_VertexA || e.m_VertexA == f.m_VertexB || e.m_VertexB == f.m_VertexA
-                    || e.m_VertexB == f.m_VertexB || !RecordsOverlap(e, f))
-                    return;
+        std::size_t first = 0;
+        std::size_t last = 0;
+        while (shares.Next(static_cast<std::size_t>(thread), first, last)) {
+            for (std::int64_t i = static_cast<std::int64_t>(first); i < static_cast<std::int64_t>(last); ++i) {
+                const std::uint32_t edge = static_cast<std::uint32_t>(i);
+                const InteractiveEdge& e = m_EdgeRecords[edge];
+                m_EdgeGrid.ForEachCandidate3D(e.m_BoxMin, e.m_BoxMax, [&](std::uint32_t j) {
+                    if (j >= edgeCount || static_cast<std::int64_t>(j) <= i)
+                        return;
+                    const InteractiveEdge& f = m_EdgeRecords[j];
+                    if (!active(f) && !active(e))
+                        return;
+                    if (stamps[j] == i)
+                        return;
+                    stamps[j] = static_cast<std::int32_t>(i);
+                    if (e.m_VertexA == f.m_VertexA || e.m_VertexA == f.m_VertexB || e.m_VertexB == f.m_VertexA
+                        || e.m_VertexB == f.m_VertexB || !RecordsOverlap(e, f))
+                        return;
 
-                // Points p0, p1 on this edge, q0, q1 on the other; the
-                // coplanarity (q0 - p0) . ((p1 - p0) x (q1 - q0)) equals that
-                // of the probe's triangle p0 p1 q1 with the point q0.
-                const std::array<std::uint32_t, 4> ends = {e.m_VertexA, e.m_VertexB, f.m_VertexB, f.m_VertexA};
-                std::array<vec3, 4> points;
-                std::array<vec3, 4> displacements;
-                for (int k = 0; k < 4; ++k) {
-                    points[k] = m_StartPositions[ends[k]];
-                    displacements[k] = m_Positions[ends[k]] - points[k];
-                }
-                probe.LoadCoplanarity(points, displacements, kContinuousRootTolerance);
-                float tau = 0.0f;
-                if (!probe.FindFirstRoot(0.0, kNoCollisionTime, tau))
-                    return;
-                std::array<vec3, 4> at;
-                for (int k = 0; k < 4; ++k)
-                    at[k] = points[k] + tau * displacements[k];
-                // at: p0, p1, q1, q0.
-                float s = 0.0f;
-                float t = 0.0f;
-                if (!ClosestSegmentParameters3D(at[0], at[1], at[3], at[2], s, t))
-                    return;
-                vec3 n = Cross(at[1] - at[0], at[2] - at[3]);
-                n.Normalize();
-                const vec3 relative = (1.0f - s) * displacements[0] + s * displacements[1]
-                    - (1.0f - t) * displacements[3] - t * displacements[2];
-                if (Dot(relative, n) > 0.0f)
-                    n = -n;
-                // Only this thread writes the records of edge i, and the
-                // vertex times it compares with are final.
-                {
-                    EdgeEdgeCollision& hit = m_EdgeRecords[edge].m_SelfCollision;
-                    const float limit = std::min({hit.m_Time, m_VertexRecords[e.m_VertexA].m_SelfCollision.m_Time,
-                                                  m_VertexRecords[e.m_VertexB].m_SelfCollision.m_Time});
-                    if (tau < limit) {
-                        hit.m_OtherEdge = j;
-                        hit.m_S = s;
-                        hit.m_T = t;
-                        hit.m_Time = tau;
-                        hit.m_Normal = n;
-                        hit.m_Skip = false;
+                    // Points p0, p1 on this edge, q0, q1 on the other; the
+                    // coplanarity (q0 - p0) . ((p1 - p0) x (q1 - q0)) equals that
+                    // of the probe's triangle p0 p1 q1 with the point q0.
+                    const std::array<std::uint32_t, 4> ends = {e.m_VertexA, e.m_VertexB, f.m_VertexB, f.m_VertexA};
+                    std::array<vec3, 4> points;
+                    std::array<vec3, 4> displacements;
+                    for (int k = 0; k < 4; ++k) {
+                        points[k] = m_StartPositions[ends[k]];
+                        displacements[k] = m_Positions[ends[k]] - points[k];
                     }
-                }
-            });
+                    probe.LoadCoplanarity(points, displacements, kContinuousRootTolerance);
+                    float tau = 0.0f;
+                    if (!probe.FindFirstRoot(0.0, kNoCollisionTime, tau))
+                        return;
+                    std::array<vec3, 4> at;
+                    for (int k = 0; k < 4; ++k)
+                        at[k] = points[k] + tau * displacements[k];
+                    // at: p0, p1, q1, q0.
+                    float s = 0.0f;
+                    float t = 0.0f;
+                    if (!ClosestSegmentParameters3D(at[0], at[1], at[3], at[2], s, t))
+                        return;
+                    vec3 n = Cross(at[1] - at[0], at[2] - at[3]);
+                    n.Normalize();
+                    const vec3 relative = (1.0f - s) * displacements[0] + s * displacements[1]
+                        - (1.0f - t) * displacements[3] - t * displacements[2];
+                    if (Dot(relative, n) > 0.0f)
+                        n = -n;
+                    // Only this thread writes the records of edge i, and the
+                    // vertex times it compares with are final.
+                    {
+                        EdgeEdgeCollision& hit = m_EdgeRecords[edge].m_SelfCollision;
+                        const float limit = std::min({hit.m_Time, m_VertexRecords[e.m_VertexA].m_SelfCollision.m_Time,
+                                                      m_VertexRecords[e.m_VertexB].m_SelfCollision.m_Time});
+                        if (tau < limit) {
+                            hit.m_OtherEdge = j;
+                            hit.m_S = s;
+                            hit.m_T = t;
+                            hit.m_Time = tau;
+                            hit.m_Normal = n;
+                            hit.m_Skip = false;
+                        }
+                    }
+                });
+            }
         }
     }
 }

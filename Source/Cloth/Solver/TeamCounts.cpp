@@ -30,15 +30,16 @@ void TeamCounts::Reserve(std::size_t buckets, std::size_t members, bool wide)
         Grow(m_WideCounts, buckets, members);
     else
         Grow(m_NarrowCounts, buckets, members);
+    Grow(m_Slots, buckets, members);
     if (m_RunTotals.size() < members)
         m_RunTotals.resize(members);
-    if (m_Flags.size() < kFlagSets * members)
-        m_Flags.resize(kFlagSets * members);
+    if (m_Wrapped.size() < members)
+        m_Wrapped.resize(members);
 }
 
-bool TeamCounts::AnyFlag(FlagSet set, std::size_t members) const
+bool TeamCounts::AnyCountWrapped(std::size_t members) const
 {
-    const auto first = m_Flags.begin() + static_cast<std::ptrdiff_t>(set * members);
+    const auto first = m_Wrapped.begin();
     return std::any_of(first, first + static_cast<std::ptrdiff_t>(members), [](std::uint8_t flag) { return flag != 0; });
 }
 

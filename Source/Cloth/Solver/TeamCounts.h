@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <omp.h>
 #include <span>
 #include <vector>
@@ -42,38 +41,38 @@ public:
               MakeRoom&& makeRoom, Place&& place);
 
 private:
-    // Which check a member's flag answers: whether one of its counts
-    // wrapped, or whether a bucket of its run holds more than a count can.
-    enum FlagSet : std::size_t { kCountWrapped = 0, kBucketTooFull = 1, kFlagSets = 2 };
-
     void Reserve(std::size_t buckets, std::size_t members, bool wide);
-    bool AnyFlag(FlagSet set, std::size_t members) const;
+    bool AnyCountWrapped(std::size_t members) const;
 
     // One member's part of a fill with counts of the given width: counting
-    // gives the starts of the buckets and leaves each member's place within
-    // them; false, on every member alike, when the counts were too narrow.
-    template <class Count, class EntriesOf>
+    // gives the starts of the buckets and every member's first slot in each
+    // of them; false, on every member alike, when a count wrapped.
+    template <class Count, class EntriesOf, class MakeRoom>
     bool CountEntries(Count* counts, std::size_t elements, std::size_t buckets, std::span<std::uint32_t> starts,
-                      EntriesOf& entriesOf);
-    template <class Count, class EntriesOf, class MakeRoom, class Place>
-    void PlaceEntries(Count* counts, std::size_t elements, std::size_t buckets, std::span<const std::uint32_t> starts,
-                      EntriesOf& entriesOf, MakeRoom& makeRoom, Place& place);
+                      EntriesOf& entriesOf, MakeRoom& makeRoom);
+    template <class EntriesOf, class Place>
+    void PlaceEntries(std::size_t elements, std::size_t buckets, EntriesOf& entriesOf, Place& place);
 
     // Narrow counts are tried first: they halve the rows every member
-    // clears, sums and rewrites, which on eight threads and a large table
-    // cost more than the counting itself. Wide ones take over only for a
-    // bucket of more than 65,535 entries.
+    // clears and counts into, which on eight threads and a large table cost
+    // more than the counting itself. Wide ones take over only for a member
+    // with more than 65,535 entries in one bucket.
     std::vector<std::uint16_t> m_NarrowCounts;
     std::vector<std::uint32_t> m_WideCounts;
+    // Each member's next slot in every bucket, a row a member that only its
+    // member writes. The members place their entries at random buckets, and
+    // every line another member wrote last (the starts, counts rewritten by
+    // the bucket's owner) cost a fetch from that member's cache there; the
+    // row is made in order, where those fetches stream.
+    std::vector<std::uint32_t> m_Slots;
     std::vector<std::uint32_t> m_RunTotals;
-    std::vector<std::uint8_t> m_Flags;
+    std::vector<std::uint8_t> m_Wrapped;
 };
 
-template <class Count, class EntriesOf>
+template <class Count, class EntriesOf, class MakeRoom>
 bool TeamCounts::CountEntries(Count* const counts, std::size_t elements, std::size_t buckets,
-                              std::span<std::uint32_t> starts, EntriesOf& entriesOf)
+                              std::span<std::uint32_t> starts, EntriesOf& entriesOf, MakeRoom& makeRoom)
 {
-    constexpr std::uint32_t kMostInBucket = std::numeric_limits<Count>::max();
     const std::size_t self = static_cast<std::size_t>(omp_get_thread_num());
     const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
     Count* const mine = counts + self * buckets;
@@ -83,13 +82,12 @@ bool TeamCounts::CountEntries(Count* const counts, std::size_t elements, std::si
     bool wrapped = false;
     for (std::size_t i = elementFirst; i < elementLast; ++i)
         entriesOf(i, [mine, &wrapped](std::size_t bucket) { wrapped |= ++mine[bucket] == 0; });
-    m_Flags[kCountWrapped * members + self] = wrapped ? 1 : 0;
+    m_Wrapped[self] = wrapped ? 1 : 0;
 #pragma omp barrier
-    if (AnyFlag(kCountWrapped, members))
+    if (AnyCountWrapped(members))
         return false;
     // Each member places a run of buckets after the runs before it, and
-    // turns every member's count of them into where that member's entries
-    // of the bucket begin within it.
+    // gives every member its first slot in each of them.
     const std::size_t bucketFirst = buckets * self / members;
     const std::size_t bucketLast = buckets * (self + 1) / members;
     std::uint32_t run = 0;
@@ -103,39 +101,41 @@ bool TeamCounts::CountEntries(Count* const counts, std::size_t elements, std::si
     std::uint32_t next = 0;
     for (std::size_t k = 0; k < self; ++k)
         next += m_RunTotals[k];
-    bool tooFull = false;
+#pragma omp masked
+    {
+        std::uint32_t total = 0;
+        for (std::size_t k = 0; k < members; ++k)
+            total += m_RunTotals[k];
+        makeRoom(static_cast<std::size_t>(total));
+    }
     for (std::size_t b = bucketFirst; b < bucketLast; ++b) {
         starts[b] = next;
-        std::uint32_t within = 0;
-        for (std::size_t k = 0; k < members; ++k) {
-            Count& count = counts[k * buckets + b];
-            const std::uint32_t entries = count;
-            count = static_cast<Count>(within);
-            within += entries;
-        }
-        tooFull |= within > kMostInBucket;
-        next += within;
+        for (std::size_t k = 0; k < members; ++k)
+            next += counts[k * buckets + b];
     }
     if (self + 1 == members)
         starts[buckets] = next;
-    m_Flags[kBucketTooFull * members + self] = tooFull ? 1 : 0;
 #pragma omp barrier
-    return !AnyFlag(kBucketTooFull, members);
+    // Each member's own first slots, read in order from the starts and the
+    // counts of the members before it.
+    std::uint32_t* const placeAt = m_Slots.data() + self * buckets;
+    std::copy(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(buckets), placeAt);
+    for (std::size_t k = 0; k < self; ++k) {
+        const Count* const theirs = counts + k * buckets;
+        for (std::size_t b = 0; b < buckets; ++b)
+            placeAt[b] += theirs[b];
+    }
+    return true;
 }
 
-template <class Count, class EntriesOf, class MakeRoom, class Place>
-void TeamCounts::PlaceEntries(Count* const counts, std::size_t elements, std::size_t buckets,
-                              std::span<const std::uint32_t> starts, EntriesOf& entriesOf, MakeRoom& makeRoom,
-                              Place& place)
+template <class EntriesOf, class Place>
+void TeamCounts::PlaceEntries(std::size_t elements, std::size_t buckets, EntriesOf& entriesOf, Place& place)
 {
     const std::size_t self = static_cast<std::size_t>(omp_get_thread_num());
     const std::size_t members = static_cast<std::size_t>(omp_get_num_threads());
-    Count* const mine = counts + self * buckets;
-#pragma omp masked
-    makeRoom(static_cast<std::size_t>(starts[buckets]));
-#pragma omp barrier
+    std::uint32_t* const placeAt = m_Slots.data() + self * buckets;
     for (std::size_t i = elements * self / members; i < elements * (self + 1) / members; ++i)
-        entriesOf(i, [&](std::size_t bucket) { place(i, bucket, starts[bucket] + mine[bucket]++); });
+        entriesOf(i, [&](std::size_t bucket) { place(i, bucket, placeAt[bucket]++); });
 #pragma omp barrier
 }
 
@@ -147,15 +147,13 @@ void TeamCounts::Fill(std::size_t elements, std::size_t buckets, std::span<std::
 #pragma omp masked
     Reserve(buckets, members, false);
 #pragma omp barrier
-    if (CountEntries(m_NarrowCounts.data(), elements, buckets, starts, entriesOf)) {
-        PlaceEntries(m_NarrowCounts.data(), elements, buckets, starts, entriesOf, makeRoom, place);
-        return;
-    }
+    if (!CountEntries(m_NarrowCounts.data(), elements, buckets, starts, entriesOf, makeRoom)) {
 #pragma omp masked
-    Reserve(buckets, members, true);
+        Reserve(buckets, members, true);
 #pragma omp barrier
-    CountEntries(m_WideCounts.data(), elements, buckets, starts, entriesOf);
-    PlaceEntries(m_WideCounts.data(), elements, buckets, starts, entriesOf, makeRoom, place);
+        CountEntries(m_WideCounts.data(), elements, buckets, starts, entriesOf, makeRoom);
+    }
+    PlaceEntries(elements, buckets, entriesOf, place);
 }
 
 }  // namespace Tandrel

@@ -313,6 +313,66 @@ TEST(SolverVoxel, TeamCountsFillBucketsOfMoreEntriesThanANarrowCountHolds)
     }
 }
 
+TEST(SolverVoxel, TeamCountsFillAsOneThreadWhereMembersHaveNoElementsOrNoBuckets)
+{
+    // Each member takes its first slot in every bucket from the starts and
+    // the counts of the members before it: a member whose run of elements or
+    // of buckets is empty must neither lose nor repeat another's entries.
+    struct Case {
+        const char* name;
+        std::size_t elements;
+        std::size_t buckets;
+    };
+    const Case cases[] = {
+        {"fewer elements than members", 3, 11},
+        {"fewer buckets than members", 500, 3},
+        {"one bucket", 40, 1},
+        {"many of both", 3000, 101},
+    };
+    // Element i enters bucket i * 7 mod buckets, and every third one also
+    // bucket (i / 3) mod buckets, so that a bucket gets entries from many
+    // members and some elements none from the first.
+    const auto entriesOf = [](std::size_t buckets) {
+        return [buckets](std::size_t i, auto&& add) {
+            add(i * 7 % buckets);
+            if (i % 3 == 0)
+                add(i / 3 % buckets);
+        };
+    };
+    TeamCounts counts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> expectedStarts(c.buckets + 1, 0);
+        std::vector<std::vector<std::uint32_t>> byBucket(c.buckets);
+        for (std::size_t i = 0; i < c.elements; ++i)
+            entriesOf(c.buckets)(i, [&](std::size_t b) { byBucket[b].push_back(static_cast<std::uint32_t>(i)); });
+        std::vector<std::uint32_t> expected;
+        for (std::size_t b = 0; b < c.buckets; ++b) {
+            expectedStarts[b] = static_cast<std::uint32_t>(expected.size());
+            expected.insert(expected.end(), byBucket[b].begin(), byBucket[b].end());
+        }
+        expectedStarts[c.buckets] = static_cast<std::uint32_t>(expected.size());
+        for (const int team : {1, 2, 3, 5, 8}) {
+            SCOPED_TRACE(team);
+            std::vector<std::uint32_t> starts(c.buckets + 1, 0);
+            // Every slot unwritten until placed, so that a slot given twice
+            // leaves another unwritten.
+            constexpr std::uint32_t kUnplaced = UINT32_MAX;
+            std::vector<std::uint32_t> placed;
+#pragma omp parallel num_threads(team)
+            counts.Fill(
+                c.elements, c.buckets, starts, entriesOf(c.buckets),
+                [&](std::size_t total) { placed.assign(total, kUnplaced); },
+                [&](std::size_t i, std::size_t, std::uint32_t slot) {
+                    if (slot < placed.size())
+                        placed[slot] = static_cast<std::uint32_t>(i);
+                });
+            EXPECT_EQ(starts, expectedStarts);
+            EXPECT_EQ(placed, expected);
+        }
+    }
+}
+
 TEST(SolverVoxel, BuildWithoutElementsKeepsThePreviousContent)
 {
     Voxel grid;
