@@ -24,6 +24,7 @@ namespace Tandrel {
 
 class BinaryReader;
 struct MovingTriangle;
+class StealingShares;
 
 // A mesh with everything collision handling needs besides the geometry:
 // start-of-step positions and velocities, one record per vertex, unique edge
@@ -352,9 +353,10 @@ private:
     // Called by every member of a team: visit(triangle, vertex) for each
     // vertex the vertex grid offers for each triangle, not both fixed, not
     // one of its corners, whose boxes overlap, once each. The vertex stamps
-    // must be reset before.
+    // must be reset before. Without shares each member meets its triangles
+    // in increasing order; with them, as they hand them out.
     template <class Visit>
-    void ForEachGridVertexPair(Visit&& visit);
+    void ForEachGridVertexPair(StealingShares* shares, Visit&& visit);
     // The vertex-triangle search: every member of the team runs
     // walk(probe, found), a work-shared loop of TestVertexHit calls, and the
     // hits are then recorded in the order of a one-thread search.

@@ -656,15 +656,15 @@ void InteractiveMesh::SearchVertexTriangleHits(Walk&& walk)
 }
 
 template <class Visit>
-void InteractiveMesh::ForEachGridVertexPair(Visit&& visit)
+void InteractiveMesh::ForEachGridVertexPair(StealingShares* shares, Visit&& visit)
 {
     const std::int64_t triangleCount = static_cast<std::int64_t>(m_TriangleRecords.size());
     const std::int64_t vertexCount = static_cast<std::int64_t>(m_VertexRecords.size());
     const std::int64_t activeTriangles = m_ActiveTriangleCount;
     const std::int64_t activeVertices = m_ActiveVertexCount;
-    std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(omp_get_thread_num())];
-#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
-    for (std::int64_t i = 0; i < triangleCount; ++i) {
+    const int thread = omp_get_thread_num();
+    std::span<std::int32_t> stamps = m_StampBuffers[static_cast<std::size_t>(thread)];
+    const auto visitTriangle = [&](std::int64_t i) {
         const std::uint32_t triangle = static_cast<std::uint32_t>(i);
         const InteractiveTriangle& record = m_TriangleRecords[triangle];
         const std::array<std::uint32_t, 3> corners = {GetCorner(triangle, 0), GetCorner(triangle, 1),
@@ -674,20 +674,40 @@ void InteractiveMesh::ForEachGridVertexPair(Visit&& visit)
                 return;
             if (i >= activeTriangles && static_cast<std::int64_t>(p) >= activeVertices)
                 return;
-            if (stamps[p] >= i)
+            // Met for this very triangle: the members need not meet their
+            // triangles in increasing order.
+            if (stamps[p] == i)
                 return;
             stamps[p] = static_cast<std::int32_t>(i);
             if (p == corners[0] || p == corners[1] || p == corners[2] || !RecordsOverlap(m_VertexRecords[p], record))
                 return;
             visit(triangle, p);
         });
+    };
+    if (shares == nullptr) {
+#pragma omp for schedule(monotonic : guided, kSearchChunk) nowait
+        for (std::int64_t i = 0; i < triangleCount; ++i)
+            visitTriangle(i);
+        return;
+    }
+    std::size_t first = 0;
+    std::size_t last = 0;
+    while (shares->Next(static_cast<std::size_t>(thread), first, last)) {
+        for (std::size_t i = first; i < last; ++i)
+            visitTriangle(static_cast<std::int64_t>(i));
     }
 }
 
 void InteractiveMesh::FindVertexTriangleCollisions()
 {
+    // The triangles' boxes were last written by the static shares of the
+    // bounds pass; the hits are put in order afterwards, so each member may
+    // search its own run of triangles first.
+    StealingShares shares(m_TriangleRecords.size(), static_cast<std::size_t>(GetSearchTeam()), kSearchChunk);
     SearchVertexTriangleHits([&](MovingTriangle& probe, ThreadSearchResults& found) {
-        ForEachGridVertexPair([&](std::uint32_t triangle, std::uint32_t p) { TestVertexHit(triangle, p, probe, found); });
+        ForEachGridVertexPair(&shares, [&](std::uint32_t triangle, std::uint32_t p) {
+            TestVertexHit(triangle, p, probe, found);
+        });
     });
 }
 
@@ -750,7 +770,8 @@ void InteractiveMesh::ListVertexHitCandidates()
                                                m_ActiveTriangleCount);
         },
         [this](CandidateBlock& block) {
-            ForEachGridVertexPair([&block](std::uint32_t triangle, std::uint32_t p) { block.Add(triangle, p); });
+            ForEachGridVertexPair(nullptr,
+                                  [&block](std::uint32_t triangle, std::uint32_t p) { block.Add(triangle, p); });
         });
 }
 

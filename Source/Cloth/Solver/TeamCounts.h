@@ -60,10 +60,10 @@ private:
     std::vector<std::uint16_t> m_NarrowCounts;
     std::vector<std::uint32_t> m_WideCounts;
     // Each member's next slot in every bucket, a row a member that only its
-    // member writes. The members place their entries at random buckets, and
-    // every line another member wrote last (the starts, counts rewritten by
-    // the bucket's owner) cost a fetch from that member's cache there; the
-    // row is made in order, where those fetches stream.
+    // member writes. The members place their entries at random buckets: a
+    // slot taken there from the starts and the other members' counts, lines
+    // other cores wrote last, cost a fetch from another core's cache at each
+    // entry. The row is made from them in order, where those fetches stream.
     std::vector<std::uint32_t> m_Slots;
     std::vector<std::uint32_t> m_RunTotals;
     std::vector<std::uint8_t> m_Wrapped;
