@@ -530,6 +530,68 @@ TEST(SolverTeamAvoidance, ListedElementsGiveTheForcesOfEveryElement)
     }
 }
 
+// The same fold's repulsion in the step's assembly, against the walk of one
+// thread over every element without shares (the single-step path): the
+// shares of the avoidance forces must together add each record's force
+// once. A share dropped or added twice drops or doubles its records on
+// every team alike, one thread's among them, which the comparisons of the
+// teams with one thread cannot see.
+std::vector<vec3> AssembledRightHandSide(int team, bool proximities)
+{
+    ThreadCount count(team);
+    DeforTandrel cloth;
+    SetUpClosingFold(cloth);
+    if (proximities)
+        cloth.DetectProximities();
+    cloth.SeedSolveAndComputeForces(true);
+    cloth.AssembleImplicitSystem();
+    const std::span<const vec3> forces = cloth.GetRightHandSide();
+    return {forces.begin(), forces.end()};
+}
+
+TEST(SolverTeamAvoidance, TheSharesAddEveryRecordsForceOnce)
+{
+    std::vector<vec3> repulsion;
+    {
+        ThreadCount count(1);
+        DeforTandrel cloth;
+        SetUpClosingFold(cloth);
+        cloth.DetectProximities();
+        cloth.SeedSolveAndComputeForces(true);
+        const std::span<const vec3> forces = cloth.GetRightHandSide();
+        const std::vector<vec3> before(forces.begin(), forces.end());
+        cloth.AddAvoidanceForces();
+        for (std::size_t i = 0; i < forces.size(); ++i)
+            repulsion.push_back(forces[i] - before[i]);
+    }
+    float largest = 0.0f;
+    std::size_t pushed = 0;
+    for (const vec3& f : repulsion) {
+        largest = std::max(largest, f.Length());
+        pushed += f.Length() > 0.0f ? 1 : 0;
+    }
+    // Both halves of the fold take repulsion, over most of their area.
+    ASSERT_GT(pushed, 200u);
+    // The assembly scales the forces by the step; the shares sum in another
+    // order than the single walk, so the sums agree to rounding only.
+    const float dt = DeforTandrelProperties().m_TimeStep;
+    const float scale = 4.0f / 9.0f * dt * dt;
+    const float tolerance = 1e-4f * largest;
+    for (const int team : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "team " << team);
+        const std::vector<vec3> with = AssembledRightHandSide(team, true);
+        const std::vector<vec3> without = AssembledRightHandSide(team, false);
+        ASSERT_EQ(with.size(), repulsion.size());
+        ASSERT_EQ(without.size(), repulsion.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < repulsion.size(); ++i) {
+            const vec3 added = (with[i] - without[i]) / scale;
+            differing += (added - repulsion[i]).Length() > tolerance ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 // The contact springs of the same fold. The members that walk the records
 // hand each pull to the member that owns its pair, and the owners must make
 // the springs of one thread, each block summed in the same order: on the
