@@ -59,7 +59,7 @@ private:
     // with more than 65,535 entries in one bucket.
     std::vector<std::uint16_t> m_NarrowCounts;
     std::vector<std::uint32_t> m_WideCounts;
-    // Each member's next slot in every bucket, a row a member that only its
+    // Each member's next slot in every bucket, in a row that only that
     // member writes. The members place their entries at random buckets: a
     // slot taken there from the starts and the other members' counts, lines
     // other cores wrote last, cost a fetch from another core's cache at each
