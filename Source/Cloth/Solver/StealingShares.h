@@ -33,7 +33,7 @@ public:
     // The member's next chunk [first, last); false once every run is done.
     bool Next(std::size_t self, std::size_t& first, std::size_t& last)
     {
-        if (TakeFront(m_Runs[std::min(self, m_Members - 1)], first, last))
+        if (Take(m_Runs[std::min(self, m_Members - 1)], Side::kFront, first, last))
             return true;
         for (;;) {
             std::size_t most = 0;
@@ -48,7 +48,7 @@ public:
             }
             if (from == nullptr)
                 return false;
-            if (TakeBack(*from, first, last))
+            if (Take(*from, Side::kBack, first, last))
                 return true;
         }
     }
@@ -67,24 +67,11 @@ private:
     static std::size_t Begin(std::uint64_t range) { return static_cast<std::size_t>(range >> 32); }
     static std::size_t End(std::uint64_t range) { return static_cast<std::size_t>(range & 0xFFFFFFFFu); }
 
-    bool TakeFront(Run& run, std::size_t& first, std::size_t& last) const
-    {
-        std::uint64_t range = run.m_Range.load(std::memory_order_relaxed);
-        for (;;) {
-            const std::size_t begin = Begin(range);
-            const std::size_t end = End(range);
-            if (begin >= end)
-                return false;
-            const std::size_t taken = std::min(end, begin + m_Chunk);
-            if (run.m_Range.compare_exchange_weak(range, Pack(taken, end), std::memory_order_relaxed)) {
-                first = begin;
-                last = taken;
-                return true;
-            }
-        }
-    }
+    // A chunk from the front of a run, where its owner works, or from its
+    // back, where the others take.
+    enum class Side { kFront, kBack };
 
-    bool TakeBack(Run& run, std::size_t& first, std::size_t& last) const
+    bool Take(Run& run, Side side, std::size_t& first, std::size_t& last) const
     {
         std::uint64_t range = run.m_Range.load(std::memory_order_relaxed);
         for (;;) {
@@ -92,10 +79,12 @@ private:
             const std::size_t end = End(range);
             if (begin >= end)
                 return false;
-            const std::size_t kept = end - std::min(end - begin, m_Chunk);
-            if (run.m_Range.compare_exchange_weak(range, Pack(begin, kept), std::memory_order_relaxed)) {
-                first = kept;
-                last = end;
+            const std::size_t size = std::min(end - begin, m_Chunk);
+            const std::size_t from = side == Side::kFront ? begin : end - size;
+            const std::uint64_t rest = side == Side::kFront ? Pack(begin + size, end) : Pack(begin, end - size);
+            if (run.m_Range.compare_exchange_weak(range, rest, std::memory_order_relaxed)) {
+                first = from;
+                last = from + size;
                 return true;
             }
         }
