@@ -99,14 +99,6 @@ void* RecordPool::do_allocate(std::size_t bytes, std::size_t alignment)
         }
         if (count > 0)
             return cache->m_Blocks[index][--count];
-        // No list gave a block of this class back: the lists are growing,
-        // and the other members' with them. The member cuts a batch for
-        // itself under one hold of the slab's lock, on which the whole team
-        // met for every block.
-        const std::lock_guard<ShortLock> lock(m_SlabLock);
-        for (; count + 1 < kCacheBatch; ++count)
-            cache->m_Blocks[index][count] = Cut(BlockSize(sizeClass));
-        return Cut(BlockSize(sizeClass));
     } else {
         const std::lock_guard<ShortLock> lock(blocks.m_Lock);
         if (FreeBlock* block = blocks.m_Free) {
@@ -115,6 +107,15 @@ void* RecordPool::do_allocate(std::size_t bytes, std::size_t alignment)
         }
     }
     const std::lock_guard<ShortLock> lock(m_SlabLock);
+    // No list gave a block of this class back: the lists are growing, and
+    // the other members' with them. A member cuts a batch for itself under
+    // the same hold of the slab's lock, on which the whole team met for
+    // every block.
+    if (cache != nullptr) {
+        std::uint8_t& count = cache->m_Counts[index];
+        for (; count + 1 < kCacheBatch; ++count)
+            cache->m_Blocks[index][count] = Cut(BlockSize(sizeClass));
+    }
     return Cut(BlockSize(sizeClass));
 }
 
