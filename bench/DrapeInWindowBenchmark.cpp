@@ -253,7 +253,8 @@ void BM_Drape(benchmark::State& state)
         state.counters["paint_cpu_ms"] = paint.cpuMs;
         state.counters["frames_per_s"] = framesPerSecond;
         state.counters["share_pct"] = framesPerSecond * paint.frameMs / 10.0;
-        if (paints > 0)
+        // Only against an unpainted run of the same garment in this process.
+        if (paints > 0 && g_unpaintedSeconds[static_cast<size_t>(garment)] > 0.0)
             state.counters["cost_ms"] =
                 1000.0 * (seconds - g_unpaintedSeconds[static_cast<size_t>(garment)]) / paints;
     }
