@@ -185,51 +185,11 @@ bool SkinController::SkinByAccessoryMap()
     return true;
 }
 
-void SkinController::ComputeSkinNormals()
-{
-    const auto triangleCount = static_cast<int64_t>(GetTriangleCount());
-    const auto vertexCount = static_cast<int64_t>(m_Positions.size());
-    if (m_VertexRecords.size() != m_Positions.size() || m_FaceNormals.size() != GetTriangleCount() ||
-        m_VertexNormals.size() != m_Positions.size()) {
-        ComputeNormals();
-        return;
-    }
-    // The mesh's rule (area-weighted vertex normals, unit face normals, a
-    // triangle with two equal corners adding nothing), gathered per vertex
-    // so that both passes run in parallel.
-    m_areaNormals.resize(static_cast<std::size_t>(triangleCount));
-#pragma omp parallel
-    {
-#pragma omp for schedule(static)
-        for (int64_t t = 0; t < triangleCount; ++t) {
-            const auto i = static_cast<uint32_t>(t);
-            const uint32_t a = GetCorner(i, 0);
-            const uint32_t b = GetCorner(i, 1);
-            const uint32_t c = GetCorner(i, 2);
-            if (a == b || b == c || a == c) {
-                m_FaceNormals[i] = vec3(0.0f, 0.0f, 1.0f);
-                m_areaNormals[i] = vec3();
-                continue;
-            }
-            const vec3 n = Cross(m_Positions[b] - m_Positions[a], m_Positions[c] - m_Positions[a]);
-            m_areaNormals[i] = n;
-            m_FaceNormals[i] = n;
-            m_FaceNormals[i].Normalize();
-        }
-#pragma omp for schedule(static)
-        for (int64_t v = 0; v < vertexCount; ++v) {
-            vec3 sum;
-            for (const uint32_t t : m_VertexRecords[static_cast<std::size_t>(v)].m_IncidentTriangles)
-                sum += m_areaNormals[t];
-            sum.Normalize();
-            m_VertexNormals[static_cast<std::size_t>(v)] = sum;
-        }
-    }
-}
-
 void SkinController::FinishUpdate()
 {
-    ComputeSkinNormals();
+    // The mesh's team pass gathers each vertex's triangles from one flat
+    // table; the vertex records it would otherwise step through are large.
+    ComputeNormals();
     if (m_boundShape != nullptr)
         m_boundShape->CopyFromMappedVertices(GetPositions(), GetVertexNormals());
     ComputeBoundingBox();

@@ -140,8 +140,6 @@ private:
     bool SkinByAccessoryMap();
     // Normals, render shape, box and the moved mark after new positions.
     void FinishUpdate();
-    // Face and vertex normals by the mesh's rule, in parallel.
-    void ComputeSkinNormals();
     // The followed node among the avatar's nodes; null without one.
     Transformer3D* FindFollowedNode() const;
     // The shape's render vertices map one to one onto the skin's vertices.
@@ -164,8 +162,6 @@ private:
     uint32_t m_followedNodeId = 0;
     vec3 m_boundingBoxMin;
     vec3 m_boundingBoxMax;
-    // Per triangle, the unnormalised normal of the last update.
-    std::vector<vec3> m_areaNormals;
 };
 
 }  // namespace Tandrel

@@ -5,12 +5,16 @@
 #include "Ingredient/Library/Library.h"
 #include "Ingredient/MatShape.h"
 #include "Ingredient/Shape.h"
+#include "Cloth/Solver/Mesh.h"
 #include "Support/RecordingMessageSink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cfloat>
 #include <gtest/gtest.h>
+#include <omp.h>
+#include <span>
+#include <vector>
 
 namespace Tandrel {
 namespace {
@@ -124,6 +128,63 @@ TEST(SkinControllerSkinning, UnboundSkinNeitherStepsNorBindsLines)
     EXPECT_FALSE(skin.BindShape(shape));
     EXPECT_FALSE(skin.IsValid());
     EXPECT_FALSE(skin.Step(0.0f, nullptr));
+}
+
+// A skinned body's normals are the mesh's rule (area-weighted vertex
+// normals, unit face normals) for the positions the joints give, on a team
+// as on one thread; bound again to other triangles, the skin's normals
+// follow those, not the triangles around each vertex it had before.
+TEST(SkinControllerSkinning, NormalsFollowTheSkinnedShapeAndARebind)
+{
+    // A 3 x 3 grid of uneven cells, lifted at one corner so the vertex
+    // normals differ from any single face's; and the same vertices cut
+    // along the other diagonals.
+    const std::vector<vec3> grid = {vec3(0, 0, 0),     vec3(40, 0, 5),   vec3(100, 0, 0),
+                                    vec3(0, 30, 0),    vec3(45, 35, 20), vec3(100, 30, 10),
+                                    vec3(0, 100, 30),  vec3(35, 100, 0), vec3(100, 100, 60)};
+    const std::vector<std::vector<uint32_t>> cuts = {
+        {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 3, 4, 7, 3, 7, 6, 4, 5, 8, 4, 8, 7},
+        {0, 1, 3, 1, 4, 3, 1, 2, 4, 2, 5, 4, 3, 4, 6, 4, 7, 6, 4, 5, 7, 5, 8, 7},
+    };
+    Joint joint{QStringLiteral("hip")};
+    mat4 pose = mat4::Translation(vec3(7, -3, 11));
+    pose.SetRotation(0.4f, vec3(1, 0, 0));
+    joint.SetLocalMatrix(pose);
+    joint.UpdateWorldMatrix();
+    const int previousTeam = omp_get_max_threads();
+    omp_set_num_threads(3);
+    SkinController skin;
+    for (const std::vector<uint32_t>& corners : cuts) {
+        SCOPED_TRACE(corners[2]);
+        Shape shape;
+        FillAvatarTestShape(shape, grid, corners);
+        ASSERT_TRUE(skin.BindShape(shape));
+        skin.GetJointSlots() = {&joint};
+        skin.GetInverseBindMatrices() = {mat4::Identity()};
+        skin.GetJointWeights().assign(grid.size(), JointWeight());
+        for (JointWeight& weight : skin.GetJointWeights()) {
+            weight.m_count = 1;
+            weight.m_jointIndexes = {0};
+            weight.m_weights = {1.0f};
+        }
+        skin.ForceUpdateSkin();
+
+        const std::span<const vec3> skinned = skin.GetPositions();
+        ASSERT_EQ(skinned.size(), grid.size());
+        std::vector<float> coordinates;
+        for (const vec3& p : skinned)
+            coordinates.insert(coordinates.end(), {p.x, p.y, p.z});
+        Mesh rule;
+        ASSERT_TRUE(rule.Init(static_cast<uint32_t>(skinned.size()), coordinates, 3, corners));
+        rule.AllocateNormals();
+        for (std::size_t v = 0; v < grid.size(); ++v) {
+            EXPECT_EQ(skin.GetVertexNormals()[v], rule.GetVertexNormals()[v]) << v;
+            EXPECT_EQ(shape.GetNormals()[v], rule.GetVertexNormals()[v]) << v;
+        }
+        for (std::size_t t = 0; t < corners.size() / 3; ++t)
+            EXPECT_EQ(skin.GetFaceNormals()[t], rule.GetFaceNormals()[t]) << t;
+    }
+    omp_set_num_threads(previousTeam);
 }
 
 TEST(SkinControllerProjection, WeightsAndSignedDistance)
