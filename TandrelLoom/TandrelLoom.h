@@ -18,6 +18,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <QStringList>
 #include <QUrl>
@@ -638,6 +640,12 @@ private:
     // does not offer are searched for once, not on every frame.
     QAction* FindOfferedAction(const QString& objectName);
     QSet<QString> m_absentActions;
+    // The same for a name the refresh spells with one literal every frame:
+    // known by the literal's address, which spares making a string of it and
+    // comparing it with the names above at each look-up.
+    QAction* FindOfferedAction(const char* objectName);
+    std::unordered_map<const char*, QPointer<QAction>> m_offeredActions;
+    std::unordered_set<const char*> m_absentOfferedActions;
 };
 
 // The one main window; set by the start-up, deleted at the end of the run.

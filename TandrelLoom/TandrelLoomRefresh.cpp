@@ -153,7 +153,7 @@ void TandrelLoom::UpdateToolBar()
 {
     Tandrel::Library& library = Tandrel::Library::Instance();
     const int mode = library.GetApplicationMode();
-    const auto find = [this](const char* name) { return FindOfferedAction(QLatin1String(name)); };
+    const auto find = [this](const char* name) { return FindOfferedAction(name); };
 
     if (m_pTitleFrame && m_pTitleFrame->m_pTitleBar) {
         if (mode == Tandrel::kSimulationMode)
@@ -219,7 +219,8 @@ void TandrelLoom::UpdateToolBar()
     }
     for (const auto& [name, interaction] : kInteractionTools)
         SetActionChecked(find(name), tool == interaction);
-    if (findChild<Tandrel::TRToolBar*>(QStringLiteral("Measure ToolBar")) && Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureMeasures))
+    // The window's own tool bar, not a search of every widget at each frame.
+    if (m_toolBars[kToolBarMeasure] != nullptr && Tandrel::FeatureSwitches::IsOn(Tandrel::kFeatureMeasures))
         SetActionChecked(find("actionEdit_Measure_Line"), tool == Tandrel::kInteractionEditMeasure);
 
     if (Tandrel::PatternEditor* editor = GetPatternEditor()) {
@@ -256,11 +257,28 @@ QAction* TandrelLoom::FindOfferedAction(const QString& objectName)
     return action;
 }
 
+QAction* TandrelLoom::FindOfferedAction(const char* objectName)
+{
+    const auto known = m_offeredActions.find(objectName);
+    if (known != m_offeredActions.end() && known->second && known->second->objectName() == QLatin1String(objectName))
+        return known->second;
+    if (m_absentOfferedActions.contains(objectName))
+        return nullptr;
+    QAction* action = FindOfferedAction(QLatin1String(objectName));
+    if (action)
+        m_offeredActions[objectName] = action;
+    else
+        m_absentOfferedActions.insert(objectName);
+    return action;
+}
+
 void TandrelLoom::childEvent(QChildEvent* event)
 {
     // A new child may bring an action the refresh missed before.
-    if (event->added())
+    if (event->added()) {
         m_absentActions.clear();
+        m_absentOfferedActions.clear();
+    }
     QMainWindow::childEvent(event);
 }
 

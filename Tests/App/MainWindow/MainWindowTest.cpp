@@ -9,6 +9,7 @@
 #include "ViewHost/View2DWidget.h"
 #include "ViewHost/View3DWidget.h"
 
+#include "Ingredient/Animation/AnimationController.h"
 #include "Ingredient/FeatureSwitches.h"
 #include "Ingredient/Library/Library.h"
 #include "Common/PathUtility.h"
@@ -102,6 +103,56 @@ TEST(MainWindowActions, ANameFindsTheActionThatHoldsItNow)
     EXPECT_EQ(window.FindAction("action_EditUndo"), nullptr);
     undo->setObjectName("action_EditUndo");
     EXPECT_EQ(window.FindAction("action_EditUndo"), undo);
+}
+
+// The frame refresh keeps what it found for each name it spells: the check
+// mark still goes to the action that holds the name now, after the one it
+// found was renamed or deleted, and to one that came after the name was
+// missing.
+TEST(MainWindowActions, TheFrameRefreshMarksTheActionThatHoldsItsNameNow)
+{
+    ScopedSettingsFolder settings;
+    WindowInFrame<> built;
+    TandrelLoom& window = *built.window;
+    Tandrel::AnimationController& motion = Tandrel::Library::Instance().GetMotionController();
+    const bool repeat = motion.IsRepeat();
+    QAction* own = window.FindAction("actionRepeat");
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->isCheckable());
+    motion.SetRepeat(true);
+    window.UpdateToolBar();
+    EXPECT_TRUE(own->isChecked());
+
+    const auto standIn = [&window] {
+        auto* action = new QAction(&window);
+        action->setCheckable(true);
+        action->setObjectName("actionRepeat");
+        return action;
+    };
+    // Renamed: the refresh leaves it and marks the one named so now.
+    own->setObjectName("actionRepeatAside");
+    QAction* first = standIn();
+    motion.SetRepeat(false);
+    own->setChecked(true);
+    first->setChecked(true);
+    window.UpdateToolBar();
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_TRUE(own->isChecked());
+
+    // Deleted: nothing holds the name, then a new action does.
+    delete first;
+    motion.SetRepeat(true);
+    window.UpdateToolBar();
+    QAction* second = standIn();
+    window.UpdateToolBar();
+    EXPECT_TRUE(second->isChecked());
+
+    delete second;
+    own->setObjectName("actionRepeat");
+    motion.SetRepeat(false);
+    window.UpdateToolBar();
+    EXPECT_FALSE(own->isChecked());
+    motion.SetRepeat(repeat);
 }
 
 TEST(MainWindowGraphicSwitches, OnlyValidValuesAreStored)
