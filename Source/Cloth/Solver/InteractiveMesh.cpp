@@ -542,7 +542,14 @@ void InteractiveMesh::UpdateThickSweptVertexBounds(std::uint32_t count, float ma
 
 void InteractiveMesh::UpdateSweptTriangleBounds(float margin, float& mean)
 {
+    UpdateSweptTriangleBounds(m_StartPositions, m_Positions, margin, mean, {});
+}
+
+void InteractiveMesh::UpdateSweptTriangleBounds(std::span<const vec3> start, std::span<const vec3> now, float margin,
+                                                float& mean, std::span<SweptBox> packed)
+{
     const std::int64_t count = static_cast<std::int64_t>(m_TriangleRecords.size());
+    const bool packs = !packed.empty();
     std::int64_t sum = 0;
 #pragma omp parallel for schedule(static) reduction(+ : sum)
     for (std::int64_t t = 0; t < count; ++t) {
@@ -551,8 +558,9 @@ void InteractiveMesh::UpdateSweptTriangleBounds(float margin, float& mean)
         const std::uint32_t a = GetCorner(i, 0);
         const std::uint32_t b = GetCorner(i, 1);
         const std::uint32_t c = GetCorner(i, 2);
-        SetBox(record, m_StartPositions[a],
-               {m_StartPositions[b], m_StartPositions[c], m_Positions[a], m_Positions[b], m_Positions[c]}, margin);
+        SetBox(record, start[a], {start[b], start[c], now[a], now[b], now[c]}, margin);
+        if (packs)
+            packed[t] = {record.m_BoxMin, record.m_BoxMax};
         sum += BoxExtent(record);
     }
     mean = MeanExtent(sum, m_TriangleRecords.size());

@@ -7,6 +7,7 @@
 #include "Cloth/Solver/Mesh.h"
 #include "Cloth/Solver/ProximityCandidates.h"
 #include "Cloth/Solver/RecordPool.h"
+#include "Cloth/Solver/SweptBox.h"
 #include "Cloth/Solver/TeamCounts.h"
 #include "Cloth/Solver/ThreadSearchResults.h"
 #include "Cloth/Solver/Voxel.h"
@@ -96,6 +97,11 @@ public:
     void UpdateSweptVertexBounds(float margin);
     void UpdateThickSweptVertexBounds(std::uint32_t count, float margin);
     void UpdateSweptTriangleBounds(float margin, float& mean);
+    // The same from the start positions to the positions now given instead
+    // of the mesh's own, each box also packed into packed[t] unless packed
+    // is empty (else as long as the triangle records).
+    void UpdateSweptTriangleBounds(std::span<const vec3> start, std::span<const vec3> now, float margin, float& mean,
+                                   std::span<SweptBox> packed);
     void UpdateThickSweptTriangleBounds(std::uint32_t count, float margin);
     void UpdateSweptEdgeBounds(float margin, float& mean);
     // Swept edge boxes grown by 0.1, and the edge grid over the edges that

@@ -213,13 +213,14 @@ void SkinMesh::RebuildGrid()
 {
     if (m_PreviousOffsetPositions.size() != m_OffsetPositions.size())
         return;
-    // The boxes sweep the offset surface, not the skin.
-    std::swap(m_Positions, m_OffsetPositions);
-    std::swap(m_StartPositions, m_PreviousOffsetPositions);
+    // The boxes sweep the offset surface, not the skin. Every triangle's
+    // box, enabled or not, is packed in the same pass: the fill reads those
+    // the enable values name when it runs, and the pass below reads the
+    // packed boxes instead of the large records, which no core's cache
+    // holds whole.
+    m_GridBoxes.resize(m_TriangleRecords.size());
     float mean = 0.0f;
-    UpdateSweptTriangleBounds(kBoxMargin, mean);
-    std::swap(m_Positions, m_OffsetPositions);
-    std::swap(m_StartPositions, m_PreviousOffsetPositions);
+    UpdateSweptTriangleBounds(m_PreviousOffsetPositions, m_OffsetPositions, kBoxMargin, mean, m_GridBoxes);
 
     m_VertexGrid.SetCellSize(2.0f * mean);
     ++m_GridBuilds;
@@ -229,9 +230,6 @@ void SkinMesh::RebuildGrid()
     // same whichever thread meets which box first.
     const std::int64_t count = static_cast<std::int64_t>(std::min(m_EnableValues.size(), m_TriangleRecords.size()));
     m_GridMembers.assign(m_EnableValues.size(), 0);
-    // Every triangle's box, enabled or not: the fill reads those the enable
-    // values name when it runs.
-    m_GridBoxes.resize(m_TriangleRecords.size());
     float lowX = FLT_MAX;
     float lowY = FLT_MAX;
     float lowZ = FLT_MAX;
@@ -241,19 +239,18 @@ void SkinMesh::RebuildGrid()
 #pragma omp parallel for schedule(static) num_threads(GetSearchTeam()) reduction(min : lowX, lowY, lowZ) \
     reduction(max : highX, highY, highZ)
     for (std::int64_t t = 0; t < count; ++t) {
-        const InteractiveTriangle& record = m_TriangleRecords[t];
-        m_GridBoxes[t] = {record.m_BoxMin, record.m_BoxMax};
         std::int32_t& value = m_EnableValues[t];
         if (value <= 0)
             continue;
         value = 1;
         m_GridMembers[t] = 1;
-        lowX = std::min(lowX, record.m_BoxMin.x);
-        lowY = std::min(lowY, record.m_BoxMin.y);
-        lowZ = std::min(lowZ, record.m_BoxMin.z);
-        highX = std::max(highX, record.m_BoxMax.x);
-        highY = std::max(highY, record.m_BoxMax.y);
-        highZ = std::max(highZ, record.m_BoxMax.z);
+        const SweptBox& box = m_GridBoxes[t];
+        lowX = std::min(lowX, box.m_Min.x);
+        lowY = std::min(lowY, box.m_Min.y);
+        lowZ = std::min(lowZ, box.m_Min.z);
+        highX = std::max(highX, box.m_Max.x);
+        highY = std::max(highY, box.m_Max.y);
+        highZ = std::max(highZ, box.m_Max.z);
     }
     for (std::size_t t = static_cast<std::size_t>(count); t < m_EnableValues.size(); ++t) {
         if (m_EnableValues[t] > 0)
