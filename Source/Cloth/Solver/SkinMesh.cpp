@@ -439,9 +439,8 @@ std::uint32_t SkinMesh::WalkPosition(const std::array<std::int32_t, 3>& low, con
     for (std::int64_t x = kLow[0]; x <= kHigh[0]; ++x) {
         for (std::int64_t y = kLow[1]; y <= kHigh[1]; ++y) {
             for (std::int64_t z = kLow[2]; z <= kHigh[2]; ++z) {
-                ownBuckets[ownCount++] = Voxel::CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                                          static_cast<std::int32_t>(z))
-                    % table;
+                ownBuckets[ownCount++] = m_VertexGrid.BucketOfKey(Voxel::CellKey3D(
+                    static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)));
             }
         }
     }
@@ -451,9 +450,8 @@ std::uint32_t SkinMesh::WalkPosition(const std::array<std::int32_t, 3>& low, con
     for (std::int64_t x = low[0]; x <= high[0]; ++x) {
         for (std::int64_t y = low[1]; y <= high[1]; ++y) {
             for (std::int64_t z = low[2]; z <= high[2]; ++z, ++position) {
-                const std::uint32_t bucket = Voxel::CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                                              static_cast<std::int32_t>(z))
-                    % table;
+                const std::uint32_t bucket = m_VertexGrid.BucketOfKey(Voxel::CellKey3D(
+                    static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)));
                 if (std::find(ownBuckets.begin(), ownBuckets.begin() + ownCount, bucket) != ownBuckets.begin() + ownCount)
                     return position;
             }
