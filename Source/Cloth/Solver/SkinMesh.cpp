@@ -422,11 +422,17 @@ template <class Visit>
 void SkinMesh::ForEachGridTriangle(const std::array<std::int32_t, 3>& low, const std::array<std::int32_t, 3>& high,
                                    Visit&& visit) const
 {
+    if (m_VertexGrid.GetTableSize() == 0)
+        return;
+    // The key of the next cell along z is the key of this one plus the
+    // z factor, in the keys' own wrap-around arithmetic.
+    const std::uint32_t zStep = Voxel::CellKey3D(0, 0, 1);
     for (std::int64_t x = low[0]; x <= high[0]; ++x) {
         for (std::int64_t y = low[1]; y <= high[1]; ++y) {
-            for (std::int64_t z = low[2]; z <= high[2]; ++z) {
-                for (const std::uint32_t k : m_VertexGrid.GetCellBucket3D(
-                         static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)))
+            std::uint32_t key =
+                Voxel::CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), low[2]);
+            for (std::int64_t z = low[2]; z <= high[2]; ++z, key += zStep) {
+                for (const std::uint32_t k : m_VertexGrid.GetBucket(m_VertexGrid.BucketOfKey(key)))
                     visit(k);
             }
         }

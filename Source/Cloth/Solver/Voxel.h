@@ -253,13 +253,16 @@ void Voxel::ForEachBucket3D(const vec3& min, const vec3& max, Visit&& visit) con
 {
     const std::int64_t x1 = GetCellCoordinate(max.x, 0);
     const std::int64_t y1 = GetCellCoordinate(max.y, 1);
+    const std::int32_t z0 = GetCellCoordinate(min.z, 2);
     const std::int64_t z1 = GetCellCoordinate(max.z, 2);
+    // The key of the next cell along z is the key of this one plus the z
+    // factor, in the keys' own wrap-around arithmetic.
+    const std::uint32_t zStep = CellKey3D(0, 0, 1);
     for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
         for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
-            for (std::int64_t z = GetCellCoordinate(min.z, 2); z <= z1; ++z) {
-                visit(BucketOfKey(CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                            static_cast<std::int32_t>(z))));
-            }
+            std::uint32_t key = CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), z0);
+            for (std::int64_t z = z0; z <= z1; ++z, key += zStep)
+                visit(BucketOfKey(key));
         }
     }
 }
