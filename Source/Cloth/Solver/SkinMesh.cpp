@@ -31,6 +31,10 @@ constexpr std::int32_t kGridGrowth = 40;
 // for one cloth triangle; beyond them that triangle walks the grid.
 constexpr std::int64_t kMostOrderedCells = 64;
 constexpr std::size_t kMostHeldOffers = 32;
+// A scan of fewer of the body's triangles for those within the cloth's
+// reach stays on one thread, and a team scans in at most this many runs.
+constexpr std::size_t kLeastForTeamScan = 4096;
+constexpr int kMostScanMembers = 64;
 
 // Coordinates (s, t) of x along the two edges from origin, in their plane;
 // false for a degenerate triangle.
@@ -338,11 +342,39 @@ void SkinMesh::FillGridWithin(const vec3& min, const vec3& max)
         m_GridFill = GridFill::kReach;
         return;
     }
-    m_ReachTriangles.clear();
-    for (std::size_t t = 0; t < count; ++t) {
-        if (m_EnableValues[t] > 0 && BoxesOverlap3D(m_GridBoxes[t].m_Min, m_GridBoxes[t].m_Max, m_ReachMin, m_ReachMax))
-            m_ReachTriangles.push_back(static_cast<std::uint32_t>(t));
+    // The scan of the whole body runs on the team while the others would
+    // wait for it: each member lists the triangles of its own run of the
+    // body in place, and the runs then close up in order.
+    const int team = count >= kLeastForTeamScan ? std::clamp(GetSearchTeam(), 1, kMostScanMembers) : 1;
+    m_ReachTriangles.resize(count);
+    std::array<std::size_t, kMostScanMembers> runFirst{};
+    std::array<std::size_t, kMostScanMembers> runFound{};
+    std::size_t members = 1;
+#pragma omp parallel num_threads(team) if (team > 1)
+    {
+        const std::size_t self = static_cast<std::size_t>(omp_get_thread_num());
+        const std::size_t all = static_cast<std::size_t>(omp_get_num_threads());
+        const std::size_t first = count * self / all;
+        const std::size_t last = count * (self + 1) / all;
+        std::size_t next = first;
+        for (std::size_t t = first; t < last; ++t) {
+            if (m_EnableValues[t] > 0
+                && BoxesOverlap3D(m_GridBoxes[t].m_Min, m_GridBoxes[t].m_Max, m_ReachMin, m_ReachMax))
+                m_ReachTriangles[next++] = static_cast<std::uint32_t>(t);
+        }
+        runFirst[self] = first;
+        runFound[self] = next - first;
+        if (self == 0)
+            members = all;
     }
+    std::size_t reached = runFound[0];
+    for (std::size_t m = 1; m < members; ++m) {
+        const auto run = m_ReachTriangles.begin() + static_cast<std::ptrdiff_t>(runFirst[m]);
+        std::copy(run, run + static_cast<std::ptrdiff_t>(runFound[m]),
+                  m_ReachTriangles.begin() + static_cast<std::ptrdiff_t>(reached));
+        reached += runFound[m];
+    }
+    m_ReachTriangles.resize(reached);
     m_VertexGrid.BuildListedTriangles(m_ReachTriangles, m_GridBoxes, GetSearchTeam(), &m_TeamCounts);
     m_GridFill = GridFill::kReach;
 }
@@ -387,11 +419,17 @@ template <class Visit>
 void SkinMesh::ForEachGridTriangle(const std::array<std::int32_t, 3>& low, const std::array<std::int32_t, 3>& high,
                                    Visit&& visit) const
 {
+    if (m_VertexGrid.GetTableSize() == 0)
+        return;
+    // The key of the next cell along z is the key of this one plus the
+    // z factor, in the keys' own wrap-around arithmetic.
+    const std::uint32_t zStep = Voxel::CellKey3D(0, 0, 1);
     for (std::int64_t x = low[0]; x <= high[0]; ++x) {
         for (std::int64_t y = low[1]; y <= high[1]; ++y) {
-            for (std::int64_t z = low[2]; z <= high[2]; ++z) {
-                for (const std::uint32_t k : m_VertexGrid.GetCellBucket3D(
-                         static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)))
+            std::uint32_t key =
+                Voxel::CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), low[2]);
+            for (std::int64_t z = low[2]; z <= high[2]; ++z, key += zStep) {
+                for (const std::uint32_t k : m_VertexGrid.GetBucket(m_VertexGrid.BucketOfKey(key)))
                     visit(k);
             }
         }
@@ -436,9 +474,8 @@ std::uint32_t SkinMesh::WalkPosition(const std::array<std::int32_t, 3>& low, con
     for (std::int64_t x = kLow[0]; x <= kHigh[0]; ++x) {
         for (std::int64_t y = kLow[1]; y <= kHigh[1]; ++y) {
             for (std::int64_t z = kLow[2]; z <= kHigh[2]; ++z) {
-                ownBuckets[ownCount++] = Voxel::CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                                          static_cast<std::int32_t>(z))
-                    % table;
+                ownBuckets[ownCount++] = m_VertexGrid.BucketOfKey(Voxel::CellKey3D(
+                    static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)));
             }
         }
     }
@@ -448,9 +485,8 @@ std::uint32_t SkinMesh::WalkPosition(const std::array<std::int32_t, 3>& low, con
     for (std::int64_t x = low[0]; x <= high[0]; ++x) {
         for (std::int64_t y = low[1]; y <= high[1]; ++y) {
             for (std::int64_t z = low[2]; z <= high[2]; ++z, ++position) {
-                const std::uint32_t bucket = Voxel::CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                                              static_cast<std::int32_t>(z))
-                    % table;
+                const std::uint32_t bucket = m_VertexGrid.BucketOfKey(Voxel::CellKey3D(
+                    static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(z)));
                 if (std::find(ownBuckets.begin(), ownBuckets.begin() + ownCount, bucket) != ownBuckets.begin() + ownCount)
                     return position;
             }
@@ -518,7 +554,10 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
         return;
     if (GetStampBufferCount() == 0)
         AllocateThreadBuffers();
-    ResetContactIndices();
+    // The search's own stamps only: the stamps in the triangles' records
+    // serve the vertex test alone, whose callers reset them first, and on a
+    // large body their reset cost a fetch of every record at every step.
+    InteractiveMesh::ResetContactIndices();
 
     const std::span<const vec3> positions = std::as_const(cloth).GetPositions();
     const std::span<const vec3> startPositions = std::as_const(cloth).GetStartPositions();

@@ -17,25 +17,6 @@ namespace Tandrel {
 
 namespace {
 
-// trunc() to a 32-bit integer; values beyond its range (and NaN, from a
-// cell size of 0) are pinned instead of overflowing.
-std::int32_t TruncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<std::int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
-}
-
-// 32-bit wrap-around arithmetic, as the bucket keys expect it.
-std::int32_t WrapSubtract(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-
 // A build of fewer elements than this stays on one thread: a parallel build
 // passes over the table more often than a serial one.
 constexpr std::uint32_t kLeastForParallelBuild = 8192;
@@ -50,6 +31,7 @@ Voxel::~Voxel() = default;
 void Voxel::Clear()
 {
     m_TableSize = 0;
+    m_KeyScale = 0;
     m_BucketStarts = {};
     m_Entries = {};
     m_GrowthStep = 0;
@@ -61,6 +43,7 @@ void Voxel::Init(std::int32_t requestedSize, std::int32_t growthStep)
     // every bucket full at once.
     m_GrowthStep = static_cast<std::uint32_t>(growthStep < 1 ? 1 : growthStep);
     m_TableSize = NearestPrime(requestedSize < 0 ? 0 : requestedSize);
+    m_KeyScale = m_TableSize == 0 ? 0 : UINT64_MAX / m_TableSize + 1;
     // The buckets are made by the first build: a grid sized for a search
     // that never runs costs no memory.
     m_BucketStarts = {};
@@ -82,11 +65,6 @@ void Voxel::EnsureBuckets()
     m_BucketStarts.assign(static_cast<std::size_t>(m_TableSize) + 1, 0);
 }
 
-std::int32_t Voxel::GetCellCoordinate(float value, int axis) const
-{
-    return WrapSubtract(TruncateToInt(value / m_CellSize), m_Origin[axis]);
-}
-
 std::array<std::int32_t, 2> Voxel::GetCell2D(const vec2& point) const
 {
     return {GetCellCoordinate(point.x, 0), GetCellCoordinate(point.y, 1)};
@@ -95,17 +73,6 @@ std::array<std::int32_t, 2> Voxel::GetCell2D(const vec2& point) const
 std::int32_t Voxel::OriginFor(float lowest) const
 {
     return WrapSubtract(TruncateToInt(lowest / m_CellSize), 1);
-}
-
-std::uint32_t Voxel::CellKey2D(std::int32_t x, std::int32_t y)
-{
-    return (static_cast<std::uint32_t>(x) + 177573u) * 33u + static_cast<std::uint32_t>(y);
-}
-
-std::uint32_t Voxel::CellKey3D(std::int32_t x, std::int32_t y, std::int32_t z)
-{
-    return static_cast<std::uint32_t>(x) * 0x8DA6B343u + static_cast<std::uint32_t>(y) * 0xD8163841u
-        + static_cast<std::uint32_t>(z) * 0xCB1AB31Fu;
 }
 
 void Voxel::ResetBucketCounts()
@@ -289,13 +256,6 @@ void Voxel::PlaceOriginBelow(const vec3& lowest)
     SetOrigin(OriginFor(lowest.x), OriginFor(lowest.y), OriginFor(lowest.z));
 }
 
-std::span<const std::uint32_t> Voxel::GetBucket(std::uint32_t bucket) const
-{
-    if (std::size_t{bucket} + 1 >= m_BucketStarts.size())
-        return {};
-    return {m_Entries.data() + m_BucketStarts[bucket], m_BucketStarts[bucket + 1] - m_BucketStarts[bucket]};
-}
-
 std::uint32_t Voxel::GetBucketCapacity(std::uint32_t bucket) const
 {
     // The room the growth rule gives a bucket: whole growth steps, at least
@@ -304,20 +264,6 @@ std::uint32_t Voxel::GetBucketCapacity(std::uint32_t bucket) const
     const std::uint32_t count = static_cast<std::uint32_t>(GetBucket(bucket).size());
     const std::uint32_t steps = count == 0 ? 1 : (count + m_GrowthStep - 1) / m_GrowthStep;
     return steps * m_GrowthStep;
-}
-
-std::span<const std::uint32_t> Voxel::GetCellBucket2D(std::int32_t x, std::int32_t y) const
-{
-    if (m_TableSize == 0)
-        return {};
-    return GetBucket(CellKey2D(x, y) % m_TableSize);
-}
-
-std::span<const std::uint32_t> Voxel::GetCellBucket3D(std::int32_t x, std::int32_t y, std::int32_t z) const
-{
-    if (m_TableSize == 0)
-        return {};
-    return GetBucket(CellKey3D(x, y, z) % m_TableSize);
 }
 
 bool IsPrime(std::uint32_t x)

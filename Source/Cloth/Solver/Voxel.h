@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -58,7 +60,12 @@ public:
     const std::array<std::int32_t, 3>& GetOrigin() const { return m_Origin; }
 
     // trunc(value / cell size) minus the origin of the axis (0 x, 1 y, 2 z).
-    std::int32_t GetCellCoordinate(float value, int axis) const;
+    // Inline, with the bucket lookups below: a contact search asks them for
+    // every cell of every box it walks.
+    std::int32_t GetCellCoordinate(float value, int axis) const
+    {
+        return WrapSubtract(TruncateToInt(value / m_CellSize), m_Origin[axis]);
+    }
     std::array<std::int32_t, 2> GetCell2D(const vec2& point) const;
 
     // Each build replaces the content, numbering elements by their position.
@@ -96,11 +103,31 @@ public:
     void PlaceOriginBelow(const vec3& lowest);
 
     // Valid indices of a bucket, and the room the growth rule gives it.
-    std::span<const std::uint32_t> GetBucket(std::uint32_t bucket) const;
+    std::span<const std::uint32_t> GetBucket(std::uint32_t bucket) const
+    {
+        if (std::size_t{bucket} + 1 >= m_BucketStarts.size())
+            return {};
+        return {m_Entries.data() + m_BucketStarts[bucket], m_BucketStarts[bucket + 1] - m_BucketStarts[bucket]};
+    }
     std::uint32_t GetBucketCapacity(std::uint32_t bucket) const;
     // The bucket of a cell; empty on a grid without a table.
-    std::span<const std::uint32_t> GetCellBucket2D(std::int32_t x, std::int32_t y) const;
-    std::span<const std::uint32_t> GetCellBucket3D(std::int32_t x, std::int32_t y, std::int32_t z) const;
+    std::span<const std::uint32_t> GetCellBucket2D(std::int32_t x, std::int32_t y) const
+    {
+        return m_TableSize == 0 ? std::span<const std::uint32_t>() : GetBucket(BucketOfKey(CellKey2D(x, y)));
+    }
+    std::span<const std::uint32_t> GetCellBucket3D(std::int32_t x, std::int32_t y, std::int32_t z) const
+    {
+        return m_TableSize == 0 ? std::span<const std::uint32_t>() : GetBucket(BucketOfKey(CellKey3D(x, y, z)));
+    }
+    // key % the table size, on a grid with a table.
+    std::uint32_t BucketOfKey(std::uint32_t key) const
+    {
+        // The remainder from a multiplication by the table's 2^64 / size
+        // rounded up, exact for every 32-bit key and size: a division per
+        // cell cost more than the rest of a bucket visit.
+        const std::uint64_t fraction = m_KeyScale * key;
+        return static_cast<std::uint32_t>((static_cast<unsigned __int128>(fraction) * m_TableSize) >> 64);
+    }
     // visit(index) for every entry of every cell of the box; nothing on a
     // grid without a table.
     template <class Visit>
@@ -109,10 +136,34 @@ public:
     void ForEachCandidate3D(const vec3& min, const vec3& max, Visit&& visit) const;
 
     // Bucket keys before the modulo by the table size.
-    static std::uint32_t CellKey2D(std::int32_t x, std::int32_t y);
-    static std::uint32_t CellKey3D(std::int32_t x, std::int32_t y, std::int32_t z);
+    static std::uint32_t CellKey2D(std::int32_t x, std::int32_t y)
+    {
+        return (static_cast<std::uint32_t>(x) + 177573u) * 33u + static_cast<std::uint32_t>(y);
+    }
+    static std::uint32_t CellKey3D(std::int32_t x, std::int32_t y, std::int32_t z)
+    {
+        return static_cast<std::uint32_t>(x) * 0x8DA6B343u + static_cast<std::uint32_t>(y) * 0xD8163841u
+            + static_cast<std::uint32_t>(z) * 0xCB1AB31Fu;
+    }
 
 protected:
+    // trunc() to a 32-bit integer; values beyond its range (and NaN, from a
+    // cell size of 0) are pinned instead of overflowing.
+    static std::int32_t TruncateToInt(float value)
+    {
+        if (std::isnan(value))
+            return 0;
+        if (value >= 2147483647.0f)
+            return std::numeric_limits<std::int32_t>::max();
+        if (value <= -2147483648.0f)
+            return std::numeric_limits<std::int32_t>::min();
+        return static_cast<std::int32_t>(value);
+    }
+    // 32-bit wrap-around arithmetic, as the bucket keys expect it.
+    static std::int32_t WrapSubtract(std::int32_t a, std::int32_t b)
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+    }
     // For the builds of derived grids.
     void ResetBucketCounts();
     void SetOrigin(std::int32_t x, std::int32_t y, std::int32_t z) { m_Origin = {x, y, z}; }
@@ -148,6 +199,9 @@ private:
     float m_CellSize = 0.0f;
     std::uint32_t m_GrowthStep = 0;
     std::uint32_t m_TableSize = 0;
+    // 2^64 / m_TableSize rounded up (0 for a table of one bucket, whose
+    // remainders are all 0), for BucketOfKey.
+    std::uint64_t m_KeyScale = 0;
     // Bucket b holds m_Entries[m_BucketStarts[b]] up to, not including,
     // m_Entries[m_BucketStarts[b + 1]]. Makes the buckets of the table on
     // first use.
@@ -190,7 +244,7 @@ void Voxel::ForEachBucket2D(const vec2& min, const vec2& max, Visit&& visit) con
     const std::int64_t y1 = GetCellCoordinate(max.y, 1);
     for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
         for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y)
-            visit(CellKey2D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)) % m_TableSize);
+            visit(BucketOfKey(CellKey2D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))));
     }
 }
 
@@ -199,14 +253,16 @@ void Voxel::ForEachBucket3D(const vec3& min, const vec3& max, Visit&& visit) con
 {
     const std::int64_t x1 = GetCellCoordinate(max.x, 0);
     const std::int64_t y1 = GetCellCoordinate(max.y, 1);
+    const std::int32_t z0 = GetCellCoordinate(min.z, 2);
     const std::int64_t z1 = GetCellCoordinate(max.z, 2);
+    // The key of the next cell along z is the key of this one plus the z
+    // factor, in the keys' own wrap-around arithmetic.
+    const std::uint32_t zStep = CellKey3D(0, 0, 1);
     for (std::int64_t x = GetCellCoordinate(min.x, 0); x <= x1; ++x) {
         for (std::int64_t y = GetCellCoordinate(min.y, 1); y <= y1; ++y) {
-            for (std::int64_t z = GetCellCoordinate(min.z, 2); z <= z1; ++z) {
-                visit(CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                static_cast<std::int32_t>(z))
-                      % m_TableSize);
-            }
+            std::uint32_t key = CellKey3D(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), z0);
+            for (std::int64_t z = z0; z <= z1; ++z, key += zStep)
+                visit(BucketOfKey(key));
         }
     }
 }

@@ -96,6 +96,28 @@ TEST(SolverVoxel, CellKeysAndBuckets)
     EXPECT_EQ(Voxel::CellKey3D(-1, 0, 0) % 101u, 70u);
 }
 
+// The bucket of a key is its remainder by the table size, for every key up
+// to the largest and on tables from one bucket up to those of sizes near
+// the 32-bit limit, where a remainder made by multiplication is off by one
+// first.
+TEST(SolverVoxel, BucketOfKeyIsTheRemainderByTheTableSize)
+{
+    const std::int32_t requests[] = {0, 1, 24, 101, 64301, 1 << 20, 2147483000};
+    std::mt19937 random(7);
+    for (const std::int32_t request : requests) {
+        Voxel grid;
+        grid.Init(request, 40);
+        const std::uint32_t size = grid.GetTableSize();
+        ASSERT_GT(size, 0u);
+        std::vector<std::uint32_t> keys = {0u, 1u, size - 1, size, size + 1, 2 * size - 1, UINT32_MAX, UINT32_MAX - 1,
+                                           UINT32_MAX - size, UINT32_MAX / size * size, UINT32_MAX / size * size - 1};
+        for (int i = 0; i < 2000; ++i)
+            keys.push_back(static_cast<std::uint32_t>(random()));
+        for (const std::uint32_t key : keys)
+            EXPECT_EQ(grid.BucketOfKey(key), key % size) << "key " << key << " table " << size;
+    }
+}
+
 TEST(SolverVoxel, InitSizesTheTableByNearestPrime)
 {
     Voxel grid;
