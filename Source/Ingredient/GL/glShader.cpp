@@ -169,18 +169,14 @@ std::string glShader::DefinitionsFor(const std::string& definitions, int units, 
 {
     std::string all = definitions;
     const auto add = [&all](const std::string& line) { all += (all.empty() ? "" : "\n") + line; };
-    // A seam line's colour reads neither the other units, the normal map
-    // nor the lights: one build draws every line.
-    if (seamLine) {
-        add("#define TR_SEAM_LINE 1");
-        return all;
-    }
     if (units != kStagesOwnUnits)
         add("#define TR_TEXTURE_UNITS " + std::to_string(units));
     if (!normalMap)
         add("#define TR_NORMAL_MAP 0");
     if (!specular)
         add("#define TR_SPECULAR 0");
+    if (seamLine)
+        add("#define TR_SEAM_LINE 1");
     return all;
 }
 
