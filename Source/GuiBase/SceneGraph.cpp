@@ -960,11 +960,17 @@ std::vector<std::byte> SceneGraph::BackgroundKey(const KeptBackground::Target& t
     glActiveTexture(GL_TEXTURE0);
     glGetDoublev(GL_TEXTURE_MATRIX, matrix.data());
     append(matrix);
-    for (const GLenum state : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q, GL_TEXTURE_1D,
-                               GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP})
-        append(glIsEnabled(state));
+    // Every fixed-function unit textures the quad it is on for.
+    for (int other = 0; other < GetMaxTextureUnits(); ++other) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(other));
+        for (const GLenum state : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q,
+                                   GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP})
+            append(glIsEnabled(state));
+    }
     glActiveTexture(static_cast<GLenum>(unit));
-    for (const GLenum state : {GL_FOG, GL_COLOR_LOGIC_OP, GL_DITHER, GL_MULTISAMPLE, GL_COLOR_SUM})
+    for (const GLenum state : {GL_FOG, GL_COLOR_LOGIC_OP, GL_DITHER, GL_MULTISAMPLE, GL_COLOR_SUM,
+                               GL_FRAMEBUFFER_SRGB, GL_SAMPLE_MASK, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_SHADING,
+                               GL_FRAGMENT_PROGRAM_ARB})
         append(glIsEnabled(state));
     std::array<GLboolean, 4> mask{};
     glGetBooleanv(GL_COLOR_WRITEMASK, mask.data());

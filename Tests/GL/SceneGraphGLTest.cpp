@@ -831,4 +831,5 @@ TEST_F(SceneGraphGLTest, AKeptBackgroundPictureShowsOnlyWhileThePictureStays)
             EXPECT_TRUE(picture == drawn) << "the frame as one that draws the picture";
     }
     EXPECT_GE(scene.GetKeptBackgroundRestoreCount(), 2) << "the kept pictures were copied in";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "what the frames read of GL is there to read";
 }
