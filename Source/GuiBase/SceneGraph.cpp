@@ -35,6 +35,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace Tandrel {
@@ -134,6 +136,7 @@ SceneGraph::~SceneGraph()
     // The picture's GL texture goes with it, while the view's context is
     // still current.
     Library::Instance().ReleaseTexture(m_backgroundTexture);
+    m_keptBackground.Release();
     ReleaseShadowTarget();
     if (Library::Instance().GetMainShader() == m_mainProgram && m_mainProgram != nullptr) {
         Library::Instance().SetMainShader(nullptr);
@@ -210,6 +213,8 @@ void SceneGraph::SetBackgroundImage(const QString& path)
     Library& library = Library::Instance();
     library.ReleaseTexture(m_backgroundTexture);
     m_backgroundTexture = nullptr;
+    // A texture made later may take the address of the one let go.
+    ++m_backgroundGeneration;
     if (path.isEmpty())
         return;
     m_backgroundTexture = library.LoadTexture(path, QString());
@@ -338,6 +343,8 @@ void SceneGraph::InitializeGL(bool useShaders, bool shadows)
 {
     m_shadowsRequested = shadows;
     m_shadowKind = useShaders && shadows ? 1 : 0;
+    // A picture kept in another context is not this one's.
+    m_keptBackground.Forget();
     glewExperimental = GL_TRUE;
     glewInit();
     std::printf("OpenGL version supported by this platform (%s): \n",
@@ -486,6 +493,11 @@ void SceneGraph::RenderPasses(int width, int height, bool stereo)
     if (m_alphaMaxBlend && GLEW_VERSION_2_0)
         glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
     const bool hasChildren = m_root->GetChildCount() != 0;
+    // The kept picture is copied in before the shadow pass, which the copy
+    // would otherwise wait for the rasteriser to finish.
+    BackgroundPlan background;
+    if (hasChildren && !stereo)
+        background = PlanBackground(width, height);
     if (hasChildren && AreShadowsOn())
         UpdateShadowMap();
     else
@@ -511,11 +523,35 @@ void SceneGraph::RenderPasses(int width, int height, bool stereo)
     glLoadIdentity();
     // The software rasteriser writes every sample of a colour clear; an
     // opaque picture over all of them overwrites it anyway.
-    const GLbitfield colour = BackgroundHidesColourClear(width, height) ? 0 : GL_COLOR_BUFFER_BIT;
+    const GLbitfield colour = background.hidesClear ? 0 : GL_COLOR_BUFFER_BIT;
     glClear(colour | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    DrawBackgroundImage();
+    if (!background.restored) {
+        DrawBackgroundImage();
+        if (background.target)
+            m_keptBackground.Offer(std::move(background.key), *background.target);
+    }
     ReportFrameStage(m_frameProbe, FrameProbe::Stage::kBackground);
     RenderScenePass(width, height, false, false);
+}
+
+SceneGraph::BackgroundPlan SceneGraph::PlanBackground(int width, int height)
+{
+    BackgroundPlan plan;
+    const std::array<int, 4> viewport = ComputeViewport(width, height);
+    m_camera->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    m_camera->ApplyProjection(false, false, true);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    plan.hidesClear = BackgroundHidesColourClear(width, height);
+    // Only a picture over every sample is the whole target's colour.
+    if (!plan.hidesClear || !m_keepsBackground || !KeptBackground::IsSupported())
+        return plan;
+    plan.target = ReadColourTarget();
+    if (!plan.target)
+        return plan;
+    plan.key = BackgroundKey(*plan.target);
+    plan.restored = m_keptBackground.Restore(plan.key, *plan.target);
+    return plan;
 }
 
 void SceneGraph::RenderScenePass(int width, int height, bool stereo, bool leftEye)
@@ -853,6 +889,98 @@ void SceneGraph::DrawBackgroundImage()
     glPopAttrib();
 }
 
+std::optional<KeptBackground::Target> SceneGraph::ReadColourTarget()
+{
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    GLint drawBuffer = GL_NONE;
+    GLint secondBuffer = GL_NONE;
+    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
+    glGetIntegerv(GL_DRAW_BUFFER1, &secondBuffer);
+    if (framebuffer == 0 || drawBuffer != GL_COLOR_ATTACHMENT0 || secondBuffer != GL_NONE)
+        return std::nullopt;
+    GLint type = GL_NONE;
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    if (type != GL_RENDERBUFFER)
+        return std::nullopt;
+    KeptBackground::Target target;
+    target.renderbuffer = static_cast<GLuint>(name);
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.renderbuffer);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &target.width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &target.height);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &target.format);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &target.samples);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+    return target;
+}
+
+std::vector<std::byte> SceneGraph::BackgroundKey(const KeptBackground::Target& target) const
+{
+    std::vector<std::byte> key;
+    const auto append = [&key](const auto& value) {
+        const auto bytes = std::as_bytes(std::span(&value, 1));
+        key.insert(key.end(), bytes.begin(), bytes.end());
+    };
+    append(target.format);
+    append(target.samples);
+    append(target.width);
+    append(target.height);
+    // The picture: which one, and how it is sampled.
+    append(m_backgroundGeneration);
+    append(m_backgroundTexture);
+    if (m_backgroundTexture != nullptr) {
+        const Image* image = m_backgroundTexture->GetImage();
+        append(image);
+        append(image != nullptr ? image->GetGLTexture() : -1);
+        append(m_backgroundTexture->GetWrapS());
+        append(m_backgroundTexture->GetWrapT());
+        append(m_backgroundTexture->GetMinFilter());
+        append(m_backgroundTexture->GetMagFilter());
+        append(m_backgroundTexture->GetBorderColor());
+    }
+    // Where it lands: the quad through the projection, and the state of
+    // the frame's GL that the drawing does not set itself.
+    const BackgroundQuad quad = GetBackgroundQuad();
+    append(quad.left);
+    append(quad.right);
+    append(quad.bottom);
+    append(quad.top);
+    append(quad.z);
+    std::array<GLdouble, 16> matrix{};
+    glGetDoublev(GL_PROJECTION_MATRIX, matrix.data());
+    append(matrix);
+    GLint unit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetDoublev(GL_TEXTURE_MATRIX, matrix.data());
+    append(matrix);
+    // Every fixed-function unit textures the quad it is on for.
+    for (int other = 0; other < GetMaxTextureUnits(); ++other) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(other));
+        for (const GLenum state : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q,
+                                   GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP})
+            append(glIsEnabled(state));
+    }
+    glActiveTexture(static_cast<GLenum>(unit));
+    for (const GLenum state : {GL_FOG, GL_COLOR_LOGIC_OP, GL_DITHER, GL_MULTISAMPLE, GL_COLOR_SUM,
+                               GL_FRAMEBUFFER_SRGB, GL_SAMPLE_MASK, GL_SAMPLE_ALPHA_TO_ONE, GL_SAMPLE_SHADING,
+                               GL_FRAGMENT_PROGRAM_ARB})
+        append(glIsEnabled(state));
+    std::array<GLboolean, 4> mask{};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask.data());
+    append(mask);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    append(program);
+    return key;
+}
+
 SceneGraph::BackgroundQuad SceneGraph::GetBackgroundQuad() const
 {
     BackgroundQuad quad{-m_camera->GetHalfWidth(), m_camera->GetHalfWidth(), -m_camera->GetHalfHeight(),
@@ -893,31 +1021,8 @@ bool SceneGraph::BackgroundHidesColourClear(int width, int height) const
         return false;
     // The clear reaches the whole colour target: one renderbuffer of the
     // viewport's size.
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    GLint drawBuffer = GL_NONE;
-    GLint secondBuffer = GL_NONE;
-    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
-    glGetIntegerv(GL_DRAW_BUFFER1, &secondBuffer);
-    if (framebuffer == 0 || drawBuffer != GL_COLOR_ATTACHMENT0 || secondBuffer != GL_NONE)
-        return false;
-    GLint type = GL_NONE;
-    GLint name = 0;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-    if (type != GL_RENDERBUFFER)
-        return false;
-    GLint bound = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
-    GLint targetWidth = 0;
-    GLint targetHeight = 0;
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &targetWidth);
-    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &targetHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
-    if (targetWidth != width || targetHeight != height)
+    const std::optional<KeptBackground::Target> target = ReadColourTarget();
+    if (!target || target->width != width || target->height != height)
         return false;
     // The quad lies a hair beyond the near plane, inside the frustum's
     // edges there: it must reach past the outermost sample of every edge

@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
 
 #include "GuiBase/FrameProbe.h"
+#include "Ingredient/GL/KeptBackground.h"
 #include "Ingredient/GL/KeptShadowDepths.h"
 #include "Ingredient/GL/ShadowFootprint.h"
 
@@ -112,6 +115,12 @@ public:
     void SetKeepsStillShadows(bool keep) { m_keepsStillShadows = keep; }
     // Shadow passes that copied the still casters' depths back.
     int GetKeptShadowRestoreCount() const { return m_keptShadow.GetRestoreCount(); }
+    // Whether a frame may copy in the background picture an earlier frame
+    // drew under the same camera, size and picture instead of drawing it
+    // (on by default; the frame is the same either way).
+    void SetKeepsBackground(bool keep) { m_keepsBackground = keep; }
+    // Frames that copied the kept background picture in.
+    int GetKeptBackgroundRestoreCount() const { return m_keptBackground.GetRestoreCount(); }
     glShader* GetCurrentProgram() const { return m_currentProgram; }
     glShader* GetMainProgram() const { return m_mainProgram; }
     glShader* GetCartoonProgram() const { return m_cartoonProgram; }
@@ -161,6 +170,23 @@ private:
         float z;
     };
     BackgroundQuad GetBackgroundQuad() const;
+    // What a frame does with the background picture: whether it covers the
+    // colour clear, and whether the kept one was copied in; the target and
+    // key to offer the drawn one under, when it may be kept.
+    struct BackgroundPlan {
+        bool hidesClear = false;
+        bool restored = false;
+        std::optional<KeptBackground::Target> target;
+        std::vector<std::byte> key;
+    };
+    // Applies the frame's viewport and projection, then copies in the kept
+    // picture when it matches the frame.
+    BackgroundPlan PlanBackground(int width, int height);
+    // The draw framebuffer's one colour renderbuffer; none for the default
+    // framebuffer, several draw buffers or a texture.
+    static std::optional<KeptBackground::Target> ReadColourTarget();
+    // Everything the drawn picture depends on, with the current projection.
+    std::vector<std::byte> BackgroundKey(const KeptBackground::Target& target) const;
 
     void LoadPrograms();
     void SetUpShadowTarget();
@@ -205,6 +231,11 @@ private:
     ShadowFootprint::Rect m_shadowOverKept;
     bool m_keepsStillShadows = true;
     KeptShadowDepths m_keptShadow;
+    KeptBackground m_keptBackground;
+    bool m_keepsBackground = true;
+    // Counts the pictures set, so that a key never takes a new picture for
+    // one let go at the same address.
+    uint64_t m_backgroundGeneration = 0;
     Texture* m_backgroundTexture = nullptr;
     std::array<float, 4> m_clearColor{0.4f, 0.4f, 0.4f, 1.0f};
     std::array<float, 4> m_defaultClearColor{0.4f, 0.4f, 0.4f, 1.0f};

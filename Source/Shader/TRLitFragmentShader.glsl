@@ -41,6 +41,13 @@
 #ifndef TR_SPECULAR
 #define TR_SPECULAR 1
 #endif
+// 1 for the build that draws seam lines (bSeamLine 1), whose colour is unit
+// 0's texel times the current colour: the lighting it would throw away is
+// left out, which the software rasteriser would otherwise work out for
+// every pixel of the line.
+#ifndef TR_SEAM_LINE
+#define TR_SEAM_LINE 0
+#endif
 // The scene builds the program for its lights as well: how many are on
 // (TR_LIGHT_COUNT), which one the shadow map is drawn from
 // (TR_SHADOW_LIGHT, -1 for none) and the w of each light's position
@@ -151,6 +158,9 @@ vec3 LightTerm(int i, vec3 n, vec3 v, Surface surface, float shadow)
 
 void main()
 {
+#if TR_SEAM_LINE
+    gl_FragColor = texture2D(sTexture0, gl_TexCoord[0].st) * gl_Color;
+#else
     Surface surface = Surface(gl_FrontMaterial.ambient.rgb, gl_FrontMaterial.diffuse.rgb,
                               gl_FrontMaterial.specular.rgb, gl_FrontMaterial.diffuse.a);
 #if TR_TEXTURE_UNITS > 0
@@ -206,4 +216,5 @@ void main()
     vec4 line = t0 * gl_Color;
     vec4 result = bUseLight == 0 ? gl_Color : vec4(colour, surface.alpha);
     gl_FragColor = bSeamLine == 1 ? line : result;
+#endif
 }

@@ -13,6 +13,10 @@
 #include "Ingredient/Transformer3D.h"
 #include "Ingredient/GL/glShader.h"
 
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -754,4 +758,78 @@ TEST_F(SceneGraphGLTest, NothingTheTargetHeldBeforeAFrameShowsThroughTheBackgrou
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
     }
+}
+
+// A frame may copy in the background picture the frames before drew; what
+// it shows is what drawing the picture shows, and a new picture, or the
+// picture hidden and shown again, shows at once, never the kept one.
+TEST_F(SceneGraphGLTest, AKeptBackgroundPictureShowsOnlyWhileThePictureStays)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto pictureFile = [&folder](const char* name, Qt::GlobalColor colour) {
+        QImage image(8, 8, QImage::Format_RGB888);
+        image.fill(colour);
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(image.save(path));
+        return path;
+    };
+    const QString red = pictureFile("red.png", Qt::red);
+    const QString green = pictureFile("green.png", Qt::green);
+
+    SceneGraph scene;
+    scene.SetShadowMapLimit(1024);
+    scene.InitializeGL(true, true);
+    Stage(scene);
+    scene.SetClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+    // Each frame over a target that holds magenta, which must not show.
+    const auto frame = [&] {
+        target.Fill(1.0f, 0.0f, 1.0f);
+        scene.ApplyBaseGLState();
+        scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
+        return target.Picture();
+    };
+    // A corner above the plate, where the picture shows.
+    const auto corner = [&] { return target.Pixel(2, kSceneGLHeight - 3); };
+    const std::array<int, 4> redPixel{255, 0, 0, 255};
+    const std::array<int, 4> greenPixel{0, 255, 0, 255};
+
+    // The clear colour as this target holds it.
+    target.Fill(0.2f, 0.3f, 0.4f);
+    const std::array<int, 4> clearPixel = corner();
+    scene.SetKeepsBackground(false);
+    scene.ShowBackgroundImage(true);
+    scene.SetBackgroundImage(red);
+    const std::vector<unsigned char> drawn = frame();
+    EXPECT_EQ(corner(), redPixel);
+    scene.SetKeepsBackground(true);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::array<int, 4> shown;
+    };
+    const Step steps[] = {
+        {"the first frame", [] {}, redPixel},
+        {"the second frame, which keeps the picture", [] {}, redPixel},
+        {"a frame that copies it in", [] {}, redPixel},
+        {"another picture", [&] { scene.SetBackgroundImage(green); }, greenPixel},
+        {"the new picture again", [] {}, greenPixel},
+        {"the new picture kept", [] {}, greenPixel},
+        {"the picture hidden", [&] { scene.ShowBackgroundImage(false); }, clearPixel},
+        {"the picture shown again", [&] { scene.ShowBackgroundImage(true); }, greenPixel},
+        {"the first picture back", [&] { scene.SetBackgroundImage(red); }, redPixel},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::vector<unsigned char> picture = frame();
+        EXPECT_EQ(corner(), step.shown);
+        if (step.shown == redPixel)
+            EXPECT_TRUE(picture == drawn) << "the frame as one that draws the picture";
+    }
+    EXPECT_GE(scene.GetKeptBackgroundRestoreCount(), 2) << "the kept pictures were copied in";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "what the frames read of GL is there to read";
 }

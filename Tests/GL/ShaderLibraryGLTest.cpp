@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Tandrel;
@@ -463,6 +464,78 @@ TEST_F(ShaderLibraryGLTest, ASeamLineDrawsTheFirstUnitsTexelWhereNoCodeReadsIt)
         EXPECT_EQ(rgba, c.colour);
         program->SetSeamLine(false);
         program->Unbind();
+    }
+    glDeleteTextures(1, &texture);
+}
+
+// The build for seam lines leaves out the lighting the line's colour never
+// takes: lit, in any colour, it draws every bit the whole program draws for
+// the line, and once the line is off the lit picture is back.
+TEST_F(ShaderLibraryGLTest, TheSeamLinesBuildDrawsWhatTheWholeProgramDrawsForTheLine)
+{
+    glShader* program = Tandrel::Test::LoadSceneLitProgram(m_manager);
+    ASSERT_NE(program, nullptr);
+    program->SetVariesByTextureUnits(true);
+    // The same stages, built once: the line's colour picked by the uniform.
+    glShaderManager wholeManager;
+    glShader* whole = Tandrel::Test::LoadSceneLitProgram(wholeManager);
+    ASSERT_NE(whole, nullptr);
+    constexpr int kSize = 16;
+    GLuint texture = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Filtered between unlike texels, so that every pixel's colour is a sum.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const std::array<unsigned char, 16> texels{200, 100, 50, 255, 10, 250, 90, 128, 77, 33, 222, 200, 140, 180, 5, 60};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const float position[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+    const float diffuse[4] = {0.8f, 0.7f, 0.6f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+
+    const auto draw = [&](glShader& shader, bool seamLine, const std::array<float, 4>& colour) {
+        const Tandrel::Test::TextureRenderTarget target(kSize);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        shader.Bind();
+        shader.SetUniformInt("bUseLight", 1);
+        shader.SetUniformInt("uLightCount", 1);
+        // The lit surface takes unit 0's texel too: the line's build and
+        // the lit one read the same units, and only the line switches them.
+        const int baseColour[] = {0};
+        EncodeFlagsInFogEnd(&shader, 1, baseColour);
+        shader.SetSeamLine(seamLine);
+        glColor4fv(colour.data());
+        glBegin(GL_QUADS);
+        const std::array<std::array<float, 2>, 4> corners{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
+        for (const auto& c : corners) {
+            glNormal3f(c[0] * 0.3f, c[1] * 0.2f, 1.0f);
+            glTexCoord2f(c[0] * 0.5f + 0.5f, c[1] * 0.5f + 0.5f);
+            glVertex2f(c[0], c[1]);
+        }
+        glEnd();
+        std::vector<unsigned char> rgba(4 * kSize * kSize);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const GLuint drawnBy = shader.GetProgram();
+        shader.SetSeamLine(false);
+        shader.Unbind();
+        return std::pair{rgba, drawnBy};
+    };
+
+    const std::array<std::array<float, 4>, 3> colours{{{1, 1, 1, 1}, {0.7f, 0.45f, 0.3f, 0.9f}, {0.2f, 1, 0.55f, 0.35f}}};
+    for (const auto& colour : colours) {
+        SCOPED_TRACE(colour[0]);
+        const auto [wholeLine, wholeProgram] = draw(*whole, true, colour);
+        const auto [lit, litProgram] = draw(*program, false, colour);
+        const auto [line, lineProgram] = draw(*program, true, colour);
+        const auto [litAgain, againProgram] = draw(*program, false, colour);
+        EXPECT_NE(lineProgram, litProgram) << "the line's own build drew it";
+        EXPECT_TRUE(line == wholeLine);
+        EXPECT_FALSE(line == lit) << "the line's colour is not the lit one, or the test shows nothing";
+        EXPECT_TRUE(litAgain == lit) << "lit again after the line";
+        EXPECT_EQ(againProgram, litProgram);
     }
     glDeleteTextures(1, &texture);
 }

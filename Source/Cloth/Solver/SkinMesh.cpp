@@ -35,6 +35,20 @@ constexpr std::size_t kMostHeldOffers = 32;
 // reach stays on one thread, and a team scans in at most this many runs.
 constexpr std::size_t kLeastForTeamScan = 4096;
 constexpr int kMostScanMembers = 64;
+// A cloth of fewer triangles takes their reach on one thread.
+constexpr std::int64_t kLeastForTeamReach = 2048;
+
+// A cloth box's face taken into the reach: a face that is not a number (or
+// infinite) reaches without end, whatever comes after it.
+float ReachLow(float reach, float low)
+{
+    return low >= -FLT_MAX ? std::min(reach, low) : -INFINITY;
+}
+
+float ReachHigh(float reach, float high)
+{
+    return high <= FLT_MAX ? std::max(reach, high) : INFINITY;
+}
 
 // Coordinates (s, t) of x along the two edges from origin, in their plane;
 // false for a degenerate triangle.
@@ -577,20 +591,29 @@ void SkinMesh::DetectContacts(DeforTandrel& cloth, bool triangleVertex, bool ver
     // cloth triangles' boxes, grown by the listing's skin. A box that is not
     // a number overlaps everything it meets: it takes the whole grid.
     {
-        vec3 reachMin(FLT_MAX, FLT_MAX, FLT_MAX);
-        vec3 reachMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        // On the search's team: the boxes were last written on the cores
+        // that swept them, and one thread fetched every record.
+        float lowX = FLT_MAX;
+        float lowY = FLT_MAX;
+        float lowZ = FLT_MAX;
+        float highX = -FLT_MAX;
+        float highY = -FLT_MAX;
+        float highZ = -FLT_MAX;
+        const int team = activeTriangles >= kLeastForTeamReach ? threads : 1;
+#pragma omp parallel for schedule(static) num_threads(team) reduction(min : lowX, lowY, lowZ) \
+    reduction(max : highX, highY, highZ) if (team > 1)
         for (std::int64_t b = 0; b < activeTriangles; ++b) {
             const InteractiveTriangle& box = clothTriangles[static_cast<std::size_t>(b)];
-            for (int axis = 0; axis < 3; ++axis) {
-                const float low = box.m_BoxMin[axis];
-                const float high = box.m_BoxMax[axis];
-                reachMin[axis] = low >= -FLT_MAX ? std::min(reachMin[axis], low) : -INFINITY;
-                reachMax[axis] = high <= FLT_MAX ? std::max(reachMax[axis], high) : INFINITY;
-            }
+            lowX = ReachLow(lowX, box.m_BoxMin.x);
+            lowY = ReachLow(lowY, box.m_BoxMin.y);
+            lowZ = ReachLow(lowZ, box.m_BoxMin.z);
+            highX = ReachHigh(highX, box.m_BoxMax.x);
+            highY = ReachHigh(highY, box.m_BoxMax.y);
+            highZ = ReachHigh(highZ, box.m_BoxMax.z);
         }
         const float skin = m_Candidates.PlanSkin(m_VertexGrid.GetCellSize());
         const vec3 grow(skin, skin, skin);
-        FillGridWithin(reachMin - grow, reachMax + grow);
+        FillGridWithin(vec3(lowX, lowY, lowZ) - grow, vec3(highX, highY, highZ) + grow);
     }
 
     // The listing serves the cloth triangles whose boxes, together with the

@@ -120,7 +120,7 @@ bool glShader::Specialise(const std::string& definitions)
 {
     if (!IsGLSLAvailable() || !m_linked || definitions == m_definitions)
         return m_linked;
-    if (!UseBuild(DefinitionsFor(definitions, m_textureUnits, m_normalMap, m_specular)))
+    if (!UseBuild(DefinitionsFor(definitions, m_textureUnits, m_normalMap, m_specular, m_seamLine)))
         return false;
     m_definitions = definitions;
     return true;
@@ -131,16 +131,20 @@ void glShader::UseTextureUnits(int units)
     units = std::clamp(units, m_seamLine ? 1 : 0, kLitTextureUnits);
     if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || units == m_textureUnits)
         return;
-    if (UseBuild(DefinitionsFor(m_definitions, units, m_normalMap, m_specular)))
+    if (UseBuild(DefinitionsFor(m_definitions, units, m_normalMap, m_specular, m_seamLine)))
         m_textureUnits = units;
 }
 
 void glShader::SetSeamLine(bool on)
 {
     SetUniformInt("bSeamLine", on ? 1 : 0);
+    const bool was = m_seamLine;
     m_seamLine = on;
     if (on && m_textureUnits == 0)
         UseTextureUnits(1);
+    // The line's build; should it fail, the uniform picks the line's colour.
+    if (m_variesByTextureUnits && IsGLSLAvailable() && m_linked && on != was)
+        UseBuild(DefinitionsFor(m_definitions, m_textureUnits, m_normalMap, m_specular, on));
 }
 
 void glShader::SetNormalMap(bool on)
@@ -148,7 +152,7 @@ void glShader::SetNormalMap(bool on)
     SetUniformInt("bUseNormal", on ? 1 : 0);
     if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || on == m_normalMap)
         return;
-    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, on, m_specular)))
+    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, on, m_specular, m_seamLine)))
         m_normalMap = on;
 }
 
@@ -156,11 +160,12 @@ void glShader::SetSpecular(bool on)
 {
     if (!m_variesByTextureUnits || !IsGLSLAvailable() || !m_linked || on == m_specular)
         return;
-    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, m_normalMap, on)))
+    if (UseBuild(DefinitionsFor(m_definitions, m_textureUnits, m_normalMap, on, m_seamLine)))
         m_specular = on;
 }
 
-std::string glShader::DefinitionsFor(const std::string& definitions, int units, bool normalMap, bool specular) const
+std::string glShader::DefinitionsFor(const std::string& definitions, int units, bool normalMap, bool specular,
+                                     bool seamLine) const
 {
     std::string all = definitions;
     const auto add = [&all](const std::string& line) { all += (all.empty() ? "" : "\n") + line; };
@@ -170,6 +175,8 @@ std::string glShader::DefinitionsFor(const std::string& definitions, int units, 
         add("#define TR_NORMAL_MAP 0");
     if (!specular)
         add("#define TR_SPECULAR 0");
+    if (seamLine)
+        add("#define TR_SEAM_LINE 1");
     return all;
 }
 

@@ -63,7 +63,9 @@ public:
     int GetTextureUnits() const { return m_textureUnits; }
     static constexpr int kStagesOwnUnits = -1;
     // "bSeamLine" 1 or 0. A seam line draws unit 0's texel, so while it is
-    // on a program that varies by texture units reads at least that unit.
+    // on a program that varies by texture units reads at least that unit;
+    // such a program switches to a build that computes the line's colour
+    // alone (TR_SEAM_LINE 1), every lit term of which the line leaves out.
     void SetSeamLine(bool on);
     // "bUseNormal" 1 or 0; a program that varies by texture units is also
     // built without the normal map's read for materials that have none
@@ -124,8 +126,9 @@ private:
     // Sets the remembered values on the program, which is current.
     void RestoreValues();
     // The caller's definitions with those of the texture units, the normal
-    // map and the specular term.
-    std::string DefinitionsFor(const std::string& definitions, int units, bool normalMap, bool specular) const;
+    // map and the specular term, or of the seam line's build.
+    std::string DefinitionsFor(const std::string& definitions, int units, bool normalMap, bool specular,
+                               bool seamLine) const;
     // Makes the build of these definitions (the stages' own program for
     // none) the program, building it when there is none: false, keeping the
     // program, when it does not compile or link.
