@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -646,6 +647,9 @@ private:
     QAction* FindOfferedAction(const char* objectName);
     std::unordered_map<const char*, QPointer<QAction>> m_offeredActions;
     std::unordered_set<const char*> m_absentOfferedActions;
+    // The tool-bar refresh runs; the names of the window's actions it took.
+    bool m_isRefreshingToolBar = false;
+    std::optional<QSet<QString>> m_refreshActionNames;
 };
 
 // The one main window; set by the start-up, deleted at the end of the run.

@@ -154,6 +154,18 @@ void TandrelLoom::UpdateToolBar()
     Tandrel::Library& library = Tandrel::Library::Instance();
     const int mode = library.GetApplicationMode();
     const auto find = [this](const char* name) { return FindOfferedAction(name); };
+    // The names of the window's actions, taken at this refresh's first miss
+    // and for its misses only.
+    struct RefreshNamesScope {
+        std::optional<QSet<QString>>& names;
+        bool& refreshing;
+        ~RefreshNamesScope()
+        {
+            names.reset();
+            refreshing = false;
+        }
+    } const refreshNames{m_refreshActionNames, m_isRefreshingToolBar};
+    m_isRefreshingToolBar = true;
 
     if (m_pTitleFrame && m_pTitleFrame->m_pTitleBar) {
         if (mode == Tandrel::kSimulationMode)
@@ -251,7 +263,18 @@ QAction* TandrelLoom::FindOfferedAction(const QString& objectName)
         return known;
     if (m_absentActions.contains(objectName))
         return nullptr;
-    QAction* action = FindAction(objectName);
+    // After a new child (a dialog the window opened) every name the window
+    // does not hold is missed again; a search of all its widgets for each
+    // would make one slow frame. The refresh's misses share one walk, and a
+    // name none of its actions holds needs no search of its own.
+    if (m_isRefreshingToolBar && !m_refreshActionNames) {
+        QSet<QString> names;
+        for (const QAction* action : findChildren<QAction*>())
+            names.insert(action->objectName());
+        m_refreshActionNames = std::move(names);
+    }
+    QAction* action = m_refreshActionNames && !m_refreshActionNames->contains(objectName) ? nullptr
+                                                                                          : FindAction(objectName);
     if (!action)
         m_absentActions.insert(objectName);
     return action;

@@ -181,6 +181,10 @@ public:
     // While on, the steps that AdvanceClothStep would run on this thread go
     // to the worker instead, as IsStepBeside tells.
     void SetStepHandOff(bool on) { m_handOffSteps = on; }
+    // While on, a step's end leaves the render shapes as they are, for a
+    // batch of steps of which only the last is shown; switched off, they
+    // follow the steps that ended meanwhile.
+    void HoldRenderShapes(bool hold);
     bool IsStepBeside() const override { return m_stepBeside; }
     void JoinSolverStep() override;
     void StopSolverStepBeside() override;
@@ -376,6 +380,9 @@ private:
     // solver's arrays are the worker's from the hand-off to the join.
     bool m_handOffSteps = false;
     bool m_stepBeside = false;
+    // Whether the render shapes are held, and whether a step ended since.
+    bool m_renderShapesHeld = false;
+    bool m_renderShapesBehind = false;
     // Asks the worker to leave the step at its next phase or solve
     // iteration.
     std::atomic<bool> m_stopStepBeside = false;

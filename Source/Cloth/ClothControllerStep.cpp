@@ -160,12 +160,21 @@ void ClothController::EndClothStep()
             pattern->SetDraped(true);
     }
     WriteBackPositions(m_patterns);
-    UpdateRenderShapesIfShown();
+    m_renderShapesBehind = m_renderShapesHeld;
+    if (!m_renderShapesHeld)
+        UpdateRenderShapesIfShown();
     UpdateMapDisplay();
     if (m_startUpStepsLeft > 0)
         --m_startUpStepsLeft;
     if (std::function<void()> action = std::exchange(m_stepEndAction, {}))
         action();
+}
+
+void ClothController::HoldRenderShapes(bool hold)
+{
+    m_renderShapesHeld = hold;
+    if (!hold && std::exchange(m_renderShapesBehind, false))
+        UpdateRenderShapesIfShown();
 }
 
 void ClothController::ReadySteps(float dt, const DeforTandrelProperties* properties)

@@ -43,9 +43,21 @@ void SimulationRunner::StepScene(Library& library, uint32_t count, float dt, boo
     if (ClothController* cloth = library.GetClothController())
         cloth->FinishClothStep();
     PrepareScene(library);
+    // The frame shows where its last step leaves the cloth: the render
+    // shapes follow once, after the steps.
+    struct HeldShapesScope {
+        Library& library;
+        ~HeldShapesScope()
+        {
+            if (ClothController* cloth = library.GetClothController())
+                cloth->HoldRenderShapes(false);
+        }
+    } const heldShapes{library};
     for (uint32_t step = 0; step < count; ++step) {
         if (BeginSceneStep(library, dt))
             motionEnded = true;
+        if (ClothController* cloth = library.GetClothController())
+            cloth->HoldRenderShapes(true);
         library.StepControllers(kElementTypeClothController, dt);
         EndSceneStep(library);
     }

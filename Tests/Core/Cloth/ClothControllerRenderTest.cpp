@@ -1,6 +1,7 @@
 // The cloth's render shapes: layouts (one layer, thick), overlays, fold
 // rendering, thickness offsets, the per-step update and the display modes.
 #include "Cloth/ClothController.h"
+#include "Cloth/SimulationRunner.h"
 
 #include "Core/ClothControllerScenes.h"
 #include "Common/InterfaceColors.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 using namespace Tandrel;
 
@@ -569,6 +572,41 @@ TEST_F(ClothRenderTest, EdgeBandOfTheOutlineFollowsTheUpdate)
     ASSERT_FALSE(band.empty());
     for (size_t k = 2; k < band.size(); k += 3)
         EXPECT_NEAR(band[k], 5.0f, 1e-4f) << k;
+    ClothRenderDropShapes(cloth);
+}
+
+// A recorded frame of several steps shows where its last step left the
+// pieces, and the render shapes are not held after it: a step of its own
+// shows at once.
+TEST_F(ClothRenderTest, AFrameOfStepsShowsWhereItsLastStepLeftThePiece)
+{
+    Pattern& pattern = AddSquare(2, 2);
+    ClothController& cloth = m_garment.Register();
+    cloth.SetDisplayMode(ClothController::kModeTexture);
+    cloth.RebuildRenderTransformer(true);
+    cloth.BuildCloth();
+    cloth.SetActive(true);
+    ASSERT_TRUE(cloth.HasShownRenderShapes());
+    const auto expectShown = [&pattern] {
+        const ClothShape* shape = RenderClothShapeOf(pattern);
+        ASSERT_NE(shape, nullptr);
+        const std::span<const vec3> shown = shape->GetPositions();
+        const std::vector<vec3>& points = pattern.GetPositions3D();
+        ASSERT_EQ(shown.size(), points.size());
+        for (size_t v = 0; v < points.size(); ++v)
+            EXPECT_EQ(shown[v], points[v]) << v;
+    };
+    constexpr float kStep = 0.01f;
+    for (const uint32_t steps : {1u, 2u, 3u}) {
+        SCOPED_TRACE(steps);
+        const std::vector<vec3> before = pattern.GetPositions3D();
+        bool motionEnded = false;
+        SimulationRunner::StepScene(Library::Instance(), steps, kStep, motionEnded);
+        EXPECT_NE(pattern.GetPositions3D(), before);  // the piece falls
+        expectShown();
+    }
+    EXPECT_TRUE(cloth.Step(kStep, nullptr));
+    expectShown();
     ClothRenderDropShapes(cloth);
 }
 
