@@ -36,7 +36,6 @@ using TandrelAppTest::WindowInFrame;
 
 // Coarse enough for the sanitizer build.
 constexpr float kParticleDistance = 150.0f;
-constexpr int kStepWaitMs = 60000;
 
 void CloseDuringTheStartUp(bool halfway)
 {
@@ -69,12 +68,20 @@ void CloseDuringTheStartUp(bool halfway)
     scene->OnTimerTick();
     ASSERT_TRUE(scene->IsStartUpRunning());
     if (halfway) {
-        // Slices of one phase each: the frame timer stands inside a step.
-        Tandrel::GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
+        // The frame timer's slice with no time to spare, run here before the
+        // timer starts: it cuts the start-up step it begins after a phase.
+        // Left to the running timer, the turns of the event loop before a
+        // look would go on with the step, and a fast build ends the whole
+        // start-up before one finds a step cut.
+        const Tandrel::GarmentCloth* cloth = Library::Instance().GetGarmentCloth();
         scene->SetFrameBudget(0.0);
-        scene->CreateTimer();
-        ASSERT_TRUE(QTest::qWaitFor([cloth] { return cloth->IsClothStepUnderway(); }, kStepWaitMs));
+        scene->OnTimerSlice(0.0);
+        ASSERT_TRUE(cloth->IsClothStepUnderway());
+        ASSERT_TRUE(scene->IsStartUpTickUnderway());
         ASSERT_TRUE(scene->IsStartUpRunning());
+        // The close finds the timer running, as in the program; no turn of
+        // the event loop comes between.
+        scene->CreateTimer();
     }
 
     delete built.window;
