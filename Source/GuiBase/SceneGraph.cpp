@@ -431,6 +431,7 @@ GLuint SceneGraph::CreateShadowTexture(GLint filter) const
 void SceneGraph::SetUpShadowTarget()
 {
     m_keptShadow.Forget();
+    m_shadowCastersKey.clear();
     m_shadowTextureUnit = GL_TEXTURE0 + static_cast<GLenum>(GetMaxTextureUnits() - 1);
     if (GLEW_EXT_framebuffer_object || GLEW_ARB_framebuffer_object) {
         GLint windowFramebuffer = 0;
@@ -480,6 +481,7 @@ void SceneGraph::SetUpShadowTarget()
 void SceneGraph::ReleaseShadowTarget()
 {
     m_keptShadow.Forget();
+    m_shadowCastersKey.clear();
     m_shadowFramebuffer.reset();
     if (m_shadowTexture != 0 && HasCurrentGLContext())
         glDeleteTextures(1, &m_shadowTexture);
@@ -689,7 +691,6 @@ void SceneGraph::RenderShadowMap()
     const Light* light = FindShadowLight();
     if (light == nullptr)
         return;
-    ++m_shadowMapDraws;
     // The window may draw into a framebuffer of its own (the program's GL
     // windows do); the scene passes must go back to it, not to framebuffer 0.
     GLint windowFramebuffer = 0;
@@ -716,11 +717,17 @@ void SceneGraph::RenderShadowMap()
     glPushMatrix();
     glLoadIdentity();
     LookFromLight(light->GetPosition());
-    {
+    // A redraw asked for a change that moved no caster (a colour, a
+    // selection, a cloth at rest) finds the depths of the same casters
+    // in the map already.
+    std::vector<std::byte> key = KeyOfEveryCaster();
+    if (key.empty() || key != m_shadowCastersKey) {
+        ++m_shadowMapDraws;
         ShadowFootprint footprint(m_shadowMapWidth, m_shadowMapHeight);
         const ShadowFootprint::Rect copied = DrawShadowCasters();
         m_shadowOverKept = footprint.Drawn();
         m_shadowDrawn = ShadowFootprint::Union(m_shadowOverKept, copied);
+        m_shadowCastersKey = std::move(key);
     }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -736,6 +743,28 @@ void SceneGraph::RenderShadowMap()
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, m_shadowMapWidth, m_shadowMapHeight, 0);
         glActiveTexture(GL_TEXTURE0);
     }
+}
+
+std::vector<std::byte> SceneGraph::KeyOfEveryCaster()
+{
+    // Only a map of its own keeps its depths from one pass to the next.
+    if (!m_keepsShadowOfSameCasters || m_shadowFramebuffer == nullptr)
+        return {};
+    // The casters judge whether the alpha test may throw their fragments
+    // away under the current colour the pass draws them with.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    std::vector<std::byte> key;
+    {
+        const ShadowCasterSplit split(ShadowCasterSplit::Phase::kKeyOfAll, &key);
+        m_root->Draw(kPassShadow, nullptr);
+        if (!split.IsToldWhole())
+            key.clear();
+    }
+    // The ground leaves no depth while the alpha test throws its fragments
+    // away; a ground that did is told by no key.
+    if (m_showGround && !AlphaTestDiscardsTransparent())
+        key.clear();
+    return key;
 }
 
 ShadowFootprint::Rect SceneGraph::DrawShadowCasters()

@@ -113,6 +113,9 @@ public:
     // (the avatar) from an earlier pass instead of drawing them (on by
     // default; the map is the same either way).
     void SetKeepsStillShadows(bool keep) { m_keepsStillShadows = keep; }
+    // Whether a redraw for a changed scene keeps the map while every
+    // caster's key is the same (on unless a caller compares with drawn maps).
+    void SetKeepsShadowOfSameCasters(bool keep) { m_keepsShadowOfSameCasters = keep; }
     // Shadow passes that copied the still casters' depths back.
     int GetKeptShadowRestoreCount() const { return m_keptShadow.GetRestoreCount(); }
     // Whether a frame may copy in the background picture an earlier frame
@@ -201,6 +204,9 @@ private:
     // Every caster into the cleared map, the still ones drawn or copied back;
     // the texels the copied depths cover.
     ShadowFootprint::Rect DrawShadowCasters();
+    // Everything the map's depths depend on, under the light's matrices;
+    // empty when a caster cannot tell it or the map is not one of its own.
+    std::vector<std::byte> KeyOfEveryCaster();
 
     Camera* m_camera = nullptr;  // a child of the root
     std::unique_ptr<glShaderManager> m_shaderManager;
@@ -231,6 +237,10 @@ private:
     ShadowFootprint::Rect m_shadowOverKept;
     bool m_keepsStillShadows = true;
     KeptShadowDepths m_keptShadow;
+    // The key of every caster the map holds the depths of; empty while it
+    // holds none that a key tells.
+    std::vector<std::byte> m_shadowCastersKey;
+    bool m_keepsShadowOfSameCasters = true;
     KeptBackground m_keptBackground;
     bool m_keepsBackground = true;
     // Counts the pictures set, so that a key never takes a new picture for

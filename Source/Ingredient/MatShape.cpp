@@ -150,6 +150,13 @@ void MatShape::Draw(uint32_t pass, glShader* shader)
     // own, and nothing to show on the plain monochrome surface.
     if (overlay && (pass == MatMesh::kShadowPass || displayMode == GarmentCloth::kModeFill))
         return;
+    if (pass == MatMesh::kShadowPass && ShadowCasterSplit::IsKeyOfAllPhase()) {
+        if (CastsShadowOfItsKey())
+            AppendStillShadowKey();
+        else
+            ShadowCasterSplit::LeaveUntold();
+        return;
+    }
     if (pass == MatMesh::kShadowPass && ShadowCasterSplit::IsSplitting()) {
         const bool still = CastsStillShadow();
         if (still && ShadowCasterSplit::IsKeyPhase())
@@ -259,6 +266,13 @@ bool MatShape::CastsStillShadow() const
         return false;
     return std::all_of(m_meshes.begin(), m_meshes.end(),
                        [this](const auto& mesh) { return mesh->CastsStillShadow(m_useTextures); });
+}
+
+bool MatShape::CastsShadowOfItsKey() const
+{
+    return FindBackFaceMaterial() == nullptr
+           && std::all_of(m_meshes.begin(), m_meshes.end(),
+                          [this](const auto& mesh) { return mesh->CastsStillShadow(m_useTextures); });
 }
 
 void MatShape::AppendStillShadowKey() const

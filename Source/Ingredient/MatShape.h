@@ -168,8 +168,12 @@ private:
     // the next: a shape of its own that no cloth drives, every list drawn
     // opaque.
     bool CastsStillShadow() const;
-    // In the key phase of the shadow pass: everything the shape's depths in
-    // the map depend on.
+    // Whether the shape's depths in the map follow from what its key tells,
+    // moving or not: every list drawn opaque from the shape's own positions,
+    // and no back face look (whose lists would draw a second time).
+    bool CastsShadowOfItsKey() const;
+    // In either key phase of the shadow pass: everything the shape's depths
+    // in the map depend on.
     void AppendStillShadowKey() const;
     // The document's cloth when it drives this shape; null otherwise.
     const GarmentCloth* FindDrivingCloth() const;

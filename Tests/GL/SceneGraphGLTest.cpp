@@ -110,6 +110,8 @@ public:
 
     void Draw(uint32_t pass, glShader*) override
     {
+        if (pass == SceneGraph::kPassShadow && !m_castsShadow)
+            return;
         // Nothing of the blocks is kept from one shadow map to the next.
         if (!ShadowCasterSplit::Draws(false))
             return;
@@ -158,6 +160,8 @@ public:
     float m_boxShift = 0.0f;
     // Whether the plate is drawn into the shadow map too.
     bool m_plateCasts = true;
+    // Whether the blocks are drawn into the shadow map at all.
+    bool m_castsShadow = true;
     bool m_drawsBox = true;
     Reach m_reach = Reach::kCorners;
     std::array<float, 4> m_specular{0.0f, 0.0f, 0.0f, 1.0f};
@@ -640,6 +644,108 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
     EXPECT_FALSE(whole("the opaque box is hidden") == whole("the opaque box is shown"));
     stillNode->DetachObject(&still);
     movingNode->DetachObject(&moving);
+}
+
+// Two opaque boxes over the plate as render shapes, whose records tell all
+// their depths: a redraw asked for a changed scene keeps the map while no
+// caster changed and draws it again for any change of one, and every frame
+// shows what a scene drawing every map shows. A caster no record tells (a
+// translucent box, a shown light) has the map drawn for every frame.
+TEST_F(SceneGraphGLTest, AShadowMapOfTheSameCastersIsKeptThroughARedrawOfAChangedScene)
+{
+    SceneGLTarget target;
+    ASSERT_TRUE(target.IsComplete());
+    Material opaque;
+    const std::unique_ptr<Shape> leftShape =
+        Tandrel::Test::MakeBoxShape({{vec3(-700.0f, 200.0f, -200.0f), vec3(-300.0f, 600.0f, 200.0f)}});
+    const std::unique_ptr<Shape> rightShape =
+        Tandrel::Test::MakeBoxShape({{vec3(300.0f, 200.0f, -200.0f), vec3(700.0f, 600.0f, 200.0f)}});
+    MatShape left(*leftShape);
+    MatShape right(*rightShape);
+    for (int i = 0; i < 2; ++i) {
+        left.GetMeshAt(i)->SetMaterial(&opaque);
+        right.GetMeshAt(i)->SetMaterial(&opaque);
+    }
+    SceneGraph scene;
+    scene.SetShadowMapLimit(1024);
+    scene.InitializeGL(true, true);
+    SceneGLBlocks* blocks = Stage(scene);
+    blocks->m_drawsBox = false;
+    blocks->m_castsShadow = false;
+    // A shown light is a caster no record tells.
+    scene.ShowLights(false);
+    auto* leftNode = new Transformer3D(QStringLiteral("Left"));
+    auto* rightNode = new Transformer3D(QStringLiteral("Right"));
+    scene.GetRoot()->AddChild(leftNode);
+    scene.GetRoot()->AddChild(rightNode);
+    leftNode->AttachObject(&left);
+    rightNode->AttachObject(&right);
+    Light* light = scene.FindShadowLight();
+    ASSERT_NE(light, nullptr);
+
+    // A redraw for a changed scene: the map may not be reused unasked.
+    const auto frame = [&](bool keep) {
+        scene.SetKeepsShadowOfSameCasters(keep);
+        scene.InvalidateShadowMap();
+        scene.ApplyBaseGLState();
+        // What drew last leaves its colour current, at any alpha.
+        glColor4f(1.0f, 1.0f, 1.0f, 0.05f);
+        scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
+        return target.Picture();
+    };
+    const auto shift = [](Shape& shape, const vec3& by) {
+        const std::span<float> values = shape.GetSource(shape.GetPositionSource())->GetValues();
+        for (size_t i = 0; i + 2 < values.size(); i += 3) {
+            values[i] += by.x;
+            values[i + 1] += by.y;
+            values[i + 2] += by.z;
+        }
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        bool drawn;  // whether the frame after it draws the map
+    };
+    const std::vector<Step> steps = {
+        {"none", [] {}, false},
+        {"the plate's colour", [&] { blocks->m_specular = {0.5f, 0.5f, 0.5f, 1.0f}; }, false},
+        {"the right box's points move", [&] { shift(*rightShape, vec3(-150.0f, 0.0f, 100.0f)); }, true},
+        {"none after the move", [] {}, false},
+        {"the left box's node moves",
+         [&] {
+             leftNode->SetLocalMatrix(mat4::Translation(vec3(-100.0f, 0.0f, 0.0f)));
+             leftNode->UpdateWorldMatrix();
+         },
+         true},
+        {"the light moves", [&] { light->Translate(vec3(-500.0f, 0.0f, 300.0f)); }, true},
+        {"the left box loses its far face", [&] { leftShape->GetMesh(1)->SetIndexCount(0); }, true},
+        {"the right box is hidden", [&] { right.SetVisible(false); }, true},
+        {"the right box is shown", [&] { right.SetVisible(true); }, true},
+        {"the lights are shown", [&] { scene.ShowLights(true); }, true},
+        {"none with the lights shown", [] {}, true},
+        {"the lights are hidden", [&] { scene.ShowLights(false); }, true},
+        {"the boxes turn translucent", [&] { opaque.SetOpacity(0.5f); }, true},
+        {"none with translucent boxes", [] {}, true},
+    };
+    frame(true);
+    std::vector<std::vector<unsigned char>> shown;
+    for (const Step& step : steps) {
+        step.apply();
+        const int draws = scene.GetShadowMapDrawCount();
+        const std::vector<unsigned char> kept = frame(true);
+        EXPECT_EQ(scene.GetShadowMapDrawCount() - draws, step.drawn ? 1 : 0) << step.change;
+        EXPECT_TRUE(kept == frame(false)) << step.change;
+        shown.push_back(kept);
+        // The frame drawing every map told no key; the next change is
+        // judged against the map of this one's.
+        frame(true);
+    }
+    // The moves show: the shadows are part of the pictures compared.
+    EXPECT_FALSE(shown[1] == shown[2]);
+    EXPECT_FALSE(shown[3] == shown[4]);
+    EXPECT_FALSE(shown[6] == shown[7]);
+    leftNode->DetachObject(&left);
+    rightNode->DetachObject(&right);
 }
 
 // The lit programs built for the scene's lights (which one is shadowed, how

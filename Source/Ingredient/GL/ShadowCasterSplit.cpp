@@ -5,20 +5,23 @@ namespace {
 
 ShadowCasterSplit::Phase g_phase = ShadowCasterSplit::Phase::kEvery;
 std::vector<std::byte>* g_key = nullptr;
+bool g_untold = false;
 
 }  // namespace
 
 ShadowCasterSplit::ShadowCasterSplit(Phase phase, std::vector<std::byte>* key)
-    : m_outerPhase(g_phase), m_outerKey(g_key)
+    : m_outerPhase(g_phase), m_outerKey(g_key), m_outerUntold(g_untold)
 {
     g_phase = phase;
     g_key = key;
+    g_untold = false;
 }
 
 ShadowCasterSplit::~ShadowCasterSplit()
 {
     g_phase = m_outerPhase;
     g_key = m_outerKey;
+    g_untold = m_outerUntold;
 }
 
 bool ShadowCasterSplit::Draws(bool stillCaster)
@@ -27,6 +30,9 @@ bool ShadowCasterSplit::Draws(bool stillCaster)
     case Phase::kEvery:
         return true;
     case Phase::kKeyOfStill:
+        return false;
+    case Phase::kKeyOfAll:
+        LeaveUntold();
         return false;
     case Phase::kStill:
         return stillCaster;
@@ -46,9 +52,25 @@ bool ShadowCasterSplit::IsKeyPhase()
     return g_phase == Phase::kKeyOfStill;
 }
 
+bool ShadowCasterSplit::IsKeyOfAllPhase()
+{
+    return g_phase == Phase::kKeyOfAll;
+}
+
+void ShadowCasterSplit::LeaveUntold()
+{
+    if (g_phase == Phase::kKeyOfAll)
+        g_untold = true;
+}
+
+bool ShadowCasterSplit::IsToldWhole() const
+{
+    return !g_untold;
+}
+
 void ShadowCasterSplit::AppendKey(std::span<const std::byte> bytes)
 {
-    if (g_phase == Phase::kKeyOfStill && g_key != nullptr)
+    if ((g_phase == Phase::kKeyOfStill || g_phase == Phase::kKeyOfAll) && g_key != nullptr)
         g_key->insert(g_key->end(), bytes.begin(), bytes.end());
 }
 

@@ -20,9 +20,15 @@ namespace Tandrel {
 // depths depend on to the key; in the still phase only the still casters
 // draw, in the moving phase only the others. Every drawer of the shadow
 // pass asks `Draws` before it draws or reports its footprint.
+//
+// The key phase of every caster draws nothing either: each caster whose
+// depths its own record tells, moving or not, appends it, and any other
+// drawer (one that asks `Draws`) leaves the key untold. A scene redrawn
+// for a change elsewhere (a colour, a selection, a cloth at rest) casts the
+// map it cast before whenever that key is the same.
 class ShadowCasterSplit {
 public:
-    enum class Phase { kEvery, kKeyOfStill, kStill, kMoving };
+    enum class Phase { kEvery, kKeyOfStill, kStill, kMoving, kKeyOfAll };
 
     // The key phase appends to key, which must outlive this.
     explicit ShadowCasterSplit(Phase phase, std::vector<std::byte>* key = nullptr);
@@ -37,7 +43,13 @@ public:
     // know whether it is a still caster.
     static bool IsSplitting();
     static bool IsKeyPhase();
-    // In the key phase, a still caster's record.
+    static bool IsKeyOfAllPhase();
+    // In the key phase of every caster: a caster that no record tells.
+    static void LeaveUntold();
+    // Whether every caster of this key phase of every caster told its
+    // record.
+    bool IsToldWhole() const;
+    // In either key phase, a caster's record.
     static void AppendKey(std::span<const std::byte> bytes);
     template <class T>
     static void AppendKeyValue(const T& value)
@@ -49,6 +61,7 @@ public:
 private:
     Phase m_outerPhase;
     std::vector<std::byte>* m_outerKey;
+    bool m_outerUntold;
 };
 
 }  // namespace Tandrel
