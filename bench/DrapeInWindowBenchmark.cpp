@@ -150,9 +150,16 @@ struct DrapeWindow : BenchMainWindow {
     };
     // One paint of the 3D window for a changed scene, from the request to
     // the frame on the screen, and the program's processor time meanwhile:
-    // the medians of a few; zero when it never shows.
+    // the medians of a few; zero when it never shows. Every frame of a
+    // drape moves the cloth and draws its shadow anew, so these do too,
+    // where a redraw of the cloth at rest would take it from the map.
     PaintCost MedianPaint() const
     {
+        struct KeepsShadowAgain {
+            QtView3D& scene;
+            ~KeepsShadowAgain() { scene.SetKeepsShadowOfSameCasters(true); }
+        } const keepsAgain{*scene};
+        scene->SetKeepsShadowOfSameCasters(false);
         constexpr int kPaintSamples = 9;
         std::vector<double> frames;
         std::vector<double> cpu;

@@ -105,12 +105,16 @@ void BM_RearrangeAllPatterns(benchmark::State& state)
     // The same frame without the command, for the command's own share: of
     // the pieces as the command leaves them, spread around the body, since
     // the fallen pieces cover other pixels and cost another paint.
+    // The command moved every piece, so its frame draws their shadows anew:
+    // so do these, which a still scene's redraw would take from the map.
     std::vector<double> plainFrames;
     TimeToNextFrame(g_window->rearrange);
+    g_window->scene->SetKeepsShadowOfSameCasters(false);
     for (int frame = 0; frame < kPlainFrames; ++frame) {
         if (const auto timed = TimeToNextFrame(nullptr))
             plainFrames.push_back(timed->frameMs);
     }
+    g_window->scene->SetKeepsShadowOfSameCasters(true);
     TimeToNextFrame(g_window->undo);
     state.counters["median_ms"] = BenchMedian(totals);
     state.counters["max_ms"] = totals.empty() ? 0.0 : *std::max_element(totals.begin(), totals.end());

@@ -25,7 +25,7 @@
 // BM_OnePaint: a redraw of the same window for the same scene, nothing
 // stepped, and BM_OneFullPaint: the same redraw drawing every shadow caster
 // anew, as a frame in which the avatar moved must (a still scene's redraw
-// copies the standing avatar's shadow depths back instead). Medians of the
+// keeps the map, or copies the standing avatar's shadow depths back). Medians of the
 // frames. The *Stages runs split the same frames by stage
 // (BenchStageClock.h). Run under an X server of 1920x1200
 // (xvfb-run -s "-screen 0 1920x1200x24"), pinned with taskset to compare
@@ -433,8 +433,10 @@ void RunFrames(benchmark::State& state, FrameKind kind, BenchStageClock* stages 
     // The window keeps still casters' shadows again whichever way the run ends.
     const std::unique_ptr<QtView3D, void (*)(QtView3D*)> keeps(w.scene, [](QtView3D* scene) {
         scene->SetKeepsStillShadows(true);
+        scene->SetKeepsShadowOfSameCasters(true);
     });
     w.scene->SetKeepsStillShadows(kind != FrameKind::kFullRepaint);
+    w.scene->SetKeepsShadowOfSameCasters(kind != FrameKind::kFullRepaint);
     const std::unique_ptr<QtView3D, void (*)(QtView3D*)> probed(w.scene, [](QtView3D* scene) {
         scene->SetFrameProbe(nullptr);
     });
