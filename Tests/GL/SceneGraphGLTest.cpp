@@ -532,6 +532,21 @@ TEST_F(SceneGraphGLTest, ABoxShapeShadowsThePlateWithOrWithoutItsFacesTurnedToTh
     }
 }
 
+namespace {
+
+// Moves every point of a render shape's source.
+void ShiftPoints(Shape& shape, const vec3& by)
+{
+    const std::span<float> values = shape.GetSource(shape.GetPositionSource())->GetValues();
+    for (size_t i = 0; i + 2 < values.size(); i += 3) {
+        values[i] += by.x;
+        values[i + 1] += by.y;
+        values[i + 2] += by.z;
+    }
+}
+
+}  // namespace
+
 // Two boxes over the plate as render shapes: an opaque one, whose depths the
 // shadow pass keeps from one map to the next, and a translucent one drawn
 // into every map. After each change the first frame draws every caster, the
@@ -578,14 +593,6 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
         scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
         return target.Picture();
     };
-    const auto shift = [](Shape& shape, const vec3& by) {
-        const std::span<float> values = shape.GetSource(shape.GetPositionSource())->GetValues();
-        for (size_t i = 0; i + 2 < values.size(); i += 3) {
-            values[i] += by.x;
-            values[i + 1] += by.y;
-            values[i + 2] += by.z;
-        }
-    };
     struct Step {
         const char* change;
         std::function<void()> apply;
@@ -595,9 +602,9 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
     };
     const std::vector<Step> steps = {
         {"none", [] {}, 1},
-        {"the translucent box moves", [&] { shift(*movingShape, vec3(-50.0f, 0.0f, 100.0f)); }, 3},
+        {"the translucent box moves", [&] { ShiftPoints(*movingShape, vec3(-50.0f, 0.0f, 100.0f)); }, 3},
         {"the translucent box moves before every frame", [] {}, 3, vec3(-300.0f, 0.0f, 0.0f)},
-        {"the opaque box's points move", [&] { shift(*stillShape, vec3(0.0f, 0.0f, 150.0f)); }, 1},
+        {"the opaque box's points move", [&] { ShiftPoints(*stillShape, vec3(0.0f, 0.0f, 150.0f)); }, 1},
         {"the opaque box's node moves",
          [&] {
              stillNode->SetLocalMatrix(mat4::Translation(vec3(-100.0f, 0.0f, 0.0f)));
@@ -623,16 +630,16 @@ TEST_F(SceneGraphGLTest, AShadowMapWithKeptDepthsShowsWhatOneDrawnWholeShows)
             // The whole maps first, so that the kept frames follow one another.
             std::vector<std::vector<unsigned char>> wholeAt;
             for (int i = 0; i < 3; ++i) {
-                shift(*movingShape, move);
+                ShiftPoints(*movingShape, move);
                 wholeAt.push_back(frame(false));
             }
-            shift(*movingShape, move * -3.0f);
+            ShiftPoints(*movingShape, move * -3.0f);
             for (int i = 0; i < 3; ++i) {
-                shift(*movingShape, move);
+                ShiftPoints(*movingShape, move);
                 EXPECT_TRUE(frame(true) == wholeAt[size_t(i)]) << step.change << ", frame " << i;
             }
             EXPECT_FALSE(wholeAt.front() == wholeAt.back()) << step.change;
-            shift(*movingShape, move * -3.0f);
+            ShiftPoints(*movingShape, move * -3.0f);
         }
         EXPECT_EQ(scene.GetKeptShadowRestoreCount() - restores, step.restores) << step.change;
     }
@@ -693,14 +700,6 @@ TEST_F(SceneGraphGLTest, AShadowMapOfTheSameCastersIsKeptThroughARedrawOfAChange
         scene.RenderPasses(kSceneGLWidth, kSceneGLHeight, false);
         return target.Picture();
     };
-    const auto shift = [](Shape& shape, const vec3& by) {
-        const std::span<float> values = shape.GetSource(shape.GetPositionSource())->GetValues();
-        for (size_t i = 0; i + 2 < values.size(); i += 3) {
-            values[i] += by.x;
-            values[i + 1] += by.y;
-            values[i + 2] += by.z;
-        }
-    };
     struct Step {
         const char* change;
         std::function<void()> apply;
@@ -709,7 +708,7 @@ TEST_F(SceneGraphGLTest, AShadowMapOfTheSameCastersIsKeptThroughARedrawOfAChange
     const std::vector<Step> steps = {
         {"none", [] {}, false},
         {"the plate's colour", [&] { blocks->m_specular = {0.5f, 0.5f, 0.5f, 1.0f}; }, false},
-        {"the right box's points move", [&] { shift(*rightShape, vec3(-150.0f, 0.0f, 100.0f)); }, true},
+        {"the right box's points move", [&] { ShiftPoints(*rightShape, vec3(-150.0f, 0.0f, 100.0f)); }, true},
         {"none after the move", [] {}, false},
         {"the left box's node moves",
          [&] {
