@@ -24,7 +24,8 @@
 // the unpainted run's), the particles, the solver's team, the seam springs
 // still open, the 3D window's paints with its size; the window's run also
 // reports one paint of the same window once the cloth is at rest (paint_ms,
-// the median of a few, as PaintCostBenchmark times a paint), the frames a
+// the median of a few, as PaintCostBenchmark times a paint, but drawing the
+// cloth's shadow anew as every frame of a drape must), the frames a
 // second it showed while draping and their share of what that paint alone
 // allows (share_pct): both taken at the same moment on the same cores, so
 // that a machine whose speed drifts between runs still gives a true share.

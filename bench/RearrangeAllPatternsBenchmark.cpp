@@ -8,7 +8,8 @@
 // the largest wait, the processor time of the whole program (cpu_ms, which
 // other loads on a shared machine disturb less) and where the time goes:
 // the command itself, the drawing of the 3D window after it up to the
-// screen and, for comparison, the same drawing with nothing changed;
+// screen and, for comparison, the same drawing with nothing changed (its
+// shadow drawn anew, as the command's frame draws it);
 // BM_RearrangeSteps times the command's steps one by one (the cloth's undo
 // record, the re-placement of the pieces with their push
 // into the solver, the render meshes).

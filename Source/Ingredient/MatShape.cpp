@@ -264,15 +264,18 @@ bool MatShape::CastsStillShadow() const
     if (m_shape->GetSourcePattern() != nullptr || m_shape->GetSourcePrintTexture() != nullptr
         || FindDrivingCloth() != nullptr)
         return false;
-    return std::all_of(m_meshes.begin(), m_meshes.end(),
-                       [this](const auto& mesh) { return mesh->CastsStillShadow(m_useTextures); });
+    return EveryListCastsItsOwnShadow();
 }
 
 bool MatShape::CastsShadowOfItsKey() const
 {
-    return FindBackFaceMaterial() == nullptr
-           && std::all_of(m_meshes.begin(), m_meshes.end(),
-                          [this](const auto& mesh) { return mesh->CastsStillShadow(m_useTextures); });
+    return FindBackFaceMaterial() == nullptr && EveryListCastsItsOwnShadow();
+}
+
+bool MatShape::EveryListCastsItsOwnShadow() const
+{
+    return std::all_of(m_meshes.begin(), m_meshes.end(),
+                       [this](const auto& mesh) { return mesh->CastsStillShadow(m_useTextures); });
 }
 
 void MatShape::AppendStillShadowKey() const

@@ -172,6 +172,9 @@ private:
     // moving or not: every list drawn opaque from the shape's own positions,
     // and no back face look (whose lists would draw a second time).
     bool CastsShadowOfItsKey() const;
+    // Whether every list is drawn opaque into the map from the shape's own
+    // positions, whatever moves them.
+    bool EveryListCastsItsOwnShadow() const;
     // In either key phase of the shadow pass: everything the shape's depths
     // in the map depend on.
     void AppendStillShadowKey() const;

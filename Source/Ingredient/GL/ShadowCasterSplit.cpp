@@ -70,7 +70,10 @@ bool ShadowCasterSplit::IsToldWhole() const
 
 void ShadowCasterSplit::AppendKey(std::span<const std::byte> bytes)
 {
-    if ((g_phase == Phase::kKeyOfStill || g_phase == Phase::kKeyOfAll) && g_key != nullptr)
+    // A key of every caster left untold is thrown away: nothing more is copied into it.
+    if (g_untold || g_key == nullptr)
+        return;
+    if (g_phase == Phase::kKeyOfStill || g_phase == Phase::kKeyOfAll)
         g_key->insert(g_key->end(), bytes.begin(), bytes.end());
 }
 
