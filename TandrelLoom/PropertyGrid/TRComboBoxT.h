@@ -31,11 +31,14 @@ public:
     {
         const QSignalBlocker blocker(comboBox);
         this->SetObjects(objects);
-        const std::vector<Element*> live = this->LiveObjects();
-        if (!live.empty() && m_itemList) {
-            if (auto* first = dynamic_cast<Model*>(live.front())) {
+        // The entries are those of the first object of the model class. An
+        // element of another class ahead of it is passed over, as when the
+        // values are read; otherwise the last refresh's entries would stay.
+        if (m_itemList) {
+            const std::vector<Model*> models = this->template CollectObjects<Model>();
+            if (!models.empty()) {
                 comboBox->clear();
-                comboBox->addItems(m_itemList(*first));
+                comboBox->addItems(m_itemList(*models.front()));
             }
         }
         const std::vector<Value> values = this->template CollectValues<Model, Value>(this->m_getter);

@@ -294,6 +294,33 @@ TEST_F(BoundEditors, ComboShowsTheFirstIndexAndNotAssignedOnlyWhenAsked)
     EXPECT_EQ(Records(), 0u);
 }
 
+// Entries named after the pattern they are listed for, as a stitch's sizes
+// follow its thread.
+QStringList ItemsNamedAfter(Pattern& pattern)
+{
+    QStringList items;
+    for (const char* suffix : {"-0", "-1", "-2"})
+        items.append(pattern.GetName() + QLatin1String(suffix));
+    return items;
+}
+
+TEST_F(BoundEditors, ComboTakesItsEntriesFromTheFirstObjectOfItsClass)
+{
+    auto* combo = InRow(std::make_unique<TRComboBoxT<Pattern>>(SetLayer, Layer, ItemsNamedAfter, QStringLiteral("Size")));
+    m_patterns[0]->SetName(QStringLiteral("first"));
+    m_patterns[1]->SetName(QStringLiteral("second"));
+    m_patterns[1]->SetLayer(1);
+    combo->UpdateFromObjects({m_patterns[0].get()});
+    ASSERT_EQ(combo->comboBox->currentText(), QStringLiteral("first-0"));
+    // A fabric ahead of the pattern in the selection: the pattern's own
+    // entries, not the last ones left standing.
+    combo->UpdateFromObjects({&m_fabric, m_patterns[1].get()});
+    EXPECT_EQ(combo->comboBox->count(), 3);
+    EXPECT_EQ(combo->comboBox->currentText(), QStringLiteral("second-1"));
+    EXPECT_FALSE(m_row->isHidden());
+    EXPECT_EQ(Records(), 0u);
+}
+
 TEST_F(BoundEditors, ComboChoiceSignalsBeforeApplyingAndRecordsOnce)
 {
     auto* combo = InRow(std::make_unique<TRComboBoxT<Pattern>>(SetLayer, Layer, Items, QStringLiteral("Point")));
