@@ -326,27 +326,23 @@ TEST_F(DrapingWindow, TheStartUpsProgressShowsAndClosesWhileItsStepsAreCut)
 
     ClothController* cloth = DrawAndPlay();
     ASSERT_NE(cloth, nullptr);
-    // Slices of one phase each until a step was cut with the progress
-    // shown, the program's slices after that.
+    // The frame timer's slice with no time to spare, run here before the
+    // timer starts: it begins the start-up and cuts its first step after a
+    // phase. Left to the running timer, the turns of the event loop before
+    // a look would go on with the start-up, and a fast build reaches most
+    // of it before one finds a step cut.
     Scene3D()->SetFrameBudget(0.0);
-    bool began = false;
-    bool shownWhileCut = false;
-    uint32_t firstPercent = 0;
-    uint32_t percent = 0;
-    ASSERT_TRUE(RunFrameTimerUntil([&] { return began && !Scene3D()->IsStartUpRunning(); }, [&] {
-        if (!Scene3D()->IsStartUpRunning())
-            return;
-        if (!std::exchange(began, true))
-            firstPercent = Scene3D()->GetStartUpPercent();
-        if (manager.IsShowing() && cloth->IsClothStepUnderway()) {
-            shownWhileCut = true;
-            Scene3D()->SetFrameBudget(Tandrel::View3DBase::kFrameBudgetSeconds);
-        }
-        percent = std::max(percent, Scene3D()->GetStartUpPercent());
-    }));
-    EXPECT_TRUE(shownWhileCut);
+    Scene3D()->OnTimerSlice(0.0);
+    ASSERT_TRUE(Scene3D()->IsStartUpRunning());
+    EXPECT_TRUE(cloth->IsClothStepUnderway());
+    EXPECT_TRUE(manager.IsShowing()) << "the progress shows while the step is cut";
+    const uint32_t firstPercent = Scene3D()->GetStartUpPercent();
+    // The program's slices after that, to the start-up's end, which keeps
+    // the last percentage it reached.
+    Scene3D()->SetFrameBudget(Tandrel::View3DBase::kFrameBudgetSeconds);
+    ASSERT_TRUE(RunFrameTimerUntil([&] { return !Scene3D()->IsStartUpRunning(); }));
     EXPECT_EQ(firstPercent, 0u) << "the progress begins with this start-up";
-    EXPECT_GT(percent, firstPercent) << "the progress counts up";
+    EXPECT_GT(Scene3D()->GetStartUpPercent(), firstPercent) << "the progress counts up";
     EXPECT_FALSE(manager.IsShowing());
     StartOver();
 }
