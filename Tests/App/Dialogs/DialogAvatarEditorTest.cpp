@@ -375,10 +375,15 @@ TEST_F(DialogAvatarEditorTest, TheListsHoldTheCatalogueAndAPressChooses)
 
     // Every row's style is in the data tree: the eastern woman loads in her
     // place and her own row and groups are chosen.
-    Tandrel::Transformer3D* before = Library::Instance().GetAvatar().GetRoot();
+    // By identity, not address: the new root may take the old one's memory.
+    const Tandrel::Transformer3D* before = Library::Instance().GetAvatar().GetRoot();
+    ASSERT_NE(before, nullptr);
+    const uint32_t beforeId = before->GetId();
     Press(avatars, 0);
     EXPECT_TRUE(sink.Messages().empty());
-    EXPECT_NE(Library::Instance().GetAvatar().GetRoot(), before);
+    const Tandrel::Transformer3D* after = Library::Instance().GetAvatar().GetRoot();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->GetId(), beforeId);
     EXPECT_TRUE(avatars.item(0)->isSelected());
     EXPECT_FALSE(avatars.item(1)->isSelected());
     EXPECT_EQ(VisibleRows(*editor.GetHairList()), std::vector<int>({0, 1, 2, 3, 4, 6, 7}));
