@@ -97,8 +97,10 @@ bool ArticulatedBodyAnimation::ResampleFrom(const ArticulatedBodyAnimation& sour
             }
             keys[i].emplace_back(static_cast<float>(t), matrix);
         }
-        ReportProgress("ArticulatedBodyAnimation", "Loding Transformer Animation",
-                       end > 0.0 ? static_cast<int>(t / end * 20.0 + 80.0) : 100);
+        // A range from well before 0 to just after it puts the share far
+        // outside any int; the bar shows 0 to 100 whatever the file says.
+        const double percent = end > 0.0 ? std::clamp(t / end * 20.0 + 80.0, 0.0, 100.0) : 100.0;
+        ReportProgress("ArticulatedBodyAnimation", "Loding Transformer Animation", static_cast<int>(percent));
         if (t == end)
             break;
         t += kResampleStep;

@@ -473,5 +473,45 @@ TEST_F(MotionFileTest, ResamplingNeedsARange)
     EXPECT_EQ(target.GetTrackCount(), 0u);
 }
 
+TEST_F(MotionFileTest, ARangeFromBeforeZeroToJustAfterItResamplesWithItsProgressOnTheBar)
+{
+    // The share of the range done, as the resampling reports it, is the
+    // time over the end: two seconds before an end of 1e-30 s is -2e30.
+    constexpr float kEnd = 1e-30f;
+    ArticulatedBodyAnimation source(QStringLiteral("early"));
+    auto spine = std::make_unique<TransformerAnimation>(
+        TransformerAnimation::kWholeMatrix, std::vector<KeyPose>{KeyPose(-2.0f, MotionRotation(0.0f, vec3(0, 300, 0))),
+                                                                 KeyPose(kEnd, MotionRotation(90.0f, vec3(0, 300, 0)))});
+    spine->SetTarget(&m_scene.spine);
+    source.AddTrack(std::move(spine));
+    ::Tandrel::Test::RecordingProgressDisplayFactory displays;
+    Library& library = Library::Instance();
+    if (library.GetProgressManager() == nullptr)
+        library.CreateProgressManager(nullptr);
+    library.GetProgressManager()->Begin(false);
+    ArticulatedBodyAnimation target(QStringLiteral("target"));
+    const bool resampled = target.ResampleFrom(source, vec3(0, 0, 0), 0);
+    library.GetProgressManager()->End();
+
+    ASSERT_TRUE(resampled);
+    // Thirty keys a second from -2, and the last one at the end.
+    const TransformerAnimation* track = nullptr;
+    for (std::size_t t = 0; t < target.GetTrackCount(); ++t) {
+        if (target.GetTrack(t).GetTarget() == &m_scene.spine)
+            track = &target.GetTrack(t);
+    }
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetKeys().size(), 61u);
+    EXPECT_FLOAT_EQ(track->GetKeys().front().GetTime(), -2.0f);
+    EXPECT_EQ(track->GetKeys().back().GetTime(), kEnd);
+    const QStringList sampling = displays.Log().filter(QStringLiteral("progress Loding Transformer Animation"));
+    ASSERT_FALSE(sampling.isEmpty());
+    for (const QString& line : sampling) {
+        const int percent = line.section(QLatin1Char(' '), -1).toInt();
+        EXPECT_TRUE(percent >= 0 && percent <= 100) << line.toStdString();
+    }
+    EXPECT_EQ(sampling.back(), QStringLiteral("progress Loding Transformer Animation 100"));
+}
+
 }  // namespace
 }  // namespace Tandrel
