@@ -151,9 +151,9 @@ void TransformerAnimation::Evaluate(float time) const
     case kMatrix:
         if (m_component == kMatrixEntry) {
             m = m_baseMatrix;
-            const int32_t element = m_row + 4 * m_column;
+            // The entry is named by the file: outside the matrix it keys nothing.
             if (m_row >= 0 && m_row < 4 && m_column >= 0 && m_column < 4)
-                m[element] = lerp(12);
+                m[m_row + 4 * m_column] = lerp(12);
         } else {
             m = a.GetMatrix().Interpolate(b.GetMatrix(), u);
         }

@@ -136,6 +136,29 @@ TEST(TransformerAnimation, ChannelsEvaluateByKind)
     }
 }
 
+TEST(TransformerAnimation, AnEntryOutsideTheMatrixKeysNothing)
+{
+    // The row and column come from the file as they stand.
+    mat4 base = mat4::Identity();
+    base.SetTranslation(vec3{1.0f, 2.0f, 3.0f});
+    const struct {
+        int32_t row;
+        int32_t column;
+    } entries[] = {{1, 4}, {4, 1}, {-1, 0}, {0, -1}, {1, 570425345}, {570425345, 1}, {-2147483647, -2147483647}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(::testing::Message() << "row " << e.row << ", column " << e.column);
+        Transformer3D node(QStringLiteral("node"));
+        TransformerAnimation track(TransformerAnimation::kMatrix,
+                                   {TrackScalarKey(0.0f, 4.0f), TrackScalarKey(2.0f, 6.0f)});
+        track.SetComponent(TransformerAnimation::kMatrixEntry);
+        track.SetBaseMatrix(base);
+        track.SetEntry(e.row, e.column);
+        track.SetTarget(&node);
+        TrackApply({&track}, 1.0f);
+        ExpectMatrixNear(node.GetLocalMatrix(), base);
+    }
+}
+
 TEST(TransformerAnimation, ClampedTimesHoldTheEndKeys)
 {
     Transformer3D node(QStringLiteral("node"));
