@@ -97,18 +97,31 @@ protected:
         Controller().AddAnimationInstance(std::move(animation), instanceStart, true);
     }
 
+    // The track of a joint in an articulated animation, or null.
+    static const TransformerAnimation* TrackIn(const ArticulatedBodyAnimation& animation, const Transformer3D& joint)
+    {
+        for (std::size_t t = 0; t < animation.GetTrackCount(); ++t) {
+            if (animation.GetTrack(t).GetTarget() == &joint)
+                return &animation.GetTrack(t);
+        }
+        return nullptr;
+    }
     // The resampled track of a joint in the controller's first animation.
     const TransformerAnimation* TrackOf(const Transformer3D& joint, std::size_t animation = 0) const
     {
         const auto* articulated = dynamic_cast<const ArticulatedBodyAnimation*>(Controller().GetAnimation(animation));
-        if (articulated == nullptr)
-            return nullptr;
-        for (std::size_t t = 0; t < articulated->GetTrackCount(); ++t) {
-            if (articulated->GetTrack(t).GetTarget() == &joint)
-                return &articulated->GetTrack(t);
-        }
-        return nullptr;
+        return articulated != nullptr ? TrackIn(*articulated, joint) : nullptr;
     }
+    // The library's progress runs from here to EndProgress, on whatever
+    // displays the test installed.
+    static void BeginProgress()
+    {
+        Library& library = Library::Instance();
+        if (library.GetProgressManager() == nullptr)
+            library.CreateProgressManager(nullptr);
+        library.GetProgressManager()->Begin(false);
+    }
+    static void EndProgress() { Library::Instance().GetProgressManager()->End(); }
 
     // A text motion of the version with one track on the spine.
     static QByteArray TextMotion(int version)
@@ -239,15 +252,12 @@ TEST_F(MotionFileTest, TheLoadShowsItsProgressFromStartToEnd)
     ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
     Controller().Clear();
     ::Tandrel::Test::RecordingProgressDisplayFactory displays;
-    Library& library = Library::Instance();
-    if (library.GetProgressManager() == nullptr)
-        library.CreateProgressManager(nullptr);
-    library.GetProgressManager()->Begin(false);
+    BeginProgress();
     TheAvatar().LoadMotionFile(path, false, 0);
     // A body that yields nothing still closes with the same text.
     const QByteArray empty = "Tandrel Motion File Format 3|^^|0 0 0|^^|0 1 0 0|^^|AnimationInstanceCount: 0|^^|";
     TheAvatar().LoadMotionFile(Write(QStringLiteral("empty.mtn"), empty), false, 0);
-    library.GetProgressManager()->End();
+    EndProgress();
     const QStringList loading = displays.Log().filter(QStringLiteral("progress Loding Motion"));
     const QStringList complete = displays.Log().filter(QStringLiteral("progress Complete Loading"));
     EXPECT_EQ(loading, QStringList(2, QStringLiteral("progress Loding Motion 5")))
@@ -260,15 +270,12 @@ TEST_F(MotionFileTest, TheSaveAndTheResamplingShowTheirProgress)
     AddSpineMotion();
     const QString path = m_folder.filePath(QStringLiteral("bend.mtn"));
     ::Tandrel::Test::RecordingProgressDisplayFactory displays;
-    Library& library = Library::Instance();
-    if (library.GetProgressManager() == nullptr)
-        library.CreateProgressManager(nullptr);
-    library.GetProgressManager()->Begin(false);
+    BeginProgress();
     ASSERT_TRUE(TheAvatar().SaveMotionFile(path, true));
     const QStringList saved = displays.Log();
     Controller().Clear();
     TheAvatar().LoadMotionFile(path, false, 0);
-    library.GetProgressManager()->End();
+    EndProgress();
     const QStringList loaded = displays.Log().mid(saved.size());
 
     const QStringList saving = saved.filter(QRegularExpression(QStringLiteral("^progress (Saving Motion|Complete) ")));
@@ -485,21 +492,14 @@ TEST_F(MotionFileTest, ARangeFromBeforeZeroToJustAfterItResamplesWithItsProgress
     spine->SetTarget(&m_scene.spine);
     source.AddTrack(std::move(spine));
     ::Tandrel::Test::RecordingProgressDisplayFactory displays;
-    Library& library = Library::Instance();
-    if (library.GetProgressManager() == nullptr)
-        library.CreateProgressManager(nullptr);
-    library.GetProgressManager()->Begin(false);
+    BeginProgress();
     ArticulatedBodyAnimation target(QStringLiteral("target"));
     const bool resampled = target.ResampleFrom(source, vec3(0, 0, 0), 0);
-    library.GetProgressManager()->End();
+    EndProgress();
 
     ASSERT_TRUE(resampled);
     // Thirty keys a second from -2, and the last one at the end.
-    const TransformerAnimation* track = nullptr;
-    for (std::size_t t = 0; t < target.GetTrackCount(); ++t) {
-        if (target.GetTrack(t).GetTarget() == &m_scene.spine)
-            track = &target.GetTrack(t);
-    }
+    const TransformerAnimation* track = TrackIn(target, m_scene.spine);
     ASSERT_NE(track, nullptr);
     ASSERT_EQ(track->GetKeys().size(), 61u);
     EXPECT_FLOAT_EQ(track->GetKeys().front().GetTime(), -2.0f);
