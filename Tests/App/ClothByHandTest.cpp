@@ -446,11 +446,11 @@ TEST_F(ClothByHand, LassoOverTheFrontTakesOnlyTheVisibleVerticesAndQPinsThem)
     centre = centre / static_cast<float>(m_front->GetPositions3D().size());
     const QPoint middle = Pixel3D(centre);
     WhileStepping([&] { Move(Viewport3D(), middle); });
-    EXPECT_EQ(Scene3D()->GetCursorState(), kCursorSelectLasso3D + kCursorPlain);
+    EXPECT_EQ(Scene3D()->GetCursorState(), CursorKindWithVariant(kCursorSelectLasso3D, kCursorPlain));
     const struct {
         const char* keys;
         std::vector<Qt::Key> held;
-        int32_t variant;
+        CursorVariant variant;
     } modifiers[] = {
         {"Shift", {Qt::Key_Shift}, kCursorPlusMinus},
         {"Control", {Qt::Key_Control}, kCursorMinus},
@@ -463,12 +463,12 @@ TEST_F(ClothByHand, LassoOverTheFrontTakesOnlyTheVisibleVerticesAndQPinsThem)
             down |= key == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier;
             QTest::keyPress(Viewport3D(), key, down);
         }
-        EXPECT_EQ(Scene3D()->GetCursorState(), kCursorSelectLasso3D + m.variant);
+        EXPECT_EQ(Scene3D()->GetCursorState(), CursorKindWithVariant(kCursorSelectLasso3D, m.variant));
         for (const Qt::Key key : m.held) {
             down &= key == Qt::Key_Shift ? ~Qt::ShiftModifier : ~Qt::ControlModifier;
             QTest::keyRelease(Viewport3D(), key, down);
         }
-        EXPECT_EQ(Scene3D()->GetCursorState(), kCursorSelectLasso3D + kCursorPlain);
+        EXPECT_EQ(Scene3D()->GetCursorState(), CursorKindWithVariant(kCursorSelectLasso3D, kCursorPlain));
     }
 
     QPolygon lasso;

@@ -467,14 +467,15 @@ QImage Shown(QDialog& dialog, const QPushButton& ok, const char* picture)
     const QPoint strip = TitleStripPoint(dialog);
     const QColor stripBody = TitleStripBody();
     QImage shown;
-    QTest::qWaitFor(
+    // A wait that ends first leaves the last picture to the caller's checks.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             dialog.raise();
             QApplication::processEvents();
             shown = dialog.screen()->grabWindow(dialog.winId()).toImage();
             return shown.pixelColor(strip) == stripBody && TickPixels(shown, dialog, ok) >= kTickPixels;
         },
-        kFirstPaintWaitMs);
+        kFirstPaintWaitMs));
     if (const QString folder = qEnvironmentVariable("TANDREL_SHOTS"); !folder.isEmpty())
         shown.save(folder + QLatin1Char('/') + QLatin1String(picture));
     return shown;

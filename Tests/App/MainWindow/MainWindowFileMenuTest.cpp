@@ -318,7 +318,7 @@ TEST_F(MainWindowAvatarImport, ABodyImportedAsTheAvatarTakesTheOldBoardsRowsAway
 {
     Library& library = Library::Instance();
     const QString avatarTitle = Main()->GetViewDockTitle(TandrelLoom::kAvatarView);
-    const auto boardRows = [this] {
+    const auto boardRows = [] {
         int rows = 0;
         for (QTreeWidgetItemIterator it(Main()->GetBoardTree()); *it; ++it)
             rows += (*it)->parent() != nullptr ? 1 : 0;

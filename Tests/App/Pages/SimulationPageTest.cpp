@@ -389,7 +389,7 @@ TEST_F(SimulationPage, ThePageIsDrawnInItsColours)
 
     const QImage shot = s_built->frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    const auto at = [this](const QWidget* widget, const QPoint& point) {
+    const auto at = [](const QWidget* widget, const QPoint& point) {
         return widget->mapTo(s_built->frame.get(), point);
     };
     const auto holds = [&shot, &at](const QWidget* widget, const QRect& area, const char* colour) {
