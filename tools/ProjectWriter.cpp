@@ -7,6 +7,7 @@
 //     ProjectWriter path avatar-style
 #include "Common/FileHeader.h"
 #include "Common/ScopedTempFolder.h"
+#include "Common/Utility.h"
 #include "GuiBase/ProjectFileWriter.h"
 #include "GuiBase/SceneGraph.h"
 #include "Ingredient/Library/Library.h"
@@ -75,6 +76,30 @@ bool CopyFile(const QString& from, const QString& to)
            target.write(source.readAll()) == source.size() && target.commit();
 }
 
+// The picture a save leaves beside the project is the scene's picture too;
+// the writer's capture hook takes plain functions, so it is read from here.
+const QPixmap* g_scenePicture = nullptr;
+
+QPixmap ScenePicture(const QSize& size)
+{
+    if (g_scenePicture != nullptr && !g_scenePicture->isNull())
+        return g_scenePicture->scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap picture(size);
+    picture.fill(QColor(102, 102, 102));
+    return picture;
+}
+
+QPixmap* CaptureScenePicture(const QSize& size, int, int, bool, bool, bool, bool)
+{
+    return new QPixmap(ScenePicture(size));
+}
+
+// No window shows the avatar: the writer asks only for a mode to pass on.
+int NoAvatarDisplayMode()
+{
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,13 +135,9 @@ int main(int argc, char** argv)
             if (!header.IsValid() || !header.GetThumbnail(thumbnail))
                 thumbnail = QPixmap();
         }
-        SetViewCaptureFunction([&thumbnail](const QSize& size, const ThumbnailView&) {
-            if (!thumbnail.isNull())
-                return thumbnail.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            QPixmap picture(size);
-            picture.fill(QColor(102, 102, 102));
-            return picture;
-        });
+        SetViewCaptureFunction([](const QSize& size, const ThumbnailView&) { return ScenePicture(size); });
+        g_scenePicture = &thumbnail;
+        SetViewCaptureAccess({&CaptureScenePicture, &NoAvatarDisplayMode});
         const QString written = work.GetPath() + QFileInfo(target).fileName();
         QFile source(written);
         QSaveFile output(target);
@@ -138,6 +159,8 @@ int main(int argc, char** argv)
             Library::Instance().ClearAvatar();
         }
         SetViewCaptureFunction(nullptr);
+        SetViewCaptureAccess({});
+        g_scenePicture = nullptr;
     }
     return result;
 }
